@@ -1,0 +1,257 @@
+#include "mainwindow.h"
+
+#include "calculator.h"
+#include "converter.h"
+#include "dilutiondefiner.h"
+#include "dilutiondefinerui.h"
+#include "experimentfile.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "plateview.h"
+#include "selectionwidget.h"
+#include "viewevents.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QDockWidget>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QToolBar>
+
+MainWindow::MainWindow()
+    : QMainWindow(nullptr)
+{
+    Converter converter;
+    Converter::molarMass = 1000.0;
+    qDebug() << "converting.... " << Converter::convert(1.0, QStringLiteral("ng/ul"), QStringLiteral("mM"));
+    workInProgress = false;
+
+    model = new Model(this);
+    textEdit = new QPlainTextEdit;
+
+    selectionWidget = new SelectionWidget;
+    selectionWidget->setMinimumWidth(300);
+    selectionWidget->setMaximumWidth(800);
+    selectionWidget->setPlateModel(model->createPlateTable(selectionWidget));
+
+    dilutionDefiner = new DilutionDefiner(selectionWidget->proxyModel, nullptr);
+    dilutionDefiner->setMinimumWidth(320);
+
+    plateView = new PlateView(selectionWidget->proxyModel, this);
+    plateView->setMinimumSize(600, 500);
+    setCentralWidget(plateView);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    statusBar()->showMessage(tr("Ready"));
+    createDocks();
+    setWindowTitle(tr("Tessaro"));
+    connectComponents();
+}
+
+QAction *MainWindow::createAction(const QString &text, const QString &icon, QKeySequence::StandardKey key,
+                                  const QString &statusTip)
+{
+    auto *action = icon.isEmpty() ? new QAction(text, this) : new QAction(QIcon(icon), text, this);
+    if (key != QKeySequence::UnknownKey)
+        action->setShortcuts(key);
+    action->setStatusTip(statusTip);
+    return action;
+}
+
+void MainWindow::createActions()
+{
+    newAct = createAction(tr("&New Plate"), QStringLiteral(":/images/new.png"), QKeySequence::New,
+                          tr("Create a new plate"));
+    openAct = createAction(tr("&Open..."), QStringLiteral(":/images/open.png"), QKeySequence::Open,
+                           tr("Open existing experiment"));
+    saveAct = createAction(tr("&Save..."), QStringLiteral(":/images/save.png"), QKeySequence::Save,
+                           tr("Save the current form plate"));
+    quitAct = createAction(tr("&Quit"), QString(), QKeySequence::Quit, tr("Quit the application"));
+    aboutAct = createAction(tr("&About"), QString(), QKeySequence::UnknownKey,
+                            tr("Show the application's About box"));
+
+    connect(newAct, SIGNAL(triggered()), this, SLOT(newLetter()));
+    connect(openAct, SIGNAL(triggered()), this, SLOT(open()));
+    connect(saveAct, SIGNAL(triggered()), this, SLOT(save()));
+    connect(quitAct, SIGNAL(triggered()), this, SLOT(close()));
+    connect(aboutAct, SIGNAL(triggered()), this, SLOT(about()));
+}
+
+void MainWindow::createMenus()
+{
+    fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(newAct);
+    fileMenu->addAction(saveAct);
+    fileMenu->addAction(openAct);
+    fileMenu->addSeparator();
+    fileMenu->addAction(quitAct);
+
+    viewMenu = menuBar()->addMenu(tr("&View"));
+    menuBar()->addSeparator();
+
+    aboutMenu = menuBar()->addMenu(tr("&About"));
+    aboutMenu->addAction(aboutAct);
+}
+
+void MainWindow::createToolBar()
+{
+    fileToolBar = addToolBar(tr("File"));
+    fileToolBar->addAction(newAct);
+    fileToolBar->addAction(saveAct);
+    fileToolBar->addAction(openAct);
+}
+
+void MainWindow::createDocks()
+{
+    auto *tableDock = new QDockWidget(tr("Table View"), this);
+    tableDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::TopDockWidgetArea);
+    tableDock->setWidget(selectionWidget);
+    addDockWidget(Qt::RightDockWidgetArea, tableDock);
+    viewMenu->addAction(tableDock->toggleViewAction());
+
+    auto *dilutionDock = new QDockWidget(tr("Dilution"), this);
+    dilutionDock->setWidget(dilutionDefiner);
+    addDockWidget(Qt::LeftDockWidgetArea, dilutionDock);
+    viewMenu->addAction(dilutionDock->toggleViewAction());
+
+    auto *textDock = new QDockWidget(tr("Text View"), this);
+    textDock->setWidget(textEdit);
+    addDockWidget(Qt::RightDockWidgetArea, textDock);
+    viewMenu->addAction(textDock->toggleViewAction());
+}
+
+void MainWindow::connectComponents()
+{
+    connect(dilutionDefiner->ui->applyButton, SIGNAL(clicked()), plateView, SLOT(updateColors()));
+    connect(dilutionDefiner->ui->calculateButton, SIGNAL(clicked()),
+            selectionWidget, SLOT(calculatePipetingProcedure()));
+    connect(dilutionDefiner, SIGNAL(calculateQuantitiesParams(byte,double,double)),
+            selectionWidget, SLOT(fillSelection(byte,double,double)));
+    connect(plateView, SIGNAL(searchString(QString)), selectionWidget, SLOT(textFilterChanged(QString)));
+    connect(selectionWidget->calculator, SIGNAL(sendCalculationResults(QString)),
+            this, SLOT(getCalculationResults(QString)));
+    // Every write through the table's proxy is an edit of the experiment.
+    connect(selectionWidget->proxyModel, SIGNAL(modelModified()), this, SLOT(setWorkInProgress()));
+}
+
+void MainWindow::newLetter()
+{
+    auto *plate = static_cast<QStandardItemModel *>(selectionWidget->proxyModel->sourceModel());
+    const int n = plate->columnCount();
+    plate->removeColumns(1, n - 1);
+    for (int i = 1; i < n; ++i) {
+        plate->insertColumns(i, 1);
+        plate->setHeaderData(i, Qt::Horizontal, model->columnKeys.at(i), Qt::EditRole);
+    }
+    plateView->updateColors();
+}
+
+void MainWindow::save()
+{
+    const QStringList keys = experimentKeys(model->columnKeys);
+    qDebug() << "hslist" << keys;
+    const QString xml = experimentDocument(selectionWidget->proxyModel->sourceModel(), keys).toString(1);
+    qDebug() << xml;
+
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Choose a file name"), QStringLiteral("."),
+                                                          tr("XML (*.xml)"));
+    if (fileName.isEmpty())
+        return;
+
+    // Written aside and put in place only when complete, so that a failed
+    // write never destroys the previous file.
+    QSaveFile file(fileName);
+    if (!file.open(QFile::WriteOnly | QFile::Text) || file.write(xml.toUtf8()) < 0 || !file.commit()) {
+        QMessageBox::warning(this, tr("Dock Widgets"),
+                             tr("Cannot write file %1:\n%2.").arg(fileName, file.errorString()));
+        return;
+    }
+    statusBar()->showMessage(tr("Saved '%1'").arg(fileName), 2000);
+    workInProgress = false;
+}
+
+void MainWindow::open()
+{
+    if (workInProgress)
+        QMessageBox::warning(this, tr("Warning"), tr("Experiment was modified, but not saved!"));
+    const QString fileName = QFileDialog::getOpenFileName(this);
+    if (!fileName.isEmpty())
+        loadFile(fileName);
+}
+
+void MainWindow::loadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    QDomDocument document;
+    QString error;
+    if (!file.open(QFile::ReadOnly | QFile::Text))
+        error = file.errorString();
+    else if (!readExperiment(&file, &document, &error))
+        file.close();
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, error));
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model->columnKeys = experimentKeys(model->columnKeys);
+    // Loading writes through the proxy like an edit, but restores a state
+    // rather than changing it.
+    const bool modified = workInProgress;
+    loadExperiment(document, selectionWidget->proxyModel, model->columnKeys);
+    workInProgress = modified;
+    QApplication::restoreOverrideCursor();
+
+    statusBar()->showMessage(tr("File loaded"), 2000);
+    plateView->updateColors();
+}
+
+void MainWindow::print()
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        statusBar()->showMessage(tr("Ready"), 2000);
+}
+
+void MainWindow::undo()
+{
+}
+
+void MainWindow::about()
+{
+    QMessageBox::about(this, tr("About Tessaro"),
+                       tr("Tessaro is a free dilution calculator. It can do serial dilutions <b> with "
+                          "non-constant sample volumes</b> and <b>custom concentration steps.</b> Let "
+                          "Tessaro do the math!"));
+}
+
+void MainWindow::setWorkInProgress()
+{
+    workInProgress = true;
+}
+
+void MainWindow::getCalculationResults(QString text)
+{
+    textEdit->setPlainText(text);
+    qDebug() << ":getCalculationResults";
+}
+
+void MainWindow::resizeEvent(QResizeEvent *e)
+{
+    plateView->view->setGeometry(0, 0, plateView->width(), plateView->height());
+    QMainWindow::resizeEvent(e);
+}

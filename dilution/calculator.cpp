@@ -1,0 +1,55 @@
+#include "calculator.h"
+
+#include "converter.h"
+#include "dilutionplan.h"
+
+#include <QDebug>
+#include <QMessageBox>
+
+Calculator::Calculator()
+    : QWidget(nullptr)
+{
+}
+
+void Calculator::calculateQuantities(const QStringList &wellNames, const QList<double> &concentrations,
+                                     const QList<double> &wellVolumes, double stockConcentration,
+                                     const QString &stockUnit, const QString &concentrationUnit,
+                                     const QString &volumeUnit, double molarMass)
+{
+    if (volumeUnit.isEmpty()) {
+        qDebug() << "calculatequantities";
+        warn(QStringLiteral("No data to crunch. Populate the table first! "));
+        return;
+    }
+    if (concentrations.isEmpty())
+        return;
+
+    Converter converter;
+    this->concentrations = concentrations;
+    this->wellVolumes = wellVolumes;
+    this->stockConcentration = stockConcentration;
+    Converter::molarMass = molarMass;
+    qDebug() << "molarMass" << molarMass;
+    qDebug() << Converter::baseUnit(concentrationUnit) << Converter::baseUnit(stockUnit);
+    qDebug() << "calculatequantities";
+
+    const DilutionInputs inputs{wellNames, concentrations, wellVolumes, stockConcentration,
+                                stockUnit, concentrationUnit, volumeUnit};
+    const DilutionPlan plan = planDilution(inputs);
+    dilutionVolumes = plan.volumes;
+    if (plan.sampleAboveStock) {
+        warn(QStringLiteral("Your sample concentration (") + procedureNumber(concentrations.at(0))
+             + QStringLiteral(") is \n greater than stock concentration(") + procedureNumber(stockConcentration)
+             + QStringLiteral(")!"));
+    }
+    if (plan.stockTooWeak) {
+        warn(QStringLiteral("Your stock concentration is too small. Continue only if you can handle "
+                            "negative volumes ;)"));
+    }
+    emit sendCalculationResults(procedureText(inputs, plan));
+}
+
+void Calculator::warn(const QString &text)
+{
+    QMessageBox::warning(this, tr("Ooops!"), text);
+}

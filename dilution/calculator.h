@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+// Computes the serial dilution of the selected wells and sends its bench
+// procedure as text. It is a never-shown widget so that its warnings have a
+// parent; the selection table creates and keeps it.
+class Calculator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Calculator();
+
+    void calculateQuantities(const QStringList &wellNames, const QList<double> &concentrations,
+                             const QList<double> &wellVolumes, double stockConcentration,
+                             const QString &stockUnit, const QString &concentrationUnit,
+                             const QString &volumeUnit, double molarMass);
+
+    // inputs and volumes of the latest calculation
+    QList<double> dilutionVolumes;
+    double stockConcentration = 0;
+    QList<double> concentrations;
+    QList<double> wellVolumes;
+
+signals:
+    void sendCalculationResults(QString);
+
+private:
+    void warn(const QString &text);
+};

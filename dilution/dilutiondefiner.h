@@ -1,0 +1,36 @@
+#pragma once
+
+#include "seriesfill.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class DilutionDefinerUi;
+class ModQSortProxyModel;
+
+// The form that describes one dilution series. Applying it writes the names,
+// units, well volume and stock concentration into every row the selection
+// table shows, hands the series unit and molar mass to the proxy, and emits
+// the series mode and bounds for the series fill.
+class DilutionDefiner : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent);
+    ~DilutionDefiner() override;
+
+    // the form's widgets; the main window reaches the two buttons here
+    std::unique_ptr<DilutionDefinerUi> ui;
+
+signals:
+    void calculateQuantitiesParams(byte mode, double minVal, double maxVal);
+    void sendSolutionName(QString solName);
+
+public slots:
+    void slotToEmitQuantities();
+
+private:
+    ModQSortProxyModel *proxyModel;
+};

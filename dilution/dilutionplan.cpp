@@ -1,0 +1,112 @@
+#include "dilutionplan.h"
+
+#include "converter.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+
+// Volume V(j) prepared for the next well: what remains of V(j-1) after its
+// well is served, diluted from c(j-1) down to c(j).
+double nextVolume(const DilutionInputs &in, double previousVolume, int j)
+{
+    if (in.concentrations.at(j) == 0)
+        return 0;
+    const double above = Converter::convert(in.concentrations.at(j - 1), in.stockUnit, in.concentrationUnit);
+    const double below = Converter::convert(in.concentrations.at(j), in.stockUnit, in.concentrationUnit);
+    return (previousVolume - in.wellVolumes.at(j - 1)) * above / below;
+}
+
+} // namespace
+
+QString procedureNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+DilutionPlan planDilution(const DilutionInputs &in)
+{
+    const int n = in.concentrations.size();
+    const QString &unit = in.concentrationUnit;
+    const QString &vol = in.volumeUnit;
+    DilutionPlan plan;
+    plan.commonUnit = Converter::baseUnit(unit);
+    plan.sampleAboveStock = in.concentrations.at(0) > in.stockConcentration;
+
+    for (int i = 0; i < n; ++i) {
+        plan.totalSubstance += Converter::convert(in.concentrations.at(i), unit, plan.commonUnit)
+                * Converter::toBaseVolume(in.wellVolumes.at(i), vol);
+    }
+    plan.amountUnit = Converter::amountUnit(unit);
+    qDebug() << "userQuantityUnit" << plan.amountUnit;
+    plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
+
+    const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
+    plan.stockVolume = Converter::fromBaseVolume(plan.totalSubstance / stockInCommon, vol);
+
+    const double firstInCommon = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit);
+    const double firstVolumeInBase = plan.totalSubstance / firstInCommon;
+    const double firstVolume = Converter::fromBaseVolume(firstVolumeInBase, vol);
+    qDebug() << "outUnit " << unit;
+    qDebug() << "ivCommon " << firstInCommon;
+    qDebug() << "commonInUnit " << plan.commonUnit;
+    qDebug() << "conc in common" << firstInCommon;
+    qDebug() << "inUnit " << in.stockUnit;
+    qDebug() << "iv " << firstVolumeInBase;
+    qDebug() << "volumeUnit " << vol;
+    qDebug() << "iv common " << firstVolumeInBase;
+    qDebug() << "iv  " << firstVolume;
+    qDebug() << "volumeUnit " << vol;
+    plan.volumes.append(firstVolume);
+    plan.stockTooWeak = plan.stockVolume > firstVolume;
+
+    for (int j = 1; j < n; ++j)
+        plan.volumes.append(nextVolume(in, plan.volumes.at(j - 1), j));
+    return plan;
+}
+
+QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
+{
+    const int n = plan.volumes.size();
+    const QString &vol = in.volumeUnit;
+    auto volume = [&vol](double value) { return procedureNumber(value) + vol; };
+
+    QString text = QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
+    text += procedureNumber(plan.totalAmount) + plan.amountUnit
+            + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
+    text += QStringLiteral("You will need  ") + volume(plan.stockVolume) + QStringLiteral(" of stock solution.\n");
+    text += QStringLiteral("Add ") + volume(plan.volumes.at(0) - plan.stockVolume)
+            + QStringLiteral(" of buffer to get to the total liquid volume of ") + volume(plan.volumes.at(0))
+            + QStringLiteral(" for all dilutions. ");
+    text += QStringLiteral("\nNow: \n");
+
+    for (int i = 0; i + 1 < n; ++i) {
+        const double remaining = plan.volumes.at(i) - in.wellVolumes.at(i);
+        const double buffer = plan.volumes.at(i + 1) - remaining;
+        text += QString::number(i + 1) + QStringLiteral(".) ");
+        text += QStringLiteral("Pipette") + volume(in.wellVolumes.at(i)) + QStringLiteral(" of liquid to well ")
+                + in.wellNames.at(i) + QStringLiteral(". ");
+        if (buffer > 1e-08) {
+            text += QStringLiteral("Add ") + volume(buffer) + QStringLiteral(" of buffer to the remaining ")
+                    + volume(remaining) + QStringLiteral(".\n");
+            text += QStringLiteral("You now have ") + volume(plan.volumes.at(i + 1))
+                    + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
+        }
+        text += QLatin1Char('\n');
+    }
+
+    if (n > 1) {
+        const double lastVolume = plan.volumes.at(n - 1);
+        text += QString::number(n) + QStringLiteral(".)");
+        if (lastVolume > 0) {
+            text += QStringLiteral("Pipette ") + volume(in.wellVolumes.at(n - 1)) + QStringLiteral(" to well ")
+                    + in.wellNames.at(n - 1);
+        } else if (lastVolume == 0) {
+            // A blank: the last well receives buffer only.
+            text += QStringLiteral("Pipette ") + volume(in.wellVolumes.at(n - 1))
+                    + QStringLiteral("of buffer to well ") + in.wellNames.at(n - 1);
+        }
+    }
+    return text;
+}

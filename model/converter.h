@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+// Converts concentrations between mass-per-volume units ("ng/ul") and molar
+// units ("uM"), and plain volumes and amounts to and from their base units.
+// The unit tables and the molar mass are shared by the whole program;
+// constructing a Converter (a stack temporary) makes sure the tables are
+// filled. Unknown unit texts have the factor 0, so results carry errors as
+// 0, infinite or NaN values instead of reporting them.
+class Converter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Converter(QObject *parent = nullptr);
+
+    // kinds and unit names
+    static QString unitKind(const QString &unit);
+    static QString baseUnit(const QString &unit);
+    static QString amountUnit(const QString &unit);
+
+    // plain quantities to and from their base units
+    static double toBaseVolume(double value, const QString &unit);
+    static double fromBaseVolume(double value, const QString &unit);
+    static double toBaseMass(double value, const QString &unit);
+    static double fromBaseMass(double value, const QString &unit);
+    static double toBaseMolar(double value, const QString &unit);
+    static double fromBaseMolar(double value, const QString &unit);
+    static double toBaseAmount(double value, const QString &unit);
+    static double fromBaseAmount(double value, const QString &unit);
+
+    // concentrations
+    static double scaleMassPerVolume(double value, const QString &unit, const QString &direction);
+    static double scaleMolar(double value, const QString &unit, const QString &direction);
+    static double kindFactor(const QString &fromUnit, const QString &toUnit);
+    static double convert(double value, const QString &fromUnit, const QString &toUnit);
+
+    // the molar mass in g/mol between the two kinds of unit
+    static double molarMass;
+
+    // class-wide unit tables: the size of one unit in its base unit
+    static QMap<QString, double> massUnits;
+    static QMap<QString, double> volumeUnits;
+    static QMap<QString, double> molarUnits;
+    static QMap<QString, int> unitKinds;
+    static double kindFactors[2][2];
+};

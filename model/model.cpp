@@ -1,0 +1,82 @@
+#include "model.h"
+
+#include "converter.h"
+#include "wellnames.h"
+
+#include <QDebug>
+#include <QStandardItemModel>
+
+Model::Model(QObject *parent)
+    : QObject(parent)
+    , columnKeys({QStringLiteral("Well"), QStringLiteral("Dilution_name"), QStringLiteral("Sample"),
+                  QStringLiteral("Buffer"), QStringLiteral("Concentration"), QStringLiteral("Concunits"),
+                  QStringLiteral("Stock_volume"), QStringLiteral("Buffer_volume"),
+                  QStringLiteral("Well_volume"), QStringLiteral("Volume_units"),
+                  QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units")})
+{
+}
+
+QStandardItemModel *Model::createPlateTable(QObject *parent)
+{
+    plateTable = new QStandardItemModel(wellCount, columnKeys.size(), parent);
+
+    columnKeys.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
+    const QStringList labels = columnKeys;
+    for (int section = 0; section < plateTable->columnCount(); ++section)
+        plateTable->setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::EditRole);
+
+    const QStringList names = wellNames();
+    for (int row = 0; row < wellCount; ++row)
+        plateTable->setData(plateTable->index(row, PlateColumn::Well), names.at(row), Qt::EditRole);
+
+    // Made after the names are in, so that filling them recomputes nothing.
+    connect(plateTable, SIGNAL(itemChanged(QStandardItem*)), this, SLOT(updateLine(QStandardItem*)));
+    return plateTable;
+}
+
+void Model::updateLine(QStandardItem *item)
+{
+    const int row = item->index().row();
+    qDebug() << "updateLIne";
+    qDebug() << "indexfromitem" << row;
+    // Writing the volumes raises itemChanged for this row again; a result
+    // that is NaN or infinite never compares equal to itself, so without
+    // this guard the nested runs would not end.
+    if (row == rowInUpdate)
+        return;
+    const int outerRow = rowInUpdate;
+    rowInUpdate = row;
+    recomputeRow(row);
+    rowInUpdate = outerRow;
+}
+
+void Model::recomputeRow(int row)
+{
+    Converter converter;
+    auto cell = [this, row](int column) {
+        return plateTable->index(row, column).data(Qt::DisplayRole);
+    };
+
+    const QString concUnits = cell(PlateColumn::ConcUnits).toString();
+    const QString stockUnits = cell(PlateColumn::StockConcUnits).toString();
+    if (concUnits.isEmpty() || stockUnits.isEmpty())
+        return;
+
+    const double concentration = cell(PlateColumn::Concentration).toDouble();
+    const double stockConc = cell(PlateColumn::StockConc).toDouble();
+    const double wellVolume = cell(PlateColumn::WellVolume).toDouble();
+
+    const QModelIndex stockVolumeIndex = plateTable->index(row, PlateColumn::StockVolume);
+    const QModelIndex bufferVolumeIndex = plateTable->index(row, PlateColumn::BufferVolume);
+    if (!(stockConc > 0)) {
+        // No stock volume can be computed: leave no stale or invented number.
+        plateTable->setData(stockVolumeIndex, QVariant(), Qt::EditRole);
+        plateTable->setData(bufferVolumeIndex, QVariant(), Qt::EditRole);
+        return;
+    }
+
+    const double convertedStock = Converter::convert(stockConc, stockUnits, concUnits);
+    const double stockVolume = (concentration / convertedStock) * wellVolume;
+    plateTable->setData(stockVolumeIndex, stockVolume, Qt::EditRole);
+    plateTable->setData(bufferVolumeIndex, wellVolume - stockVolume, Qt::EditRole);
+}

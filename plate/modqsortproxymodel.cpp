@@ -1,0 +1,13 @@
+#include "modqsortproxymodel.h"
+
+ModQSortProxyModel::ModQSortProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+}
+
+bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const bool accepted = QSortFilterProxyModel::setData(index, value, role);
+    emit modelModified();
+    return accepted;
+}

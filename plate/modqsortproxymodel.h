@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+
+// The filter and sort layer over the plate table. Every write made through
+// it is reported by modelModified(), and it carries the series unit and the
+// molar mass of the latest apply of the dilution form to the calculation.
+class ModQSortProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit ModQSortProxyModel(QObject *parent);
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // the series unit and the molar mass (g/mol) of the latest apply
+    QString concUnit;
+    double molarMass = 1000.0;
+
+signals:
+    void modelModified();
+};

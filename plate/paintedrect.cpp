@@ -1,0 +1,58 @@
+#include "paintedrect.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor outlineBlue(0, 162, 230, 255);
+const QColor selectionOrange(255, 88, 9, 255);
+
+} // namespace
+
+PaintedRect::PaintedRect() = default;
+
+PaintedRect::~PaintedRect() = default;
+
+QRectF PaintedRect::boundingRect() const
+{
+    return QRectF(0, 0, wellSize, wellSize);
+}
+
+int PaintedRect::centreRed(double level)
+{
+    const double red = std::trunc(255 - 2.5 * level);
+    // Negative concentrations give levels below 0 and would leave the
+    // colour range; such a well is drawn white, an overfull one full cyan.
+    if (std::isnan(red))
+        return 255;
+    return static_cast<int>(std::clamp(red, 0.0, 255.0));
+}
+
+void PaintedRect::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const int w = static_cast<int>(wellSize);
+    const double level = fillLevel.toDouble();
+
+    const QPen pen(isSelected() ? selectionOrange : outlineBlue, 3, Qt::SolidLine);
+    painter->setPen(pen);
+
+    QRadialGradient gradient(20, 20, 50);
+    gradient.setColorAt(0, QColor(centreRed(level), 255, 255, 255));
+    gradient.setColorAt(0.8, Qt::white);
+    painter->fillRect(QRect(1, 1, w, w), QBrush(gradient));
+
+    QFont font = QApplication::font();
+    font.setWeight(75);
+    painter->setFont(font);
+    const QString label = wellLabel.toString();
+    painter->drawText(QPointF(3, 15), label.mid(0, 5));
+    painter->drawText(QPointF(3, 25), label.mid(5, 5));
+    painter->drawText(QPointF(3, 35), label.mid(10, 5));
+
+    painter->drawRoundedRect(QRectF(1, 1, w, w), 5, 5, Qt::AbsoluteSize);
+}

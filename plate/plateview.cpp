@@ -1,0 +1,105 @@
+#include "plateview.h"
+
+#include "model.h"
+#include "paintedrect.h"
+#include "viewevents.h"
+#include "wellnames.h"
+
+#include <QDebug>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QSortFilterProxyModel>
+
+#include <algorithm>
+
+namespace {
+
+// the distance from one well to the next: a well and a gap of 10
+constexpr double pitch = wellSize + 10;
+
+QGraphicsTextItem *addLabel(QGraphicsScene *scene, const QString &text, const QFont &font, qreal x, qreal y)
+{
+    auto *label = new QGraphicsTextItem(text);
+    label->setDefaultTextColor(Qt::blue);
+    label->setPos(x, y);
+    label->setFont(font);
+    scene->addItem(label);
+    return label;
+}
+
+} // namespace
+
+PlateView::PlateView(QSortFilterProxyModel *proxyModel, QWidget *parent)
+    : QWidget(parent)
+    , wellNames(::wellNames())
+    , proxyModel(proxyModel)
+    , rows(plateRows)
+    , columns(plateColumns)
+{
+    view = new Viewevents(this);
+    scene = new QGraphicsScene(this);
+    view->show();
+    view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    view->setScene(scene);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    view->setDragMode(QGraphicsView::RubberBandDrag);
+    view->setRubberBandSelectionMode(Qt::ContainsItemShape);
+
+    QFont font(QStringLiteral("Tahoma"), 15, 50, false);
+    for (int i = 0; i < rows; ++i) {
+        addLabel(scene, QString(QLatin1Char('A' + i)), font, 20, pitch * i + 55);
+        for (int j = 0; j < columns; ++j) {
+            if (i == 0)
+                addLabel(scene, QString::number(j + 1), font, pitch * j + 60, 15);
+            auto *well = new PaintedRect;
+            well->setX(pitch * j + 50);
+            well->setY(pitch * i + 50);
+            well->setFlags(QGraphicsItem::ItemIsSelectable);
+            scene->addItem(well);
+            wells.append(well);
+        }
+    }
+
+    connect(view, SIGNAL(mouseReleased()), this, SLOT(getSearchString()));
+    if (parent)
+        view->setGeometry(0, 0, parent->width(), parent->height());
+    scene->setSceneRect(0, 0, 1000, 1000);
+}
+
+void PlateView::getSearchString()
+{
+    QString result;
+    for (int k = 0; k < wells.size(); ++k) {
+        if (wells.at(k)->isSelected()) {
+            qDebug() << wellNames.at(k);
+            result += wellNames.at(k) + QLatin1Char('|');
+        }
+    }
+    result.chop(1);
+    qDebug() << "search string:" << result;
+    emit searchString(result);
+}
+
+void PlateView::updateColors()
+{
+    const QAbstractItemModel *plate = proxyModel->sourceModel();
+    // The table keeps its rows in plate order, so row r is drawn by well r.
+    const int count = std::min(plate->rowCount(), static_cast<int>(wells.size()));
+    auto concentration = [plate](int row) {
+        return plate->index(row, PlateColumn::Concentration).data(Qt::DisplayRole).toDouble();
+    };
+
+    double max = 0.01;
+    for (int r = 0; r < count; ++r) {
+        const double value = concentration(r);
+        if (value > max)
+            max = value;
+    }
+    for (int r = 0; r < count; ++r) {
+        PaintedRect *well = wells.at(r);
+        well->fillLevel = concentration(r) * 100 / max;
+        well->wellLabel = plate->index(r, PlateColumn::DilutionName).data(Qt::DisplayRole);
+        well->update();
+    }
+    view->viewport()->update();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class PaintedRect;
+class QGraphicsScene;
+class QSortFilterProxyModel;
+class Viewevents;
+
+// The drawn 96-well plate, the main window's central widget. After every
+// mouse release it emits the selected wells as a search string; on request
+// it shades and labels every well from the plate table.
+class PlateView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PlateView(QSortFilterProxyModel *proxyModel, QWidget *parent);
+
+    // the drawing, its view, the wells and their names in plate order
+    QGraphicsScene *scene = nullptr;
+    Viewevents *view = nullptr;
+    QList<PaintedRect *> wells;
+    QStringList wellNames;
+    // reaches the plate table through its source model
+    QSortFilterProxyModel *proxyModel = nullptr;
+    int rows = 0;
+    int columns = 0;
+
+signals:
+    void searchString(QString);
+
+public slots:
+    void getSearchString();
+    void updateColors();
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "seriesfill.h"
+
+#include <QWidget>
+
+class Calculator;
+class ModQSortProxyModel;
+class QItemSelectionModel;
+class QStandardItemModel;
+class QTableView;
+
+// The table of the wells selected on the plate: a filtered, sorted view of
+// the plate table. Its rows are what the dilution form writes to, what the
+// series fill fills and what the pipetting calculation reads.
+class SelectionWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SelectionWidget();
+    ~SelectionWidget() override;
+
+    void setPlateModel(QStandardItemModel *model);
+
+    // the table, its selection, the proxy over the plate table, the calculator
+    QTableView *tableView = nullptr;
+    QItemSelectionModel *selectionModel = nullptr;
+    ModQSortProxyModel *proxyModel = nullptr;
+    Calculator *calculator = nullptr;
+
+private slots:
+    void textFilterChanged(QString);
+    void calculatePipetingProcedure();
+    void fillSelection(byte, double, double);
+    void printChange();
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QGraphicsView>
+
+// The plate's graphics view. It reports every mouse-button release before
+// the toolkit handles it, so that the plate view can turn the selection into
+// a search string.
+class Viewevents : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit Viewevents(QWidget *parent = nullptr);
+
+signals:
+    void mouseReleased();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};

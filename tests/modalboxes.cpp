@@ -1,0 +1,42 @@
+#include "modalboxes.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+ModalBoxes::ModalBoxes()
+{
+    connect(&timer, &QTimer::timeout, this, &ModalBoxes::closeOpenBoxes);
+    timer.start(10);
+}
+
+void ModalBoxes::answerFileDialogs(const QStringList &fileNames)
+{
+    fileAnswers += fileNames;
+}
+
+void ModalBoxes::closeOpenBoxes()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        boxes.append({box->windowTitle(), box->text()});
+        box->accept();
+        return;
+    }
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        fileDialogCaptions.append(dialog->windowTitle());
+        const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into the dialog's own name field and confirmed, as a user would.
+        auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        nameField->setText(answer);
+        QTest::keyClick(nameField, Qt::Key_Return);
+    }
+}

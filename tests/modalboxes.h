@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QFileDialog;
+
+// Closes every message box that opens while it lives and records its title
+// and text, so that a test can assert on them and never hangs on a modal
+// box. A file dialog is handed to the answer the test gave for it.
+class ModalBoxes : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+    };
+
+    ModalBoxes();
+
+    // answers the next file dialogs in turn: the file name to choose, or an
+    // empty text to cancel
+    void answerFileDialogs(const QStringList &fileNames);
+
+    QList<Box> boxes;
+    QStringList fileDialogCaptions;
+
+private slots:
+    void closeOpenBoxes();
+
+private:
+    QTimer timer;
+    QStringList fileAnswers;
+};

@@ -1,0 +1,82 @@
+#include "plateharness.h"
+
+#include "mainwindow.h"
+#include "paintedrect.h"
+#include "plateview.h"
+#include "selectionwidget.h"
+#include "viewevents.h"
+#include "wellnames.h"
+#include "modqsortproxymodel.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace PlateHarness {
+
+namespace {
+
+QPoint viewportPoint(PlateView *plateView, const QPointF &scenePoint)
+{
+    return plateView->view->mapFromScene(scenePoint);
+}
+
+PaintedRect *well(PlateView *plateView, const QString &name)
+{
+    const int index = plateView->wellNames.indexOf(name);
+    Q_ASSERT(index >= 0);
+    return plateView->wells.at(index);
+}
+
+} // namespace
+
+void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell)
+{
+    QWidget *viewport = plateView->view->viewport();
+    const QPointF topLeft = well(plateView, firstWell)->scenePos() - QPointF(4, 4);
+    const QPointF bottomRight = well(plateView, lastWell)->scenePos() + QPointF(wellSize + 4, wellSize + 4);
+    const QPoint start = viewportPoint(plateView, topLeft);
+    const QPoint end = viewportPoint(plateView, bottomRight);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(viewport, (start + end) / 2);
+    QTest::mouseMove(viewport, end);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+}
+
+void clickWell(PlateView *plateView, const QString &name, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF centre = well(plateView, name)->scenePos() + QPointF(wellSize / 2, wellSize / 2);
+    QTest::mouseClick(plateView->view->viewport(), Qt::LeftButton, modifiers, viewportPoint(plateView, centre));
+}
+
+QStringList columnTexts(const QAbstractItemModel *model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data(Qt::DisplayRole).toString());
+    return texts;
+}
+
+QVariant plateCell(MainWindow *window, const QString &wellName, int column)
+{
+    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    return plate->index(wellNames().indexOf(wellName), column).data(Qt::DisplayRole);
+}
+
+void typeInto(QWidget *editor, const QString &text)
+{
+    QLineEdit *line = nullptr;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        line = combo->lineEdit();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor))
+        line = spin->findChild<QLineEdit *>();
+    Q_ASSERT(line);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+} // namespace PlateHarness

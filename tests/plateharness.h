@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class MainWindow;
+class PlateView;
+class QAbstractItemModel;
+class QWidget;
+
+// Small helpers for driving the real window in tests as a person would.
+namespace PlateHarness {
+
+// Drags a rubber band with the mouse over the wells from firstWell to
+// lastWell (a rectangle of the plate), starting in the gap before the first.
+void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell);
+
+// Clicks into the viewport at a well's centre.
+void clickWell(PlateView *plateView, const QString &well, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The display text of every shown row's cell in one column, top to bottom.
+QStringList columnTexts(const QAbstractItemModel *model, int column);
+
+// A cell of the plate table, by well name and column.
+QVariant plateCell(MainWindow *window, const QString &well, int column);
+
+// Replaces a spin box's or combo box's text by typing, and confirms with Enter.
+void typeInto(QWidget *editor, const QString &text);
+
+}

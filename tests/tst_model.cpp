@@ -1,0 +1,232 @@
+#include "converter.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "wellnames.h"
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <cmath>
+
+// The plate table and its per-row recomputation of stock and buffer volumes.
+class ModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void wellNames_data();
+    void wellNames();
+    void headerLabelsAndKeyForms();
+    void newTableIsEmptyAndFillingRecomputesNothing();
+    void filterAndSortKeepPlateOrder();
+    void updateLine_data();
+    void updateLine();
+    void editingAnotherCellRewritesSameVolumes();
+    void emptyUnitCellChangesNothing();
+
+private:
+    void fillRow(int row, const QVariantList &values);
+    QVariant cell(int row, int column) const;
+
+    QObject *owner = nullptr;
+    Model *model = nullptr;
+    QStandardItemModel *table = nullptr;
+};
+
+void ModelTest::init()
+{
+    Converter converter;
+    Converter::molarMass = 1000.0;
+    owner = new QObject;
+    model = new Model(owner);
+    table = model->createPlateTable(owner);
+}
+
+void ModelTest::cleanup()
+{
+    delete owner;
+}
+
+void ModelTest::fillRow(int row, const QVariantList &values)
+{
+    // Concunits, Stock_conc_units, Concentration, Stock_conc, Well_volume
+    const int columns[] = {PlateColumn::ConcUnits, PlateColumn::StockConcUnits, PlateColumn::Concentration,
+                           PlateColumn::StockConc, PlateColumn::WellVolume};
+    for (int i = 0; i < values.size(); ++i)
+        table->setData(table->index(row, columns[i]), values.at(i), Qt::EditRole);
+}
+
+QVariant ModelTest::cell(int row, int column) const
+{
+    return table->index(row, column).data(Qt::DisplayRole);
+}
+
+void ModelTest::wellNames_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first") << 0 << "A1";
+    QTest::newRow("last single digit") << 8 << "A9";
+    QTest::newRow("first with underscore") << 9 << "A_10";
+    QTest::newRow("end of row A") << 11 << "A_12";
+    QTest::newRow("start of row B") << 12 << "B1";
+    QTest::newRow("last") << 95 << "H_12";
+}
+
+void ModelTest::wellNames()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QCOMPARE(table->rowCount(), 96);
+    QCOMPARE(table->columnCount(), 12);
+    QCOMPARE(cell(row, PlateColumn::Well).toString(), name);
+}
+
+void ModelTest::headerLabelsAndKeyForms()
+{
+    const QStringList labels = {"Well", "Dilution name", "Sample", "Buffer", "Concentration", "Concunits",
+                                "Stock volume", "Buffer volume", "Well volume", "Volume units", "Stock conc",
+                                "Stock conc units"};
+    QStringList headers;
+    for (int section = 0; section < table->columnCount(); ++section)
+        headers.append(table->headerData(section, Qt::Horizontal).toString());
+    QCOMPARE(headers, labels);
+    QCOMPARE(model->columnKeys, labels);
+
+    model->columnKeys.replaceInStrings(" ", "_");
+    QCOMPARE(model->columnKeys, QStringList({"Well", "Dilution_name", "Sample", "Buffer", "Concentration",
+                                             "Concunits", "Stock_volume", "Buffer_volume", "Well_volume",
+                                             "Volume_units", "Stock_conc", "Stock_conc_units"}));
+}
+
+void ModelTest::newTableIsEmptyAndFillingRecomputesNothing()
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 1; column < table->columnCount(); ++column)
+            QVERIFY(!table->index(row, column).data(Qt::DisplayRole).isValid());
+    }
+    // A fresh table whose names are written after the connection would
+    // carry recomputed cells; the names alone leave everything else empty.
+    QObject other;
+    Model second(&other);
+    QStandardItemModel *fresh = second.createPlateTable(&other);
+    QCOMPARE(fresh->index(95, PlateColumn::Well).data().toString(), QStringLiteral("H_12"));
+    QVERIFY(!fresh->index(0, PlateColumn::StockVolume).data().isValid());
+}
+
+void ModelTest::filterAndSortKeepPlateOrder()
+{
+    ModQSortProxyModel proxy(nullptr);
+    proxy.setSourceModel(table);
+    proxy.setFilterRegExp("A1");
+    QCOMPARE(proxy.rowCount(), 1);
+    QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("A1"));
+
+    proxy.setFilterRegExp(QString());
+    proxy.sort(0, Qt::DescendingOrder);
+    proxy.sort(0, Qt::AscendingOrder);
+    QStringList sorted;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        sorted.append(proxy.index(row, 0).data().toString());
+    QCOMPARE(sorted, ::wellNames());
+}
+
+void ModelTest::updateLine_data()
+{
+    QTest::addColumn<QString>("concUnits");
+    QTest::addColumn<QString>("stockUnits");
+    QTest::addColumn<QVariant>("concentration");
+    QTest::addColumn<QVariant>("stockConc");
+    QTest::addColumn<QVariant>("wellVolume");
+    QTest::addColumn<QVariant>("stockVolume");
+    QTest::addColumn<QVariant>("bufferVolume");
+    const QVariant none;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("same mass unit") << "ng/ul" << "ng/ul" << QVariant(10.0) << QVariant(100.0) << QVariant(50.0)
+                                    << QVariant(5.0) << QVariant(45.0);
+    QTest::newRow("uM from mM stock") << "uM" << "mM" << QVariant(5.0) << QVariant(1.0) << QVariant(100.0)
+                                      << QVariant(0.5) << QVariant(99.5);
+    QTest::newRow("concentration above stock gives negative buffer")
+        << "ng/ul" << "ng/ul" << QVariant(200.0) << QVariant(100.0) << QVariant(50.0)
+        << QVariant(100.0) << QVariant(-50.0);
+    QTest::newRow("numbers as text after a load") << "ng/ul" << "ng/ul" << QVariant("10") << QVariant("100")
+                                                  << QVariant("50") << QVariant(5.0) << QVariant(45.0);
+    QTest::newRow("empty concentration") << "ng/ul" << "ng/ul" << none << QVariant(100.0) << QVariant(50.0)
+                                         << QVariant(0.0) << QVariant(50.0);
+    QTest::newRow("stock conc 0 clears both") << "ng/ul" << "ng/ul" << QVariant(10.0) << QVariant(0.0)
+                                              << QVariant(50.0) << none << none;
+    QTest::newRow("negative stock clears both") << "ng/ul" << "ng/ul" << QVariant(10.0) << QVariant(-3.0)
+                                                << QVariant(50.0) << none << none;
+    QTest::newRow("unknown stock unit gives zero stock volume")
+        << "ng/ul" << "ng/uL" << QVariant(10.0) << QVariant(100.0) << QVariant(50.0)
+        << QVariant(0.0) << QVariant(50.0);
+    QTest::newRow("unknown target unit gives infinity")
+        << "ng/uL" << "ng/ul" << QVariant(10.0) << QVariant(100.0) << QVariant(50.0)
+        << QVariant(inf) << QVariant(-inf);
+    QTest::newRow("unit of no kind gives NaN") << "xyz" << "ng/ul" << QVariant(10.0) << QVariant(100.0)
+                                               << QVariant(50.0) << QVariant(nan) << QVariant(nan);
+}
+
+void ModelTest::updateLine()
+{
+    QFETCH(QString, concUnits);
+    QFETCH(QString, stockUnits);
+    QFETCH(QVariant, concentration);
+    QFETCH(QVariant, stockConc);
+    QFETCH(QVariant, wellVolume);
+    QFETCH(QVariant, stockVolume);
+    QFETCH(QVariant, bufferVolume);
+
+    const int row = 17;
+    fillRow(row, {concUnits, stockUnits, concentration, stockConc, wellVolume});
+    // Written twice: a NaN or infinite result never equals the stored one.
+    fillRow(row, {concUnits, stockUnits, concentration, stockConc, wellVolume});
+
+    auto compareCell = [this, row](int column, const QVariant &expected) {
+        const QVariant actual = cell(row, column);
+        if (!expected.isValid()) {
+            QVERIFY2(!actual.isValid(), qPrintable(actual.toString()));
+            return;
+        }
+        QCOMPARE(actual.userType(), int(QMetaType::Double));
+        const double a = actual.toDouble();
+        const double e = expected.toDouble();
+        if (std::isnan(e))
+            QVERIFY(std::isnan(a));
+        else
+            QVERIFY2(a == e || std::abs(a - e) < 1e-9 * std::max(1.0, std::abs(e)),
+                     qPrintable(QString::number(a, 'g', 17)));
+    };
+    compareCell(PlateColumn::StockVolume, stockVolume);
+    compareCell(PlateColumn::BufferVolume, bufferVolume);
+}
+
+void ModelTest::editingAnotherCellRewritesSameVolumes()
+{
+    fillRow(3, {"ng/ul", "ng/ul", 10.0, 100.0, 50.0});
+    QSignalSpy changes(table, &QStandardItemModel::itemChanged);
+    table->setData(table->index(3, PlateColumn::Sample), "DNA", Qt::EditRole);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(cell(3, PlateColumn::StockVolume).toDouble(), 5.0);
+    QCOMPARE(cell(3, PlateColumn::BufferVolume).toDouble(), 45.0);
+}
+
+void ModelTest::emptyUnitCellChangesNothing()
+{
+    fillRow(5, {"ng/ul", QString(), 10.0, 100.0, 50.0});
+    table->setData(table->index(5, PlateColumn::StockVolume), "kept", Qt::EditRole);
+    table->setData(table->index(5, PlateColumn::Concentration), 20.0, Qt::EditRole);
+    QCOMPARE(cell(5, PlateColumn::StockVolume).toString(), QStringLiteral("kept"));
+    QVERIFY(!cell(5, PlateColumn::BufferVolume).isValid());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (row != 5)
+            QVERIFY(!cell(row, PlateColumn::StockVolume).isValid());
+    }
+}
+
+QTEST_GUILESS_MAIN(ModelTest)
+#include "tst_model.moc"
