@@ -9,6 +9,8 @@
 #include "modqsortproxymodel.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QAbstractSpinBox>
 #include <QLineEdit>
@@ -40,8 +42,13 @@ void dragOver(PlateView *plateView, const QString &firstWell, const QString &las
     const QPoint start = viewportPoint(plateView, topLeft);
     const QPoint end = viewportPoint(plateView, bottomRight);
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(viewport, (start + end) / 2);
-    QTest::mouseMove(viewport, end);
+    // QTest's own move carries no pressed button for widgets, so the moves
+    // of the drag are sent as the events a held left button produces.
+    for (const QPoint &point : {(start + end) / 2, end}) {
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
 }
 

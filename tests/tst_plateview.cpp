@@ -1,4 +1,266 @@
+#include "mainwindow.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "paintedrect.h"
+#include "plateharness.h"
+#include "plateview.h"
+#include "selectionwidget.h"
+#include "viewevents.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+// The drawn plate: geometry, selection by mouse, the search string, the
+// shading from the table, and how a single well paints itself.
+class PlateViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void geometry();
+    void viewSettings();
+    void rubberBandSelectsAndEmitsOnce();
+    void searchStringInPlateOrder();
+    void releaseWithNothingSelected();
+    void clickOnOneWell();
+    void updateColors_data();
+    void updateColors();
+    void paintCentreColour_data();
+    void paintCentreColour();
+    void paintOutline();
+    void paintLabelInThreePieces();
+
+private:
+    QImage paintWell(PaintedRect &well);
+    static int inkInBand(const QImage &image, int top, int bottom, int *rightmost);
+
+    MainWindow *window = nullptr;
+    PlateView *plate = nullptr;
+};
+
+void PlateViewTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+void PlateViewTest::init()
+{
+    window = new MainWindow;
+    window->resize(1400, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    plate = window->plateView;
+}
+
+void PlateViewTest::cleanup()
+{
+    delete window;
+}
+
+void PlateViewTest::geometry()
+{
+    QCOMPARE(plate->wells.size(), 96);
+    QCOMPARE(plate->wells.first()->pos(), QPointF(50, 50));
+    QCOMPARE(plate->wells.at(11)->pos(), QPointF(600, 50));
+    QCOMPARE(plate->wells.last()->pos(), QPointF(600, 400));
+    QCOMPARE(plate->wellNames.at(9), QStringLiteral("A_10"));
+    QCOMPARE(plate->scene->sceneRect(), QRectF(0, 0, 1000, 1000));
+    QVERIFY(plate->minimumSize() == QSize(600, 500));
+
+    QMap<QString, QPointF> labels;
+    for (QGraphicsItem *item : plate->scene->items()) {
+        if (auto *label = dynamic_cast<QGraphicsTextItem *>(item)) {
+            labels.insert(label->toPlainText(), label->pos());
+            QCOMPARE(label->font().family(), QStringLiteral("Tahoma"));
+            QCOMPARE(label->font().pointSize(), 15);
+            QCOMPARE(label->defaultTextColor(), QColor(0, 0, 255));
+            QVERIFY(!(label->flags() & QGraphicsItem::ItemIsSelectable));
+        }
+    }
+    QCOMPARE(labels.size(), 20);
+    QCOMPARE(labels.value("A"), QPointF(20, 55));
+    QCOMPARE(labels.value("H"), QPointF(20, 405));
+    QCOMPARE(labels.value("1"), QPointF(60, 15));
+    QCOMPARE(labels.value("12"), QPointF(610, 15));
+    QCOMPARE(plate->wells.first()->flags(), QGraphicsItem::GraphicsItemFlags(QGraphicsItem::ItemIsSelectable));
+}
+
+void PlateViewTest::viewSettings()
+{
+    Viewevents *view = plate->view;
+    QCOMPARE(view->renderHints(), QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QCOMPARE(view->dragMode(), QGraphicsView::RubberBandDrag);
+    QCOMPARE(view->rubberBandSelectionMode(), Qt::ContainsItemShape);
+    // The main window keeps the view filling the central area.
+    QCOMPARE(view->geometry(), QRect(QPoint(0, 0), plate->size()));
+    window->resize(1500, 950);
+    QTRY_COMPARE(view->geometry(), QRect(QPoint(0, 0), plate->size()));
+}
+
+void PlateViewTest::rubberBandSelectsAndEmitsOnce()
+{
+    QSignalSpy emitted(plate, &PlateView::searchString);
+    PlateHarness::dragOver(plate, "A1", "A4");
+    QCOMPARE(emitted.count(), 1);
+    QCOMPARE(emitted.first().first().toString(), QStringLiteral("A1|A2|A3|A4"));
+    QStringList selected;
+    for (int k = 0; k < plate->wells.size(); ++k) {
+        if (plate->wells.at(k)->isSelected())
+            selected.append(plate->wellNames.at(k));
+    }
+    QCOMPARE(selected, QStringList({"A1", "A2", "A3", "A4"}));
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), selected);
+}
+
+void PlateViewTest::searchStringInPlateOrder()
+{
+    QSignalSpy emitted(plate, &PlateView::searchString);
+    for (const QString &name : {"B2", "A1", "A_10"})
+        plate->wells.at(plate->wellNames.indexOf(name))->setSelected(true);
+    plate->getSearchString();
+    QCOMPARE(emitted.count(), 1);
+    QCOMPARE(emitted.first().first().toString(), QStringLiteral("A1|A_10|B2"));
+}
+
+void PlateViewTest::releaseWithNothingSelected()
+{
+    PlateHarness::dragOver(plate, "C3", "D4");
+    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 4);
+    QSignalSpy emitted(plate, &PlateView::searchString);
+    // A click in the empty corner of the scene clears the selection on press.
+    QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      plate->view->mapFromScene(QPointF(5, 5)));
+    QCOMPARE(emitted.count(), 1);
+    QCOMPARE(emitted.first().first().toString(), QString());
+    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 0);
+}
+
+void PlateViewTest::clickOnOneWell()
+{
+    QSignalSpy emitted(plate, &PlateView::searchString);
+    PlateHarness::clickWell(plate, "A1");
+    QCOMPARE(emitted.last().first().toString(), QStringLiteral("A1"));
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList{"A1"});
+}
+
+void PlateViewTest::updateColors_data()
+{
+    QTest::addColumn<QVariantList>("concentrations");  // for A1, A2, A3
+    QTest::addColumn<QList<double>>("levels");
+    QTest::newRow("all empty") << QVariantList{QVariant(), QVariant(), QVariant()} << QList<double>{0, 0, 0};
+    QTest::newRow("largest 0.005 is half the floor")
+        << QVariantList{0.005, QVariant(), QVariant()} << QList<double>{50, 0, 0};
+    QTest::newRow("two equal maxima") << QVariantList{8.0, 4.0, 8.0} << QList<double>{100, 50, 100};
+    QTest::newRow("numbers as text") << QVariantList{"10", "2.5", "x"} << QList<double>{100, 25, 0};
+}
+
+void PlateViewTest::updateColors()
+{
+    QFETCH(QVariantList, concentrations);
+    QFETCH(QList<double>, levels);
+    QAbstractItemModel *table = window->selectionWidget->proxyModel->sourceModel();
+    for (int row = 0; row < concentrations.size(); ++row) {
+        table->setData(table->index(row, PlateColumn::Concentration), concentrations.at(row));
+        table->setData(table->index(row, PlateColumn::DilutionName), QStringLiteral("dil%1").arg(row));
+    }
+    plate->updateColors();
+    for (int row = 0; row < levels.size(); ++row) {
+        QCOMPARE(plate->wells.at(row)->fillLevel.toDouble(), levels.at(row));
+        QCOMPARE(plate->wells.at(row)->wellLabel.toString(), QStringLiteral("dil%1").arg(row));
+    }
+    QCOMPARE(plate->wells.last()->fillLevel.toDouble(), 0.0);
+}
+
+QImage PlateViewTest::paintWell(PaintedRect &well)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.translate(2, 2);
+    well.paint(&painter, nullptr, nullptr);
+    return image;
+}
+
+void PlateViewTest::paintCentreColour_data()
+{
+    QTest::addColumn<QVariant>("level");
+    QTest::addColumn<int>("red");
+    QTest::newRow("never set") << QVariant() << 255;
+    QTest::newRow("empty well") << QVariant(0.0) << 255;
+    QTest::newRow("half") << QVariant(50.0) << 130;
+    QTest::newRow("full") << QVariant(100.0) << 5;
+    QTest::newRow("negative concentration is white") << QVariant(-40.0) << 255;
+    QTest::newRow("beyond full is cyan") << QVariant(250.0) << 0;
+}
+
+void PlateViewTest::paintCentreColour()
+{
+    QFETCH(QVariant, level);
+    QFETCH(int, red);
+    PaintedRect well;
+    well.fillLevel = level;
+    const QColor centre = paintWell(well).pixelColor(22, 22);
+    // The pixel's centre lies a little off the gradient's centre.
+    QVERIFY2(qAbs(centre.red() - red) <= 5, qPrintable(QString::number(centre.red())));
+    QCOMPARE(centre.green(), 255);
+    QCOMPARE(centre.blue(), 255);
+    QCOMPARE(PaintedRect::centreRed(33.3), 171);
+}
+
+void PlateViewTest::paintOutline()
+{
+    PaintedRect well;
+    well.setFlags(QGraphicsItem::ItemIsSelectable);
+    QCOMPARE(paintWell(well).pixelColor(3, 22), QColor(0, 162, 230));
+    well.setSelected(true);
+    QCOMPARE(paintWell(well).pixelColor(3, 22), QColor(255, 88, 9));
+    QCOMPARE(well.boundingRect(), QRectF(0, 0, 40, 40));
+}
+
+int PlateViewTest::inkInBand(const QImage &image, int top, int bottom, int *rightmost)
+{
+    int ink = 0;
+    *rightmost = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 6; x < 40; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 128 && c.green() < 230) {
+                ++ink;
+                *rightmost = qMax(*rightmost, x);
+            }
+        }
+    }
+    return ink;
+}
+
+void PlateViewTest::paintLabelInThreePieces()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(8);
+    QApplication::setFont(font);
+    PaintedRect well;
+    well.wellLabel = QStringLiteral("MMMMMMMMMMMM");
+    const QImage twelve = paintWell(well);
+    int right1 = 0, right2 = 0, right3 = 0;
+    QVERIFY(inkInBand(twelve, 9, 18, &right1) > 0);
+    QVERIFY(inkInBand(twelve, 19, 28, &right2) > 0);
+    QVERIFY(inkInBand(twelve, 29, 38, &right3) > 0);
+    QCOMPARE(right1, right2);
+    QVERIFY2(right3 < right1 - 5, qPrintable(QStringLiteral("%1 %2").arg(right3).arg(right1)));
+
+    well.wellLabel = QStringLiteral("MMMMM");
+    const QImage five = paintWell(well);
+    QVERIFY(inkInBand(five, 9, 18, &right1) > 0);
+    QCOMPARE(inkInBand(five, 19, 28, &right2), 0);
+    QCOMPARE(inkInBand(five, 29, 38, &right3), 0);
+}
+
+QTEST_MAIN(PlateViewTest)
 #include "tst_plateview.moc"

@@ -1,4 +1,133 @@
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "plateharness.h"
+#include "selectionwidget.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+// The table of selected wells: its filter, selection and sort.
+class SelectionWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void emptyAtStart();
+    void searchString_data();
+    void searchString();
+    void plateOrderAfterUserSort();
+    void oneEditEmitsModelModifiedOnce();
+
+private:
+    void applySearchString(const QString &s);
+    QStringList selectedWells() const;
+
+    Model *model = nullptr;
+    SelectionWidget *widget = nullptr;
+};
+
+void SelectionWidgetTest::init()
+{
+    widget = new SelectionWidget;
+    model = new Model(widget);
+    widget->setPlateModel(model->createPlateTable(widget));
+    widget->show();
+}
+
+void SelectionWidgetTest::cleanup()
+{
+    delete widget;
+}
+
+void SelectionWidgetTest::applySearchString(const QString &s)
+{
+    QVERIFY(QMetaObject::invokeMethod(widget, "textFilterChanged", Q_ARG(QString, s)));
+}
+
+QStringList SelectionWidgetTest::selectedWells() const
+{
+    QStringList wells;
+    QModelIndexList selected = widget->selectionModel->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    for (const QModelIndex &index : selected)
+        wells.append(index.data().toString() + QStringLiteral("@%1,%2").arg(index.row()).arg(index.column()));
+    return wells;
+}
+
+void SelectionWidgetTest::emptyAtStart()
+{
+    QCOMPARE(widget->proxyModel->rowCount(), 0);
+    QVERIFY(widget->selectionModel->selectedIndexes().isEmpty());
+    QVERIFY(widget->proxyModel->concUnit.isEmpty());
+    QCOMPARE(widget->proxyModel->molarMass, 1000.0);
+}
+
+void SelectionWidgetTest::searchString_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("one well, not its longer neighbours") << "A1" << QStringList{"A1"};
+    QTest::newRow("two wells") << "A1|A_10" << QStringList{"A1", "A_10"};
+    QTest::newRow("plate order whatever the string order") << "H_12|B2|A1" << QStringList{"A1", "B2", "H_12"};
+    QTest::newRow("empty shows nothing") << "" << QStringList{};
+}
+
+void SelectionWidgetTest::searchString()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, shown);
+    applySearchString("C3|C4");
+    applySearchString(search);
+    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), shown);
+    QStringList expectedSelection;
+    for (int row = 0; row < shown.size(); ++row)
+        expectedSelection.append(shown.at(row) + QStringLiteral("@%1,0").arg(row));
+    QCOMPARE(selectedWells(), expectedSelection);
+}
+
+void SelectionWidgetTest::plateOrderAfterUserSort()
+{
+    QStandardItemModel *plate = model->plateTable;
+    plate->setData(plate->index(0, PlateColumn::Sample), "z");
+    plate->setData(plate->index(1, PlateColumn::Sample), "y");
+    plate->setData(plate->index(12, PlateColumn::Sample), "x");
+    applySearchString("A1|A2|B1");
+    // The user sorts by Sample by clicking its header.
+    QHeaderView *header = widget->tableView->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(PlateColumn::Sample) + 5, header->height() / 2));
+    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), QStringList({"B1", "A2", "A1"}));
+
+    applySearchString("A1|A2|B1");
+    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), QStringList({"A1", "A2", "B1"}));
+    QCOMPARE(selectedWells(), QStringList({"A1@0,0", "A2@1,0", "B1@2,0"}));
+}
+
+void SelectionWidgetTest::oneEditEmitsModelModifiedOnce()
+{
+    applySearchString("A1");
+    QSignalSpy modified(widget->proxyModel, &ModQSortProxyModel::modelModified);
+    QTableView *view = widget->tableView;
+    const QModelIndex sample = widget->proxyModel->index(0, PlateColumn::Sample);
+    view->setCurrentIndex(sample);
+    view->edit(sample);
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "DNA");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the editor's text on the next turn of the event loop.
+    QTRY_COMPARE(modified.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(model->plateTable->index(0, PlateColumn::Sample).data().toString(), QStringLiteral("DNA"));
+}
+
+QTEST_MAIN(SelectionWidgetTest)
 #include "tst_selectionwidget.moc"
