@@ -1,4 +1,205 @@
+#include "converter.h"
+#include "dilutionplan.h"
+
+#include <QRandomGenerator>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(DilutionInputs)
+
+// The serial dilution's volumes and the bench procedure text, without a window.
+class ProcedureTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void text_data();
+    void text();
+    void warnings_data();
+    void warnings();
+    void substanceIsConserved();
+
+private:
+    static DilutionInputs workedExample();
+};
+
+namespace {
+
+const QString workedExampleText = QStringLiteral(
+    "Total stock consumption for this dilution is: 18750ng\n"
+    "You will need  18.75ul of stock solution.\n"
+    "Add 168.75ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. \n"
+    "Now: \n"
+    "1.) Pipette100ul of liquid to well A4. Add 87.5ul of buffer to the remaining 87.5ul.\n"
+    "You now have 175ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+    "\n"
+    "2.) Pipette100ul of liquid to well A3. Add 75ul of buffer to the remaining 75ul.\n"
+    "You now have 150ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+    "\n"
+    "3.) Pipette100ul of liquid to well A2. Add 50ul of buffer to the remaining 50ul.\n"
+    "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+    "\n"
+    "4.)Pipette 100ul to well A1");
+
+const QString molarExampleText = QStringLiteral(
+    "Total stock consumption for this dilution is: 0.0222uMol\n"
+    "You will need  22.2ul of stock solution.\n"
+    "Add 199.8ul of buffer to get to the total liquid volume of 222ul for all dilutions. \n"
+    "Now: \n"
+    "1.) Pipette200ul of liquid to well B3. Add 198ul of buffer to the remaining 22ul.\n"
+    "You now have 220ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+    "\n"
+    "2.) Pipette200ul of liquid to well B2. Add 180ul of buffer to the remaining 20ul.\n"
+    "You now have 200ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+    "\n"
+    "3.)Pipette 200ul to well B1");
+
+} // namespace
+
+void ProcedureTest::init()
+{
+    Converter converter;
+    Converter::molarMass = 1000.0;
+}
+
+DilutionInputs ProcedureTest::workedExample()
+{
+    return {{"A4", "A3", "A2", "A1"}, {100, 50, 25, 12.5}, {100, 100, 100, 100}, 1000, "ng/ul", "ng/ul", "ul"};
+}
+
+void ProcedureTest::text_data()
+{
+    QTest::addColumn<DilutionInputs>("inputs");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("worked example") << workedExample() << workedExampleText;
+    QTest::newRow("molar example")
+        << DilutionInputs{{"B3", "B2", "B1"}, {100, 10, 1}, {200, 200, 200}, 1000, "uM", "uM", "ul"}
+        << molarExampleText;
+
+    DilutionInputs milligrams = workedExample();
+    milligrams.stockConcentration = 1;
+    milligrams.stockUnit = "mg/ml";
+    QTest::newRow("stock in mg/ml gives the same volumes") << milligrams << workedExampleText;
+
+    QTest::newRow("one well is the header alone")
+        << DilutionInputs{{"C1"}, {50}, {80}, 1000, "ng/ul", "ng/ul", "ul"}
+        << QStringLiteral("Total stock consumption for this dilution is: 4000ng\n"
+                          "You will need  4ul of stock solution.\n"
+                          "Add 76ul of buffer to get to the total liquid volume of 80ul for all dilutions. \n"
+                          "Now: \n");
+
+    QTest::newRow("equal concentrations need no buffer between wells")
+        << DilutionInputs{{"D1", "D2", "D3"}, {10, 10, 10}, {50, 50, 50}, 100, "ng/ul", "ng/ul", "ul"}
+        << QStringLiteral("Total stock consumption for this dilution is: 1500ng\n"
+                          "You will need  15ul of stock solution.\n"
+                          "Add 135ul of buffer to get to the total liquid volume of 150ul for all dilutions. \n"
+                          "Now: \n"
+                          "1.) Pipette50ul of liquid to well D1. \n"
+                          "2.) Pipette50ul of liquid to well D2. \n"
+                          "3.)Pipette 50ul to well D3");
+
+    QTest::newRow("blank last well gets buffer only")
+        << DilutionInputs{{"E1", "E2"}, {10, 0}, {50, 50}, 100, "ng/ul", "ng/ul", "ul"}
+        << QStringLiteral("Total stock consumption for this dilution is: 500ng\n"
+                          "You will need  5ul of stock solution.\n"
+                          "Add 45ul of buffer to get to the total liquid volume of 50ul for all dilutions. \n"
+                          "Now: \n"
+                          "1.) Pipette50ul of liquid to well E1. \n"
+                          "2.)Pipette 50ulof buffer to well E2");
+
+    DilutionInputs weak = workedExample();
+    weak.stockConcentration = 50;
+    QTest::newRow("weak stock gives negative buffer")
+        << weak << QString(workedExampleText)
+                       .replace("You will need  18.75ul", "You will need  375ul")
+                       .replace("Add 168.75ul", "Add -187.5ul");
+}
+
+void ProcedureTest::text()
+{
+    QFETCH(DilutionInputs, inputs);
+    QFETCH(QString, expected);
+    QCOMPARE(procedureText(inputs, planDilution(inputs)), expected);
+}
+
+void ProcedureTest::warnings_data()
+{
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<QString>("stockUnit");
+    QTest::addColumn<bool>("sampleAboveStock");
+    QTest::addColumn<bool>("stockTooWeak");
+    QTest::newRow("worked example") << 1000.0 << "ng/ul" << false << false;
+    QTest::newRow("stock equal to highest") << 100.0 << "ng/ul" << false << false;
+    QTest::newRow("stock of 50") << 50.0 << "ng/ul" << true << true;
+    QTest::newRow("mg/ml compared as it stands") << 1.0 << "mg/ml" << true << false;
+}
+
+void ProcedureTest::warnings()
+{
+    QFETCH(double, stock);
+    QFETCH(QString, stockUnit);
+    QFETCH(bool, sampleAboveStock);
+    QFETCH(bool, stockTooWeak);
+    DilutionInputs inputs = workedExample();
+    inputs.stockConcentration = stock;
+    inputs.stockUnit = stockUnit;
+    const DilutionPlan plan = planDilution(inputs);
+    QCOMPARE(plan.sampleAboveStock, sampleAboveStock);
+    QCOMPARE(plan.stockTooWeak, stockTooWeak);
+}
+
+// Over many generated plates, the procedure neither loses nor invents substance.
+void ProcedureTest::substanceIsConserved()
+{
+    const QStringList massUnits = {"mg/ml", "ug/ml", "ng/ml", "pg/ml", "ng/ul", "pg/ul", "pg/nl"};
+    const QStringList molarUnits = {"M", "mM", "uM", "nM", "pM"};
+    const QStringList volumeUnits = {"ml", "ul", "nl"};
+    QRandomGenerator random(20261215);
+    auto pick = [&random](const QStringList &list) { return list.at(random.bounded(list.size())); };
+    auto close = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b)); };
+
+    for (int plate = 0; plate < 500; ++plate) {
+        const int n = 1 + random.bounded(96);
+        const bool molar = random.bounded(2) == 1;
+        Converter::molarMass = 1 + random.bounded(100000.0);
+        DilutionInputs in;
+        in.concentrationUnit = pick(molar ? molarUnits : massUnits);
+        in.stockUnit = pick(random.bounded(2) ? molarUnits : massUnits);
+        in.volumeUnit = pick(volumeUnits);
+        in.stockConcentration = 0.01 + random.bounded(999999.0);
+        double c = 0.01 + random.bounded(1000.0);
+        for (int i = 0; i < n; ++i) {
+            in.wellNames.append(QStringLiteral("W%1").arg(i));
+            in.concentrations.append(c);
+            in.wellVolumes.append(1 + random.bounded(500.0));
+            c *= 0.3 + random.bounded(0.7);
+        }
+        const DilutionPlan plan = planDilution(in);
+        const QString context = QStringLiteral("plate %1, n %2").arg(plate).arg(n);
+        // Each step carries the rounding of the one before, scaled by the
+        // dilution ratio, so the last well is exact up to that condition.
+        double substance = 0;
+        for (int i = 0; i < n; ++i)
+            substance += in.concentrations.at(i) * in.wellVolumes.at(i);
+        const double tolerance = 64 * n * std::numeric_limits<double>::epsilon() * substance
+                / in.concentrations.at(n - 1);
+        QVERIFY2(std::abs(plan.volumes.at(n - 1) - in.wellVolumes.at(n - 1)) <= tolerance,
+                 qPrintable(context + QStringLiteral(": %1 for %2").arg(plan.volumes.at(n - 1)).arg(in.wellVolumes.at(n - 1))));
+        for (int i = 0; i + 1 < n; ++i) {
+            const double remaining = plan.volumes.at(i) - in.wellVolumes.at(i);
+            QVERIFY2(close(remaining * in.concentrations.at(i), plan.volumes.at(i + 1) * in.concentrations.at(i + 1)),
+                     qPrintable(context));
+        }
+        const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
+        const double stockSubstance = Converter::toBaseVolume(plan.stockVolume, in.volumeUnit) * stockInCommon;
+        QVERIFY2(close(stockSubstance, plan.totalSubstance), qPrintable(context));
+        QVERIFY2(close(Converter::toBaseAmount(plan.totalAmount, plan.amountUnit), plan.totalSubstance),
+                 qPrintable(context));
+    }
+}
+
+QTEST_GUILESS_MAIN(ProcedureTest)
 #include "tst_procedure.moc"
