@@ -1,4 +1,191 @@
+#include "calculator.h"
+#include "converter.h"
+#include "dilutiondefiner.h"
+#include "dilutiondefinerui.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "plateharness.h"
+#include "plateview.h"
+#include "selectionwidget.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+// The calculate button: gathering the shown rows, warnings and the text view.
+class CalculatorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void nothingForNoRows();
+    void emptyVolumeUnitRefuses();
+    void warnings_data();
+    void warnings();
+    void secondCalculationReplacesFirstAndRestoresOrder();
+    void loadedRowsUseTheirOwnUnit();
+
+private:
+    void applyWorkedExample(double stock);
+    void calculate();
+
+    MainWindow *window = nullptr;
+    DilutionDefinerUi *ui = nullptr;
+};
+
+namespace {
+const QString workedExampleEnd = QStringLiteral("3.) Pipette100ul of liquid to well A2. Add 50ul of buffer to the "
+                                                "remaining 50ul.\nYou now have 100ul of liquid for the rest of the "
+                                                "dilutions. Shake rattle and roll! \n\n4.)Pipette 100ul to well A1");
+}
+
+void CalculatorTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+void CalculatorTest::init()
+{
+    window = new MainWindow;
+    window->resize(1400, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ui = window->dilutionDefiner->ui.get();
+}
+
+void CalculatorTest::cleanup()
+{
+    delete window;
+}
+
+void CalculatorTest::applyWorkedExample(double stock)
+{
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::typeInto(ui->quantitySpin, QString::number(stock));
+    PlateHarness::typeInto(ui->unitsConcCombo, "ng/ul");
+    PlateHarness::typeInto(ui->unitsVolCombo, "ul");
+    PlateHarness::typeInto(ui->outputUnitCombo, "ng/ul");
+    PlateHarness::typeInto(ui->minValueSpin, "12.5");
+    PlateHarness::typeInto(ui->maxValueSpin, "100");
+    PlateHarness::typeInto(ui->molarMassSpinBox, "250");
+    QTest::mouseClick(ui->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(ui->applyButton, Qt::LeftButton);
+}
+
+void CalculatorTest::calculate()
+{
+    QTest::mouseClick(ui->calculateButton, Qt::LeftButton);
+}
+
+void CalculatorTest::nothingForNoRows()
+{
+    QSignalSpy sent(window->selectionWidget->calculator, &Calculator::sendCalculationResults);
+    ModalBoxes boxes;
+    calculate();
+    QCOMPARE(sent.count(), 0);
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(window->textEdit->toPlainText().isEmpty());
+}
+
+void CalculatorTest::emptyVolumeUnitRefuses()
+{
+    PlateHarness::dragOver(window->plateView, "A1", "A2");
+    window->textEdit->setPlainText("kept");
+    ModalBoxes boxes;
+    calculate();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Ooops!"));
+    QCOMPARE(boxes.boxes.first().text, QStringLiteral("No data to crunch. Populate the table first! "));
+    QCOMPARE(window->textEdit->toPlainText(), QStringLiteral("kept"));
+}
+
+void CalculatorTest::warnings_data()
+{
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("line3");
+    QTest::newRow("worked example, no warning") << 1000.0 << QStringList()
+        << "Add 168.75ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. ";
+    QTest::newRow("stock of 50, both warnings")
+        << 50.0
+        << QStringList{"Your sample concentration (100) is \n greater than stock concentration(50)!",
+                       "Your stock concentration is too small. Continue only if you can handle negative volumes ;)"}
+        << "Add -187.5ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. ";
+}
+
+void CalculatorTest::warnings()
+{
+    QFETCH(double, stock);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, line3);
+    applyWorkedExample(stock);
+    ModalBoxes boxes;
+    calculate();
+    QStringList shown;
+    for (const ModalBoxes::Box &box : qAsConst(boxes.boxes)) {
+        QCOMPARE(box.title, QStringLiteral("Ooops!"));
+        shown.append(box.text);
+    }
+    QCOMPARE(shown, texts);
+    QCOMPARE(window->textEdit->toPlainText().split('\n').at(2), line3);
+    QVERIFY(window->textEdit->toPlainText().endsWith(workedExampleEnd));
+    // The molar mass of the apply stays in force for every later conversion.
+    QCOMPARE(Converter::molarMass, 250.0);
+    const QList<double> volumes = window->selectionWidget->calculator->dilutionVolumes;
+    const QList<double> expected = {187.5, 175, 150, 100};
+    QCOMPARE(volumes.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(qAbs(volumes.at(i) - expected.at(i)) < 1e-9, qPrintable(QString::number(volumes.at(i), 'g', 17)));
+}
+
+void CalculatorTest::secondCalculationReplacesFirstAndRestoresOrder()
+{
+    applyWorkedExample(1000);
+    calculate();
+    QVERIFY(window->textEdit->toPlainText().startsWith("Total stock consumption for this dilution is: 18750ng\n"));
+
+    // The user sorts the table by Sample, then calculates with fewer wells.
+    QHeaderView *header = window->selectionWidget->tableView->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(PlateColumn::Sample) + 5, header->height() / 2));
+    PlateHarness::dragOver(window->plateView, "A1", "A2");
+    calculate();
+    const QString text = window->textEdit->toPlainText();
+    QVERIFY(text.startsWith("Total stock consumption for this dilution is: 3750ng\n"));
+    QVERIFY(text.endsWith("2.)Pipette 100ul to well A1"));
+    QCOMPARE(text.count("Total stock consumption"), 1);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList({"A1", "A2"}));
+}
+
+void CalculatorTest::loadedRowsUseTheirOwnUnit()
+{
+    // Rows as a loaded file leaves them: every value is text, and the form
+    // has never been applied.
+    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    const QStringList concentrations = {"12.5", "25", "50", "100"};
+    for (int row = 0; row < 4; ++row) {
+        const QStringList values = {"", "", "", concentrations.at(row), "ng/ul", "", "", "100", "ul", "1000", "ng/ul"};
+        for (int column = 1; column < 12; ++column)
+            plate->setData(plate->index(row, column), values.at(column - 1));
+    }
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    calculate();
+    QVERIFY(window->textEdit->toPlainText().startsWith("Total stock consumption for this dilution is: 18750ng\n"));
+    QVERIFY(window->textEdit->toPlainText().endsWith(workedExampleEnd));
+    QCOMPARE(Converter::molarMass, 1000.0);
+}
+
+QTEST_MAIN(CalculatorTest)
 #include "tst_calculator.moc"
