@@ -1,4 +1,328 @@
+#include "experimentfile.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "paintedrect.h"
+#include "plateharness.h"
+#include "plateview.h"
+#include "selectionwidget.h"
+#include "wellnames.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+// Saving, opening and loading experiment files and starting a new plate,
+// with the file dialogs answered as a user would.
+class ExperimentFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveNewPlate();
+    void savedText();
+    void saveLoadRoundTrip();
+    void records_data();
+    void records();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void failedSaveKeepsState();
+    void newPlate();
+    void modifiedFlag();
+
+private:
+    QString save(const QString &name);
+    void open(const QString &fileName);
+    QString write(const QString &name, const QByteArray &content);
+    QStringList plateSnapshot() const;
+
+    QTemporaryDir dir;
+    MainWindow *window = nullptr;
+    QStandardItemModel *plate = nullptr;
+    ModalBoxes *boxes = nullptr;
+};
+
+void ExperimentFileTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(dir.isValid());
+}
+
+void ExperimentFileTest::init()
+{
+    window = new MainWindow;
+    window->resize(1400, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    plate = static_cast<QStandardItemModel *>(window->selectionWidget->proxyModel->sourceModel());
+    boxes = new ModalBoxes;
+}
+
+void ExperimentFileTest::cleanup()
+{
+    delete boxes;
+    delete window;
+}
+
+QString ExperimentFileTest::save(const QString &name)
+{
+    const QString fileName = dir.filePath(name);
+    boxes->answerFileDialogs({fileName});
+    window->saveAct->trigger();
+    return fileName;
+}
+
+void ExperimentFileTest::open(const QString &fileName)
+{
+    boxes->answerFileDialogs({fileName});
+    window->openAct->trigger();
+}
+
+QString ExperimentFileTest::write(const QString &name, const QByteArray &content)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QFile::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write test file");
+    return file.fileName();
+}
+
+QStringList ExperimentFileTest::plateSnapshot() const
+{
+    QStringList cells;
+    for (int row = 0; row < plate->rowCount(); ++row) {
+        for (int column = 0; column < plate->columnCount(); ++column)
+            cells.append(cellText(plate->index(row, column).data()));
+    }
+    return cells;
+}
+
+void ExperimentFileTest::saveNewPlate()
+{
+    const QString fileName = save("new.xml");
+    QCOMPARE(boxes->fileDialogCaptions, QStringList{"Choose a file name"});
+    QFile file(fileName);
+    QVERIFY(file.open(QFile::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&file));
+    QCOMPARE(document.doctype().name(), QStringLiteral("TessaroDoc"));
+    const QDomElement root = document.documentElement();
+    QCOMPARE(root.tagName(), QStringLiteral("TessaroDoc"));
+    const QDomNodeList wells = root.childNodes();
+    QCOMPARE(wells.count(), 96);
+    const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
+                              "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
+                              "Stock_conc_units"};
+    for (int k = 0; k < 96; ++k) {
+        const QDomElement well = wells.at(k).toElement();
+        QCOMPARE(well.tagName(), QStringLiteral("Well"));
+        QCOMPARE(well.attributes().count(), 12);
+        QCOMPARE(well.attribute("Well"), wellNames().at(k));
+        for (const QString &key : keys.mid(1)) {
+            QVERIFY(well.hasAttribute(key));
+            QCOMPARE(well.attribute(key), QString());
+        }
+    }
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Saved '%1'").arg(fileName));
+}
+
+void ExperimentFileTest::savedText()
+{
+    plate->setData(plate->index(0, 4), 0.1);
+    plate->setData(plate->index(0, 8), 50.0);
+    plate->setData(plate->index(0, 10), 0.000001);
+    plate->setData(plate->index(0, 2), "a \"b\" & <c>");
+    // The table shows one well only; the file still holds all of them.
+    PlateHarness::clickWell(window->plateView, "C3");
+
+    QFile file(save("text.xml"));
+    QVERIFY(file.open(QFile::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    QCOMPARE(lines.size(), 100);
+    QCOMPARE(lines.at(0), QStringLiteral("<!DOCTYPE TessaroDoc>"));
+    QCOMPARE(lines.at(1), QStringLiteral("<TessaroDoc>"));
+    for (int k = 2; k < 98; ++k) {
+        QVERIFY(lines.at(k).startsWith(" <Well "));
+        QVERIFY(lines.at(k).endsWith("/>"));
+    }
+    QCOMPARE(lines.at(98), QStringLiteral("</TessaroDoc>"));
+    QCOMPARE(lines.at(99), QString());
+    QVERIFY(lines.at(2).contains(" Concentration=\"0.10000000000000001\""));
+    QVERIFY(lines.at(2).contains(" Well_volume=\"50\""));
+    QVERIFY(lines.at(2).contains(" Stock_conc=\"9.9999999999999995e-07\""));
+    QVERIFY(lines.at(2).contains(" Sample=\"a &quot;b&quot; &amp; &lt;c>\""));
+    QVERIFY(lines.at(97).contains(" Well=\"H_12\""));
+}
+
+void ExperimentFileTest::saveLoadRoundTrip()
+{
+    for (int row = 0; row < 96; row += 7) {
+        const QVariantList values = {QStringLiteral("dil%1").arg(row), "sample\tone", "PBS\nline", 0.1 * row,
+                                     "ng/ul", QVariant(), QVariant(), 100.0, "ul", 1000.0, "ng/ul"};
+        for (int column = 1; column < 12; ++column) {
+            if (values.at(column - 1).isValid())
+                plate->setData(plate->index(row, column), values.at(column - 1));
+        }
+    }
+    const QStringList saved = plateSnapshot();
+    const QString fileName = save("roundtrip.xml");
+    window->newAct->trigger();
+    QCOMPARE(plate->index(7, 1).data().toString(), QString());
+    open(fileName);
+    QCOMPARE(plateSnapshot(), saved);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList{"H_12"});
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
+    QCOMPARE(window->plateView->wells.at(91)->fillLevel.toDouble(), 100.0);
+    QVERIFY(boxes->boxes.isEmpty());
+}
+
+void ExperimentFileTest::records_data()
+{
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("changedWell");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("dilution");
+    const QByteArray full = "Dilution_name=\"d\" Buffer=\"b\" Concentration=\"1\" Concunits=\"\" Stock_volume=\"\" "
+                            "Buffer_volume=\"\" Well_volume=\"\" Volume_units=\"\" Stock_conc=\"\" "
+                            "Stock_conc_units=\"\"";
+    QTest::newRow("unknown well Z9") << "<Well Well=\"Z9\" Sample=\"s\" " + full + "/>" << "" << "" << "";
+    QTest::newRow("no Well attribute") << "<Well Sample=\"s\" " + full + "/>" << "" << "" << "";
+    QTest::newRow("empty Well attribute") << "<Well Well=\"\" Sample=\"s\" " + full + "/>" << "" << "" << "";
+    QTest::newRow("Well as a pattern") << "<Well Well=\"A.*\" Sample=\"s\" " + full + "/>" << "" << "" << "";
+    QTest::newRow("alternation of wells") << "<Well Well=\"A1|B2\" Sample=\"s\" " + full + "/>" << "" << "" << "";
+    QTest::newRow("prefix of a longer name") << "<Well Well=\"A_1\" Sample=\"s\" " + full + "/>" << "" << "" << "";
+    QTest::newRow("named well") << "<Well Well=\"B2\" Sample=\"s\" " + full + "/>" << "B2" << "s" << "d";
+    QTest::newRow("missing Sample clears it") << "<Well Well=\"A1\" " + full + "/>" << "A1" << "" << "d";
+    QTest::newRow("other tag names count")
+        << "<Record Well=\"A_10\" Sample=\"x\" " + full + "/><!-- note -->text" << "A_10" << "x" << "d";
+}
+
+void ExperimentFileTest::records()
+{
+    QFETCH(QByteArray, records);
+    QFETCH(QString, changedWell);
+    QFETCH(QString, sample);
+    QFETCH(QString, dilution);
+    for (int row = 0; row < 96; ++row)
+        plate->setData(plate->index(row, 2), QStringLiteral("old"));
+    QStringList expected = plateSnapshot();
+    if (!changedWell.isEmpty()) {
+        const int row = wellNames().indexOf(changedWell);
+        expected[row * 12 + 1] = dilution;
+        expected[row * 12 + 2] = sample;
+        expected[row * 12 + 3] = "b";
+        expected[row * 12 + 4] = "1";
+        for (int column = 5; column < 12; ++column)
+            expected[row * 12 + column] = QString();
+    }
+    open(write("records.xml", "<!DOCTYPE TessaroDoc>\n<TessaroDoc>" + records + "</TessaroDoc>\n"));
+    QCOMPARE(plateSnapshot(), expected);
+    QVERIFY(boxes->boxes.isEmpty());
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
+}
+
+void ExperimentFileTest::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("plain text") << write("plain.txt", "just some words\n") << "Cannot read file %1:\n";
+    QTest::newRow("truncated XML") << write("truncated.xml", "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n <Well Well=\"A1\"")
+                                   << "Cannot read file %1:\n";
+    QTest::newRow("missing file") << dir.filePath("missing.xml") << "Cannot read file %1:\nNo such file or directory.";
+}
+
+void ExperimentFileTest::unreadableFiles()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
+    plate->setData(plate->index(0, 2), "kept");
+    const QStringList before = plateSnapshot();
+    if (QFileInfo::exists(fileName)) {
+        open(fileName);
+    } else {
+        // The open dialog refuses a missing file itself; this is a file
+        // that went away between the dialog and the load.
+        QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName)));
+    }
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Application"));
+    QVERIFY2(boxes->boxes.first().text.startsWith(message.arg(fileName)), qPrintable(boxes->boxes.first().text));
+    if (!fileName.endsWith("missing.xml"))
+        QVERIFY(boxes->boxes.first().text.contains(QRegularExpression("line \\d+, column \\d+\\.$")));
+    QCOMPARE(plateSnapshot(), before);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("File loaded"));
+}
+
+void ExperimentFileTest::failedSaveKeepsState()
+{
+    plate->setData(plate->index(0, 2), "changed");
+    window->selectionWidget->proxyModel->setFilterRegExp(QString());
+    window->selectionWidget->proxyModel->setData(window->selectionWidget->proxyModel->index(0, 3), "edit");
+    QVERIFY(window->workInProgress);
+    const QString target = save("missing-directory/plate.xml");
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Dock Widgets"));
+    QVERIFY(boxes->boxes.first().text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(target)));
+    QVERIFY(window->workInProgress);
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("Saved '%1'").arg(target));
+}
+
+void ExperimentFileTest::newPlate()
+{
+    PlateHarness::dragOver(window->plateView, "A1", "A2");
+    plate->setData(plate->index(0, 1), "dil");
+    plate->setData(plate->index(0, 4), 5.0);
+    window->plateView->updateColors();
+    window->newAct->trigger();
+    QCOMPARE(plate->columnCount(), 12);
+    QCOMPARE(plate->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dilution name"));
+    QCOMPARE(plate->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Stock conc units"));
+    QCOMPARE(plate->index(0, 0).data().toString(), QStringLiteral("A1"));
+    QVERIFY(!plate->index(0, 1).data().isValid());
+    QVERIFY(!plate->index(0, 4).data().isValid());
+    QCOMPARE(window->plateView->wells.at(0)->fillLevel.toDouble(), 0.0);
+    QCOMPARE(window->plateView->wells.at(0)->wellLabel.toString(), QString());
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList({"A1", "A2"}));
+
+    open(save("empty.xml"));
+    window->newAct->trigger();
+    QCOMPARE(plate->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dilution_name"));
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList{"H_12"});
+}
+
+void ExperimentFileTest::modifiedFlag()
+{
+    QVERIFY(!window->workInProgress);
+    const QString fileName = save("flag.xml");
+    open(fileName);
+    QVERIFY(!window->workInProgress);
+    QVERIFY(boxes->boxes.isEmpty());
+
+    PlateHarness::clickWell(window->plateView, "A1");
+    window->selectionWidget->proxyModel->setData(window->selectionWidget->proxyModel->index(0, 2), "edit");
+    QVERIFY(window->workInProgress);
+    open(fileName);
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Warning"));
+    QCOMPARE(boxes->boxes.first().text, QStringLiteral("Experiment was modified, but not saved!"));
+    QCOMPARE(boxes->fileDialogCaptions.size(), 3);
+    QVERIFY(window->workInProgress);
+
+    window->newAct->trigger();
+    QVERIFY(window->workInProgress);
+    save("flag2.xml");
+    QVERIFY(!window->workInProgress);
+}
+
+QTEST_MAIN(ExperimentFileTest)
 #include "tst_experimentfile.moc"
