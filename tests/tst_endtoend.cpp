@@ -1,4 +1,208 @@
+#include "dilutiondefiner.h"
+#include "dilutiondefinerui.h"
+#include "experimentfile.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "modqsortproxymodel.h"
+#include "paintedrect.h"
+#include "plateharness.h"
+#include "plateview.h"
+#include "selectionwidget.h"
+#include "viewevents.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+// The road of a typical use, through the real window with input events only:
+// select wells, fill the form, apply, calculate, save, start a new plate and
+// open the file again.
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void road_data();
+    void road();
+
+private:
+    MainWindow *window = nullptr;
+    QTemporaryDir dir;
+};
+
+void EndToEndTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(dir.isValid());
+}
+
+void EndToEndTest::init()
+{
+    window = new MainWindow;
+    window->resize(1500, 950);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void EndToEndTest::cleanup()
+{
+    delete window;
+}
+
+void EndToEndTest::road_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("stock");
+    QTest::addColumn<QString>("stockUnit");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<QString>("seriesUnit");
+    QTest::addColumn<QString>("minVal");
+    QTest::addColumn<QString>("maxVal");
+    QTest::addColumn<QList<double>>("concentrations");
+    QTest::addColumn<QList<double>>("stockVolumes");
+    QTest::addColumn<QString>("procedure");
+
+    QTest::newRow("mass series A1 to A4")
+        << "A1" << "A4" << "1000" << "ng/ul" << "100" << "ng/ul" << "12.5" << "100"
+        << QList<double>{12.5, 25, 50, 100} << QList<double>{1.25, 2.5, 5, 10}
+        << QStringLiteral(
+               "Total stock consumption for this dilution is: 18750ng\n"
+               "You will need  18.75ul of stock solution.\n"
+               "Add 168.75ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. \n"
+               "Now: \n"
+               "1.) Pipette100ul of liquid to well A4. Add 87.5ul of buffer to the remaining 87.5ul.\n"
+               "You now have 175ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+               "\n"
+               "2.) Pipette100ul of liquid to well A3. Add 75ul of buffer to the remaining 75ul.\n"
+               "You now have 150ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+               "\n"
+               "3.) Pipette100ul of liquid to well A2. Add 50ul of buffer to the remaining 50ul.\n"
+               "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+               "\n"
+               "4.)Pipette 100ul to well A1");
+
+    QTest::newRow("molar series B1 to B3")
+        << "B1" << "B3" << "1000" << "uM" << "200" << "uM" << "1" << "100"
+        << QList<double>{1, 10, 100} << QList<double>{0.2, 2, 20}
+        << QStringLiteral(
+               "Total stock consumption for this dilution is: 0.0222uMol\n"
+               "You will need  22.2ul of stock solution.\n"
+               "Add 199.8ul of buffer to get to the total liquid volume of 222ul for all dilutions. \n"
+               "Now: \n"
+               "1.) Pipette200ul of liquid to well B3. Add 198ul of buffer to the remaining 22ul.\n"
+               "You now have 220ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+               "\n"
+               "2.) Pipette200ul of liquid to well B2. Add 180ul of buffer to the remaining 20ul.\n"
+               "You now have 200ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+               "\n"
+               "3.)Pipette 200ul to well B1");
+}
+
+void EndToEndTest::road()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, stock);
+    QFETCH(QString, stockUnit);
+    QFETCH(QString, volume);
+    QFETCH(QString, seriesUnit);
+    QFETCH(QString, minVal);
+    QFETCH(QString, maxVal);
+    QFETCH(QList<double>, concentrations);
+    QFETCH(QList<double>, stockVolumes);
+    QFETCH(QString, procedure);
+    DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
+    ModQSortProxyModel *table = window->selectionWidget->proxyModel;
+    ModalBoxes boxes;
+
+    // 1. Select the wells with a rubber band.
+    PlateHarness::dragOver(window->plateView, first, last);
+    const QStringList wells = PlateHarness::columnTexts(table, 0);
+    QCOMPARE(wells.size(), concentrations.size());
+    QCOMPARE(wells.first(), first);
+    QCOMPARE(wells.last(), last);
+
+    // 2. Fill the form by typing and clicking, and apply.
+    PlateHarness::typeInto(form->dilutionNameCombo, "Series");
+    PlateHarness::typeInto(form->sampleNameCombo, "Protein");
+    PlateHarness::typeInto(form->bufferNameCombo, "PBS");
+    PlateHarness::typeInto(form->quantitySpin, stock);
+    PlateHarness::typeInto(form->unitsConcCombo, stockUnit);
+    PlateHarness::typeInto(form->totalVolumeSpin, volume);
+    PlateHarness::typeInto(form->unitsVolCombo, "ul");
+    PlateHarness::typeInto(form->outputUnitCombo, seriesUnit);
+    QTest::mouseClick(form->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PlateHarness::typeInto(form->minValueSpin, minVal);
+    PlateHarness::typeInto(form->maxValueSpin, maxVal);
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+
+    // 3. The table holds the series and the volumes of each well.
+    QCOMPARE(PlateHarness::columnTexts(table, 0), wells);
+    for (int k = 0; k < wells.size(); ++k) {
+        const double c = table->index(k, 4).data().toDouble();
+        QVERIFY2(qAbs(c - concentrations.at(k)) < 1e-9, qPrintable(wells.at(k)));
+        QVERIFY(qAbs(table->index(k, 6).data().toDouble() - stockVolumes.at(k)) < 1e-9);
+        QVERIFY(qAbs(table->index(k, 7).data().toDouble() - (volume.toDouble() - stockVolumes.at(k))) < 1e-9);
+        QCOMPARE(table->index(k, 2).data().toString(), QStringLiteral("Protein"));
+    }
+
+    // 4. The plate is shaded: the highest well strong cyan, the lowest pale,
+    // an unselected well white.
+    const QImage shot = window->plateView->view->viewport()->grab().toImage();
+    auto centreRed = [this, &shot](const QString &well) {
+        const int index = window->plateView->wellNames.indexOf(well);
+        const QPointF centre = window->plateView->wells.at(index)->scenePos() + QPointF(20, 20);
+        return shot.pixelColor(window->plateView->view->mapFromScene(centre)).red();
+    };
+    QVERIFY2(centreRed(last) < 30, qPrintable(QString::number(centreRed(last))));
+    QVERIFY2(centreRed(first) > 200 && centreRed(first) < 255, qPrintable(QString::number(centreRed(first))));
+    QVERIFY(centreRed("H_12") >= 250);
+
+    // 5. Calculate: the procedure, byte for byte.
+    QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+    QCOMPARE(window->textEdit->toPlainText(), procedure);
+    QVERIFY(boxes.boxes.isEmpty());
+
+    // 6. Save, start a new plate, open the file again.
+    QStringList saved;
+    const QAbstractItemModel *plate = table->sourceModel();
+    for (int row = 0; row < 96; ++row) {
+        for (int column = 0; column < 12; ++column)
+            saved.append(cellText(plate->index(row, column).data()));
+    }
+    const QString fileName = dir.filePath(QStringLiteral("road-%1.xml").arg(first));
+    boxes.answerFileDialogs({fileName, fileName});
+    QTest::keySequence(window, QKeySequence::Save);
+    // The closed dialog leaves the window inactive, as a user would click it again.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QFileInfo::exists(fileName));
+    QTest::mouseClick(window->fileToolBar->widgetForAction(window->newAct), Qt::LeftButton);
+    for (int row = 0; row < 96; ++row) {
+        for (int column = 1; column < 12; ++column)
+            QVERIFY(!plate->index(row, column).data().isValid());
+    }
+    QCOMPARE(window->plateView->wells.at(window->plateView->wellNames.indexOf(last))->fillLevel.toDouble(), 0.0);
+    QTest::mouseClick(window->fileToolBar->widgetForAction(window->openAct), Qt::LeftButton);
+    QStringList loaded;
+    for (int row = 0; row < 96; ++row) {
+        for (int column = 0; column < 12; ++column)
+            loaded.append(cellText(plate->index(row, column).data()));
+    }
+    QCOMPARE(boxes.fileDialogCaptions.size(), 2);
+    QCOMPARE(loaded, saved);
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+QTEST_MAIN(EndToEndTest)
 #include "tst_endtoend.moc"

@@ -1,4 +1,229 @@
+#include "converter.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "plateview.h"
+#include "selectionwidget.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+// The frame: title, menus, tool bar, docks, status bar and about box.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startUp();
+    void menus();
+    void actions_data();
+    void actions();
+    void toolBar();
+    void docks_data();
+    void docks();
+    void viewEntriesToggleDocks();
+    void aboutBox();
+    void quitCloses();
+    void calculationResultsReplaceText();
+
+private:
+    QDockWidget *dock(const QString &title) const;
+
+    MainWindow *window = nullptr;
+};
+
+void MainWindowTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+void MainWindowTest::init()
+{
+    Converter::molarMass = 1.0;
+    window = new MainWindow;
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void MainWindowTest::cleanup()
+{
+    delete window;
+}
+
+QDockWidget *MainWindowTest::dock(const QString &title) const
+{
+    for (QDockWidget *candidate : window->findChildren<QDockWidget *>()) {
+        if (candidate->windowTitle() == title)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void MainWindowTest::startUp()
+{
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaro"));
+    QVERIFY(window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
+    QCOMPARE(Converter::molarMass, 1000.0);
+    QVERIFY(!window->workInProgress);
+    QVERIFY(window->textEdit->toPlainText().isEmpty());
+    QVERIFY(!window->textEdit->isReadOnly());
+    QCOMPARE(window->centralWidget(), static_cast<QWidget *>(window->plateView));
+}
+
+void MainWindowTest::menus()
+{
+    QStringList bar;
+    for (QAction *action : window->menuBar()->actions())
+        bar.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(bar, QStringList({"&File", "&View", "|", "&About"}));
+
+    QStringList file;
+    for (QAction *action : window->fileMenu->actions())
+        file.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(file, QStringList({"&New Plate", "&Save...", "&Open...", "|", "&Quit"}));
+
+    QStringList view;
+    for (QAction *action : window->viewMenu->actions()) {
+        view.append(action->text());
+        QVERIFY(action->isCheckable());
+        QVERIFY(action->isChecked());
+    }
+    QCOMPARE(view, QStringList({"Table View", "Dilution", "Text View"}));
+    QCOMPARE(window->aboutMenu->actions(), QList<QAction *>{window->aboutAct});
+}
+
+void MainWindowTest::actions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<QString>("statusTip");
+    QTest::newRow("new") << "&New Plate" << QKeySequence(QKeySequence::New) << true << "Create a new plate";
+    QTest::newRow("open") << "&Open..." << QKeySequence(QKeySequence::Open) << true << "Open existing experiment";
+    QTest::newRow("save") << "&Save..." << QKeySequence(QKeySequence::Save) << true << "Save the current form plate";
+    QTest::newRow("quit") << "&Quit" << QKeySequence(QKeySequence::Quit) << false << "Quit the application";
+    QTest::newRow("about") << "&About" << QKeySequence() << false << "Show the application's About box";
+}
+
+void MainWindowTest::actions()
+{
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, hasIcon);
+    QFETCH(QString, statusTip);
+    QAction *action = nullptr;
+    for (QAction *candidate : {window->newAct, window->openAct, window->saveAct, window->quitAct, window->aboutAct}) {
+        if (candidate->text() == text)
+            action = candidate;
+    }
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(!action->icon().isNull(), hasIcon);
+    QCOMPARE(action->statusTip(), statusTip);
+    // Hovering over the entry in its open menu shows the status tip.
+    QMenu *menu = window->fileMenu->actions().contains(action) ? window->fileMenu : window->aboutMenu;
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QPoint entry = menu->actionGeometry(action).center();
+    QMouseEvent move(QEvent::MouseMove, entry, menu->mapToGlobal(entry), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    QTRY_COMPARE(window->statusBar()->currentMessage(), statusTip);
+    menu->close();
+}
+
+void MainWindowTest::toolBar()
+{
+    QCOMPARE(window->fileToolBar->windowTitle(), QStringLiteral("File"));
+    QCOMPARE(window->toolBarArea(window->fileToolBar), Qt::TopToolBarArea);
+    QCOMPARE(window->fileToolBar->actions(), QList<QAction *>({window->newAct, window->saveAct, window->openAct}));
+    const QPixmap icon = window->newAct->icon().pixmap(32, 32);
+    QCOMPARE(icon.size(), QSize(32, 32));
+}
+
+void MainWindowTest::docks_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("allowed");
+    QTest::addColumn<int>("area");
+    QTest::newRow("table") << "Table View"
+                           << int(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::TopDockWidgetArea)
+                           << int(Qt::RightDockWidgetArea);
+    QTest::newRow("dilution") << "Dilution" << int(Qt::AllDockWidgetAreas) << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("text") << "Text View" << int(Qt::AllDockWidgetAreas) << int(Qt::RightDockWidgetArea);
+}
+
+void MainWindowTest::docks()
+{
+    QFETCH(QString, title);
+    QFETCH(int, allowed);
+    QFETCH(int, area);
+    // The offscreen screen is smaller than the docks and the plate need.
+    window->showNormal();
+    window->resize(1400, 900);
+    QTRY_COMPARE(window->size(), QSize(1400, 900));
+    QDockWidget *found = dock(title);
+    QVERIFY(found);
+    QCOMPARE(int(found->allowedAreas()), allowed);
+    QCOMPARE(int(window->dockWidgetArea(found)), area);
+    QCOMPARE(found->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                    | QDockWidget::DockWidgetFloatable);
+    QCOMPARE(dock("Table View")->widget(), static_cast<QWidget *>(window->selectionWidget));
+    QCOMPARE(dock("Text View")->widget(), static_cast<QWidget *>(window->textEdit));
+    QVERIFY(dock("Text View")->geometry().top() > dock("Table View")->geometry().bottom());
+    QVERIFY(dock("Dilution")->geometry().right() < window->plateView->geometry().left());
+    QVERIFY(window->selectionWidget->minimumWidth() == 300 && window->selectionWidget->maximumWidth() == 800);
+}
+
+void MainWindowTest::viewEntriesToggleDocks()
+{
+    for (QAction *entry : window->viewMenu->actions()) {
+        QDockWidget *target = dock(entry->text());
+        QVERIFY(target->isVisible());
+        entry->trigger();
+        QVERIFY(!target->isVisible());
+        QVERIFY(!entry->isChecked());
+        entry->trigger();
+        QVERIFY(target->isVisible());
+    }
+}
+
+void MainWindowTest::aboutBox()
+{
+    ModalBoxes boxes;
+    window->aboutAct->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("About Tessaro"));
+    QCOMPARE(boxes.boxes.first().text,
+             QStringLiteral("Tessaro is a free dilution calculator. It can do serial dilutions <b> with non-constant "
+                            "sample volumes</b> and <b>custom concentration steps.</b> Let Tessaro do the math!"));
+}
+
+void MainWindowTest::quitCloses()
+{
+    window->workInProgress = true;
+    ModalBoxes boxes;
+    window->quitAct->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void MainWindowTest::calculationResultsReplaceText()
+{
+    window->textEdit->setPlainText("typed by the user");
+    QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "first")));
+    QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "second\nline")));
+    QCOMPARE(window->textEdit->toPlainText(), QStringLiteral("second\nline"));
+}
+
+QTEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"
