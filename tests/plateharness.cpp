@@ -1,5 +1,6 @@
 #include "plateharness.h"
 
+#include "experimentfile.h"
 #include "mainwindow.h"
 #include "paintedrect.h"
 #include "plateview.h"
@@ -64,6 +65,26 @@ QStringList columnTexts(const QAbstractItemModel *model, int column)
     for (int row = 0; row < model->rowCount(); ++row)
         texts.append(model->index(row, column).data(Qt::DisplayRole).toString());
     return texts;
+}
+
+QStringList cellTexts(const QAbstractItemModel *model)
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts.append(cellText(model->index(row, column).data()));
+    }
+    return texts;
+}
+
+MainWindow *showMainWindow()
+{
+    auto *window = new MainWindow;
+    window->resize(1400, 900);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("the main window was never shown");
+    return window;
 }
 
 QVariant plateCell(MainWindow *window, const QString &wellName, int column)

@@ -22,6 +22,12 @@ void clickWell(PlateView *plateView, const QString &well, Qt::KeyboardModifiers 
 // The display text of every shown row's cell in one column, top to bottom.
 QStringList columnTexts(const QAbstractItemModel *model, int column);
 
+// Every cell of a table, row by row, as the experiment file stores it.
+QStringList cellTexts(const QAbstractItemModel *model);
+
+// A real main window, shown at a size that fits the docks and the plate.
+MainWindow *showMainWindow();
+
 // A cell of the plate table, by well name and column.
 QVariant plateCell(MainWindow *window, const QString &well, int column);
 

@@ -57,10 +57,7 @@ void CalculatorTest::initTestCase()
 
 void CalculatorTest::init()
 {
-    window = new MainWindow;
-    window->resize(1400, 900);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window = PlateHarness::showMainWindow();
     ui = window->dilutionDefiner->ui.get();
 }
 

@@ -55,10 +55,7 @@ void DilutionDefinerTest::initTestCase()
 
 void DilutionDefinerTest::init()
 {
-    window = new MainWindow;
-    window->resize(1400, 900);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window = PlateHarness::showMainWindow();
     ui = window->dilutionDefiner->ui.get();
 }
 

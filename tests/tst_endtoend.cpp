@@ -9,6 +9,7 @@
 #include "plateview.h"
 #include "selectionwidget.h"
 #include "viewevents.h"
+#include "workedexamples.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,10 +48,7 @@ void EndToEndTest::initTestCase()
 
 void EndToEndTest::init()
 {
-    window = new MainWindow;
-    window->resize(1500, 950);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window = PlateHarness::showMainWindow();
 }
 
 void EndToEndTest::cleanup()
@@ -75,37 +73,12 @@ void EndToEndTest::road_data()
     QTest::newRow("mass series A1 to A4")
         << "A1" << "A4" << "1000" << "ng/ul" << "100" << "ng/ul" << "12.5" << "100"
         << QList<double>{12.5, 25, 50, 100} << QList<double>{1.25, 2.5, 5, 10}
-        << QStringLiteral(
-               "Total stock consumption for this dilution is: 18750ng\n"
-               "You will need  18.75ul of stock solution.\n"
-               "Add 168.75ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. \n"
-               "Now: \n"
-               "1.) Pipette100ul of liquid to well A4. Add 87.5ul of buffer to the remaining 87.5ul.\n"
-               "You now have 175ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-               "\n"
-               "2.) Pipette100ul of liquid to well A3. Add 75ul of buffer to the remaining 75ul.\n"
-               "You now have 150ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-               "\n"
-               "3.) Pipette100ul of liquid to well A2. Add 50ul of buffer to the remaining 50ul.\n"
-               "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-               "\n"
-               "4.)Pipette 100ul to well A1");
+        << WorkedExamples::massText;
 
     QTest::newRow("molar series B1 to B3")
         << "B1" << "B3" << "1000" << "uM" << "200" << "uM" << "1" << "100"
         << QList<double>{1, 10, 100} << QList<double>{0.2, 2, 20}
-        << QStringLiteral(
-               "Total stock consumption for this dilution is: 0.0222uMol\n"
-               "You will need  22.2ul of stock solution.\n"
-               "Add 199.8ul of buffer to get to the total liquid volume of 222ul for all dilutions. \n"
-               "Now: \n"
-               "1.) Pipette200ul of liquid to well B3. Add 198ul of buffer to the remaining 22ul.\n"
-               "You now have 220ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-               "\n"
-               "2.) Pipette200ul of liquid to well B2. Add 180ul of buffer to the remaining 20ul.\n"
-               "You now have 200ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-               "\n"
-               "3.)Pipette 200ul to well B1");
+        << WorkedExamples::molarText;
 }
 
 void EndToEndTest::road()
@@ -174,12 +147,8 @@ void EndToEndTest::road()
     QVERIFY(boxes.boxes.isEmpty());
 
     // 6. Save, start a new plate, open the file again.
-    QStringList saved;
     const QAbstractItemModel *plate = table->sourceModel();
-    for (int row = 0; row < 96; ++row) {
-        for (int column = 0; column < 12; ++column)
-            saved.append(cellText(plate->index(row, column).data()));
-    }
+    const QStringList saved = PlateHarness::cellTexts(plate);
     const QString fileName = dir.filePath(QStringLiteral("road-%1.xml").arg(first));
     boxes.answerFileDialogs({fileName, fileName});
     QTest::keySequence(window, QKeySequence::Save);
@@ -194,13 +163,8 @@ void EndToEndTest::road()
     }
     QCOMPARE(window->plateView->wells.at(window->plateView->wellNames.indexOf(last))->fillLevel.toDouble(), 0.0);
     QTest::mouseClick(window->fileToolBar->widgetForAction(window->openAct), Qt::LeftButton);
-    QStringList loaded;
-    for (int row = 0; row < 96; ++row) {
-        for (int column = 0; column < 12; ++column)
-            loaded.append(cellText(plate->index(row, column).data()));
-    }
     QCOMPARE(boxes.fileDialogCaptions.size(), 2);
-    QCOMPARE(loaded, saved);
+    QCOMPARE(PlateHarness::cellTexts(plate), saved);
     QVERIFY(boxes.boxes.isEmpty());
 }
 

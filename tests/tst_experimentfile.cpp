@@ -59,10 +59,7 @@ void ExperimentFileTest::initTestCase()
 
 void ExperimentFileTest::init()
 {
-    window = new MainWindow;
-    window->resize(1400, 900);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window = PlateHarness::showMainWindow();
     plate = static_cast<QStandardItemModel *>(window->selectionWidget->proxyModel->sourceModel());
     boxes = new ModalBoxes;
 }
@@ -97,12 +94,7 @@ QString ExperimentFileTest::write(const QString &name, const QByteArray &content
 
 QStringList ExperimentFileTest::plateSnapshot() const
 {
-    QStringList cells;
-    for (int row = 0; row < plate->rowCount(); ++row) {
-        for (int column = 0; column < plate->columnCount(); ++column)
-            cells.append(cellText(plate->index(row, column).data()));
-    }
-    return cells;
+    return PlateHarness::cellTexts(plate);
 }
 
 void ExperimentFileTest::saveNewPlate()

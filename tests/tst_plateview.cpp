@@ -51,10 +51,7 @@ void PlateViewTest::initTestCase()
 
 void PlateViewTest::init()
 {
-    window = new MainWindow;
-    window->resize(1400, 900);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window = PlateHarness::showMainWindow();
     plate = window->plateView;
 }
 

@@ -1,5 +1,6 @@
 #include "converter.h"
 #include "dilutionplan.h"
+#include "workedexamples.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -25,38 +26,8 @@ private:
     static DilutionInputs workedExample();
 };
 
-namespace {
-
-const QString workedExampleText = QStringLiteral(
-    "Total stock consumption for this dilution is: 18750ng\n"
-    "You will need  18.75ul of stock solution.\n"
-    "Add 168.75ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. \n"
-    "Now: \n"
-    "1.) Pipette100ul of liquid to well A4. Add 87.5ul of buffer to the remaining 87.5ul.\n"
-    "You now have 175ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-    "\n"
-    "2.) Pipette100ul of liquid to well A3. Add 75ul of buffer to the remaining 75ul.\n"
-    "You now have 150ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-    "\n"
-    "3.) Pipette100ul of liquid to well A2. Add 50ul of buffer to the remaining 50ul.\n"
-    "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-    "\n"
-    "4.)Pipette 100ul to well A1");
-
-const QString molarExampleText = QStringLiteral(
-    "Total stock consumption for this dilution is: 0.0222uMol\n"
-    "You will need  22.2ul of stock solution.\n"
-    "Add 199.8ul of buffer to get to the total liquid volume of 222ul for all dilutions. \n"
-    "Now: \n"
-    "1.) Pipette200ul of liquid to well B3. Add 198ul of buffer to the remaining 22ul.\n"
-    "You now have 220ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-    "\n"
-    "2.) Pipette200ul of liquid to well B2. Add 180ul of buffer to the remaining 20ul.\n"
-    "You now have 200ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
-    "\n"
-    "3.)Pipette 200ul to well B1");
-
-} // namespace
+using WorkedExamples::massText;
+using WorkedExamples::molarText;
 
 void ProcedureTest::init()
 {
@@ -74,15 +45,15 @@ void ProcedureTest::text_data()
     QTest::addColumn<DilutionInputs>("inputs");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("worked example") << workedExample() << workedExampleText;
+    QTest::newRow("worked example") << workedExample() << massText;
     QTest::newRow("molar example")
         << DilutionInputs{{"B3", "B2", "B1"}, {100, 10, 1}, {200, 200, 200}, 1000, "uM", "uM", "ul"}
-        << molarExampleText;
+        << molarText;
 
     DilutionInputs milligrams = workedExample();
     milligrams.stockConcentration = 1;
     milligrams.stockUnit = "mg/ml";
-    QTest::newRow("stock in mg/ml gives the same volumes") << milligrams << workedExampleText;
+    QTest::newRow("stock in mg/ml gives the same volumes") << milligrams << massText;
 
     QTest::newRow("one well is the header alone")
         << DilutionInputs{{"C1"}, {50}, {80}, 1000, "ng/ul", "ng/ul", "ul"}
@@ -113,7 +84,7 @@ void ProcedureTest::text_data()
     DilutionInputs weak = workedExample();
     weak.stockConcentration = 50;
     QTest::newRow("weak stock gives negative buffer")
-        << weak << QString(workedExampleText)
+        << weak << QString(massText)
                        .replace("You will need  18.75ul", "You will need  375ul")
                        .replace("Add 168.75ul", "Add -187.5ul");
 }
