@@ -26,6 +26,10 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent
     , proxyModel(proxyModel)
 {
     ui->setupUi(this);
+    // The fixed arrangement was drawn for a narrow font; with a wider one the
+    // long labels would be cut, so the two boxes grow to what they hold.
+    for (QWidget *box : {ui->layoutWidget, ui->verticalLayoutWidget})
+        box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     // Made before anyone else connects to the button, so that the form has
     // written the rows and the series before the plate reshades.
     connect(ui->applyButton, SIGNAL(clicked()), this, SLOT(slotToEmitQuantities()));
@@ -36,6 +40,13 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent
 }
 
 DilutionDefiner::~DilutionDefiner() = default;
+
+// The form has no layout of its own; its dock opens wide enough to show all
+// of the fixed arrangement.
+QSize DilutionDefiner::sizeHint() const
+{
+    return childrenRect().united(QRect(0, 0, 329, 531)).size() + QSize(10, 0);
+}
 
 void DilutionDefiner::slotToEmitQuantities()
 {

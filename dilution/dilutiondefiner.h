@@ -21,6 +21,8 @@ public:
     DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent);
     ~DilutionDefiner() override;
 
+    QSize sizeHint() const override;
+
     // the form's widgets; the main window reaches the two buttons here
     std::unique_ptr<DilutionDefinerUi> ui;
 

@@ -92,8 +92,15 @@ void DilutionDefinerTest::widgetTree()
     QCOMPARE(form->property("SelectionWidgetTitle").toString(), QStringLiteral("Form"));
     QCOMPARE(ui->applyButton->geometry(), QRect(10, 340, 171, 23));
     QCOMPARE(ui->calculateButton->geometry(), QRect(10, 380, 171, 23));
-    QCOMPARE(ui->layoutWidget->geometry(), QRect(10, 10, 311, 231));
-    QCOMPARE(ui->verticalLayoutWidget->geometry(), QRect(10, 260, 281, 81));
+    // The two boxes keep their place and height and grow only to fit the font.
+    QCOMPARE(ui->layoutWidget->pos(), QPoint(10, 10));
+    QCOMPARE(ui->layoutWidget->height(), 231);
+    QVERIFY(ui->layoutWidget->width() >= 311);
+    QVERIFY(ui->layoutWidget->width() >= ui->layoutWidget->sizeHint().width());
+    QCOMPARE(ui->verticalLayoutWidget->pos(), QPoint(10, 260));
+    QCOMPARE(ui->verticalLayoutWidget->height(), 81);
+    QVERIFY(ui->verticalLayoutWidget->width() >= 281);
+    QVERIFY(form->sizeHint().width() > ui->layoutWidget->geometry().right());
     const QObjectList stack = form->children();
     QList<QObject *> placed;
     for (QObject *child : stack) {

@@ -139,7 +139,7 @@ void EndToEndTest::road()
     };
     QVERIFY2(centreRed(last) < 30, qPrintable(QString::number(centreRed(last))));
     QVERIFY2(centreRed(first) > 200 && centreRed(first) < 255, qPrintable(QString::number(centreRed(first))));
-    QVERIFY(centreRed("H_12") >= 250);
+    QVERIFY(centreRed("C5") >= 250);
 
     // 5. Calculate: the procedure, byte for byte.
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);

@@ -1,0 +1,59 @@
+// Walks the road of a typical use in the real window on a real display and
+// writes what the screen shows at start-up and after the calculation.
+
+#include "dilutiondefiner.h"
+#include "dilutiondefinerui.h"
+#include "mainwindow.h"
+#include "plateharness.h"
+#include "plateview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+bool shoot(const QString &fileName)
+{
+    QTest::qWait(500);
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(fileName, "PNG");
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(resources);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+
+    MainWindow window;
+    window.showMaximized();
+    // Without a window manager nothing maximises the window, so it is given
+    // the whole screen itself.
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    if (!QTest::qWaitForWindowExposed(&window) || !shoot(out.filePath("startup.png")))
+        return 1;
+
+    DilutionDefinerUi *form = window.dilutionDefiner->ui.get();
+    PlateHarness::dragOver(window.plateView, "A1", "A4");
+    PlateHarness::typeInto(form->dilutionNameCombo, "Lysozyme");
+    PlateHarness::typeInto(form->sampleNameCombo, "Lysozyme");
+    PlateHarness::typeInto(form->bufferNameCombo, "PBS");
+    PlateHarness::typeInto(form->quantitySpin, "1000");
+    PlateHarness::typeInto(form->unitsConcCombo, "ng/ul");
+    PlateHarness::typeInto(form->totalVolumeSpin, "100");
+    PlateHarness::typeInto(form->unitsVolCombo, "ul");
+    PlateHarness::typeInto(form->outputUnitCombo, "ng/ul");
+    QTest::mouseClick(form->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PlateHarness::typeInto(form->minValueSpin, "12.5");
+    PlateHarness::typeInto(form->maxValueSpin, "100");
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+    return shoot(out.filePath("calculated.png")) ? 0 : 1;
+}
