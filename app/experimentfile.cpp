@@ -7,6 +7,7 @@
 #include <QDomDocument>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -19,19 +20,47 @@ const int loadOrder[] = {PlateColumn::Sample, PlateColumn::DilutionName,
                          PlateColumn::StockVolume, PlateColumn::BufferVolume, PlateColumn::WellVolume,
                          PlateColumn::VolumeUnits, PlateColumn::StockConc, PlateColumn::StockConcUnits};
 
-void loadRecord(const QDomElement &record, QSortFilterProxyModel *proxy, const QStringList &keys)
+// The element's attribute, or the empty text when it has none.
+QString attribute(const QXmlStreamAttributes &attributes, const QString &name)
 {
-    qDebug() << "ELEMENT" << record.tagName();
+    return attributes.value(name).toString();
+}
+
+void loadRecord(const QXmlStreamReader &reader, QSortFilterProxyModel *proxy, const QStringList &keys,
+                QString *pattern)
+{
+    qDebug() << "ELEMENT" << reader.name();
+    const QXmlStreamAttributes attributes = reader.attributes();
     // The well name comes from the file: matched literally and whole, it
     // reaches exactly one well or none.
-    const QString well = record.attribute(keys.at(PlateColumn::Well));
-    proxy->setFilterRegExp(QRegExp(QLatin1Char('^') + QRegExp::escape(well) + QLatin1Char('$'),
-                                   Qt::CaseSensitive, QRegExp::RegExp));
+    const QString wellPattern = QLatin1Char('^') + QRegExp::escape(attribute(attributes, keys.at(PlateColumn::Well)))
+            + QLatin1Char('$');
+    // Re-filtering for the well already shown would change nothing.
+    if (wellPattern != *pattern) {
+        proxy->setFilterRegExp(QRegExp(wellPattern, Qt::CaseSensitive, QRegExp::RegExp));
+        *pattern = wellPattern;
+    }
     if (proxy->rowCount() > 0) {
         for (int column : loadOrder)
-            proxy->setData(proxy->index(0, column), record.attribute(keys.at(column)), Qt::EditRole);
+            proxy->setData(proxy->index(0, column), attribute(attributes, keys.at(column)), Qt::EditRole);
     }
     qDebug() << keys.at(PlateColumn::DilutionName);
+}
+
+// Reads the whole device once, so that nothing is written from a file that
+// turns out to be broken further down.
+bool wellFormed(QIODevice *device, QString *error)
+{
+    QXmlStreamReader reader(device);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return true;
+    *error = QStringLiteral("%1 at line %2, column %3")
+                     .arg(reader.errorString())
+                     .arg(reader.lineNumber())
+                     .arg(reader.columnNumber());
+    return false;
 }
 
 } // namespace
@@ -64,27 +93,38 @@ QDomDocument experimentDocument(const QAbstractItemModel *plateTable, const QStr
     return document;
 }
 
-bool readExperiment(QIODevice *device, QDomDocument *document, QString *error)
+bool loadExperiment(QIODevice *device, QSortFilterProxyModel *proxy, const QStringList &keys, QString *error)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (document->setContent(device, false, &message, &line, &column))
-        return true;
-    *error = QStringLiteral("%1 at line %2, column %3").arg(message).arg(line).arg(column);
-    return false;
-}
+    if (!wellFormed(device, error) || !device->seek(0))
+        return false;
 
-void loadExperiment(const QDomDocument &document, QSortFilterProxyModel *proxy, const QStringList &keys)
-{
-    const QDomElement root = document.documentElement();
-    qDebug() << "are we here?" << root.tagName();
+    QXmlStreamReader reader(device);
+    reader.readNextStartElement();
+    qDebug() << "are we here?" << reader.name();
+    QString pattern = proxy->filterRegExp().pattern();
     int count = 0;
-    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling(), ++count) {
-        qDebug() << count;
-        if (child.isElement())
-            loadRecord(child.toElement(), proxy, keys);
-        else if (child.isText() || child.isCDATASection())
-            qDebug() << child.toCharacterData().data();
+    // Only the root's own children are records; whatever is nested inside a
+    // record is passed over.
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            qDebug() << count++;
+            loadRecord(reader, proxy, keys, &pattern);
+            reader.skipCurrentElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace()) {
+                qDebug() << count++;
+                qDebug() << reader.text();
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            qDebug() << count++;
+            break;
+        default:
+            break;
+        }
     }
+    return true;
 }

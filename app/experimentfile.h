@@ -23,11 +23,10 @@ QString cellText(const QVariant &value);
 // The whole plate table, every row whatever a view shows, as a document.
 QDomDocument experimentDocument(const QAbstractItemModel *plateTable, const QStringList &keys);
 
-// Parses a device into a document; on failure error says why, with the line
-// and column where the parser stopped.
-bool readExperiment(QIODevice *device, QDomDocument *document, QString *error);
-
-// Writes every record of the document into the well it names exactly,
-// through the proxy, so that each row recomputes as after a user's edit.
-// A record that names no well changes nothing.
-void loadExperiment(const QDomDocument &document, QSortFilterProxyModel *proxy, const QStringList &keys);
+// Reads an experiment from a device positioned at its start and writes every
+// record (each element under the root, whatever its name) into the well it
+// names exactly, through the proxy, so that each row recomputes as after a
+// user's edit; a record that names no well changes nothing. A device that
+// does not hold well-formed XML changes nothing at all: the result is false
+// and error says why, with the line and column where reading stopped.
+bool loadExperiment(QIODevice *device, QSortFilterProxyModel *proxy, const QStringList &keys, QString *error);

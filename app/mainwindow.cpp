@@ -195,28 +195,33 @@ void MainWindow::open()
 void MainWindow::loadFile(const QString &fileName)
 {
     QFile file(fileName);
-    QDomDocument document;
-    QString error;
-    if (!file.open(QFile::ReadOnly | QFile::Text))
-        error = file.errorString();
-    else if (!readExperiment(&file, &document, &error))
-        file.close();
-    if (!error.isEmpty()) {
-        QMessageBox::warning(this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, error));
+    if (!file.open(QFile::ReadOnly | QFile::Text)) {
+        warnUnreadable(fileName, file.errorString());
         return;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    model->columnKeys = experimentKeys(model->columnKeys);
+    const QStringList keys = experimentKeys(model->columnKeys);
     // Loading writes through the proxy like an edit, but restores a state
     // rather than changing it.
     const bool modified = workInProgress;
-    loadExperiment(document, selectionWidget->proxyModel, model->columnKeys);
+    QString error;
+    const bool loaded = loadExperiment(&file, selectionWidget->proxyModel, keys, &error);
     workInProgress = modified;
     QApplication::restoreOverrideCursor();
+    if (!loaded) {
+        warnUnreadable(fileName, error);
+        return;
+    }
 
+    model->columnKeys = keys;
     statusBar()->showMessage(tr("File loaded"), 2000);
     plateView->updateColors();
+}
+
+void MainWindow::warnUnreadable(const QString &fileName, const QString &reason)
+{
+    QMessageBox::warning(this, tr("Application"), tr("Cannot read file %1:\n%2.").arg(fileName, reason));
 }
 
 void MainWindow::print()

@@ -61,6 +61,7 @@ private:
     void createToolBar();
     void createDocks();
     void connectComponents();
+    void warnUnreadable(const QString &fileName, const QString &reason);
     QAction *createAction(const QString &text, const QString &icon, QKeySequence::StandardKey key,
                           const QString &statusTip);
 };

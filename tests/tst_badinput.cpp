@@ -1,0 +1,215 @@
+#include "converter.h"
+#include "experimentfile.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "modqsortproxymodel.h"
+#include "plateharness.h"
+#include "selectionwidget.h"
+#include "wellnames.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Experiment files from elsewhere are untrusted: whatever they hold, opening
+// one must not crash or hang, must say what it could not use, and must write
+// only into the wells that its records name exactly.
+class BadInputTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openFile_data();
+    void openFile();
+
+private:
+    QTemporaryDir dir;
+    MainWindow *window = nullptr;
+};
+
+namespace {
+
+const QByteArray otherAttributes = " Dilution_name=\"d\" Buffer=\"b\" Concentration=\"1\" Concunits=\"ng/ul\""
+                                   " Stock_volume=\"\" Buffer_volume=\"\" Well_volume=\"100\" Volume_units=\"ul\""
+                                   " Stock_conc=\"1000\" Stock_conc_units=\"ng/ul\"";
+
+QByteArray record(const QByteArray &well, const QByteArray &sample)
+{
+    return "<Well Well=\"" + well + "\" Sample=\"" + sample + "\"" + otherAttributes + "/>\n";
+}
+
+QByteArray document(const QByteArray &records)
+{
+    return "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n" + records + "</TessaroDoc>\n";
+}
+
+// What a record for well with this sample leaves in the plate: "well:column=text".
+QStringList recordCells(const QString &well, const QString &sample)
+{
+    Converter converter;
+    const double stockVolume = 1 / Converter::convert(1000, "ng/ul", "ng/ul") * 100;
+    return {well + ":1=d", well + ":2=" + sample, well + ":3=b", well + ":4=1", well + ":5=ng/ul",
+            well + ":6=" + cellText(stockVolume), well + ":7=" + cellText(100 - stockVolume), well + ":8=100",
+            well + ":9=ul", well + ":10=1000", well + ":11=ng/ul"};
+}
+
+QByteArray randomBytes(int size)
+{
+    QRandomGenerator random(4242);
+    QByteArray bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+void BadInputTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(dir.isValid());
+}
+
+void BadInputTest::init()
+{
+    window = PlateHarness::showMainWindow();
+}
+
+void BadInputTest::cleanup()
+{
+    delete window;
+}
+
+void BadInputTest::openFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");     // the start of the box's text after the file name, or none
+    QTest::addColumn<QStringList>("changes"); // every cell the file may change
+
+    const QString unreadable = QStringLiteral("Cannot read file %1:\n");
+    QTest::newRow("empty file") << QByteArray() << unreadable << QStringList();
+    QTest::newRow("random bytes") << randomBytes(4096) << unreadable << QStringList();
+    QTest::newRow("NUL bytes") << document(record("A1", "s")).replace("<Well", QByteArray("<\0Well", 6))
+                               << unreadable << QStringList();
+    QTest::newRow("invalid UTF-8") << document(record("A1", "\xff\xfe\xc3(")) << unreadable << QStringList();
+    QTest::newRow("truncated XML") << document(record("A1", "s")).left(60) << unreadable << QStringList();
+
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE TessaroDoc [\n<!ENTITY lol \"lol\">\n";
+    for (int level = 1; level < 10; ++level) {
+        laughs += "<!ENTITY lol" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += level == 1 ? QByteArray("&lol;") : "&lol" + QByteArray::number(level - 1) + ";";
+        laughs += "\">\n";
+    }
+    laughs += "]>\n<TessaroDoc>" + record("A1", "&lol9;") + "</TessaroDoc>\n";
+    QTest::newRow("billion laughs") << laughs << unreadable << QStringList();
+
+    QByteArray repeated;
+    const QByteArray a1 = record("A1", "repeated");
+    repeated.reserve(50 * 1024 * 1024 + a1.size());
+    while (repeated.size() < 50 * 1024 * 1024)
+        repeated += a1;
+    QTest::newRow("50 MB of repeated records") << document(repeated) << QString() << recordCells("A1", "repeated");
+
+    QByteArray many;
+    QStringList manyChanges;
+    const QStringList names = wellNames();
+    for (int k = 0; k < 10000; ++k)
+        many += record(names.at(k % 96).toLatin1(), "s" + QByteArray::number(k));
+    for (int w = 0; w < 96; ++w)
+        manyChanges += recordCells(names.at(w), "s" + QString::number(9984 + w - (w >= 16 ? 96 : 0)));
+    QTest::newRow("10,000 records") << document(many) << QString() << manyChanges;
+
+    QByteArray nested;
+    for (int depth = 0; depth < 100000; ++depth)
+        nested.prepend("<Node>").append("</Node>");
+    QTest::newRow("deeply nested elements") << document(nested + record("A2", "deep")) << QString()
+                                            << recordCells("A2", "deep");
+    nested.chop(7);
+    QTest::newRow("deeply nested, never closed") << document(nested) << unreadable << QStringList();
+
+    const QByteArray longText(1024 * 1024, 'x');
+    QTest::newRow("1 MB attribute") << document(record("B7", longText)) << QString()
+                                    << recordCells("B7", QString::fromLatin1(longText));
+
+    QTest::newRow("Well as a pattern A.*") << document(record("A.*", "s")) << QString() << QStringList();
+    QTest::newRow("Well as a catastrophic pattern") << document(record("(a*)*b", "s")) << QString() << QStringList();
+    QTest::newRow("Well as an alternation") << document(record("A1|B2", "s")) << QString() << QStringList();
+
+    const QList<QPair<QByteArray, QString>> numbers = {{"nan", "nan"}, {"inf", "inf"}, {"-0", "-0"},
+                                                       {"1e400", "inf"}, {"0x10", "0"}, {"1,5", "0"}};
+    QByteArray numberRecords;
+    QStringList numberChanges;
+    for (int k = 0; k < numbers.size(); ++k) {
+        const QString well = names.at(24 + k);
+        numberRecords += record(well.toLatin1(), "n").replace("Concentration=\"1\"",
+                                                              "Concentration=\"" + numbers.at(k).first + "\"");
+        numberChanges += recordCells(well, "n");
+        numberChanges.replaceInStrings(well + ":4=1", well + ":4=" + numbers.at(k).first);
+        const double stockVolume = numbers.at(k).second.toDouble() / 1000 * 100;
+        numberChanges.replaceInStrings(QRegularExpression("^" + well + ":6=.*"), well + ":6=" + cellText(stockVolume));
+        numberChanges.replaceInStrings(QRegularExpression("^" + well + ":7=.*"),
+                                       well + ":7=" + cellText(100 - stockVolume));
+    }
+    QTest::newRow("numbers that are not plain") << document(numberRecords) << QString() << numberChanges;
+}
+
+void BadInputTest::openFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(QStringList, changes);
+
+    QFile file(dir.filePath("bad.xml"));
+    QVERIFY(file.open(QFile::WriteOnly | QFile::Truncate));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+
+    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    for (int row = 0; row < 96; ++row) {
+        for (int column = 1; column < 12; ++column)
+            plate->setData(plate->index(row, column), QStringLiteral("old %1").arg(column));
+    }
+    QStringList expected = PlateHarness::cellTexts(plate);
+    for (const QString &change : qAsConst(changes)) {
+        const int colon = change.indexOf(':');
+        const int equals = change.indexOf('=');
+        const int row = wellNames().indexOf(change.left(colon));
+        expected[row * 12 + change.mid(colon + 1, equals - colon - 1).toInt()] = change.mid(equals + 1);
+    }
+
+    ModalBoxes boxes;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, file.fileName())));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+
+    if (message.isEmpty()) {
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
+    } else {
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("Application"));
+        QVERIFY2(boxes.boxes.first().text.startsWith(message.arg(file.fileName())),
+                 qPrintable(boxes.boxes.first().text));
+    }
+    const QStringList actual = PlateHarness::cellTexts(plate);
+    QCOMPARE(actual.size(), 96 * 12);
+    for (int k = 0; k < actual.size(); ++k) {
+        if (actual.at(k) != expected.at(k))
+            QFAIL(qPrintable(QStringLiteral("%1 column %2: %3 instead of %4")
+                                 .arg(wellNames().at(k / 12)).arg(k % 12)
+                                 .arg(actual.at(k).left(60), expected.at(k).left(60))));
+    }
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(BadInputTest)
+#include "tst_badinput.moc"
