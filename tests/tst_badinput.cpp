@@ -36,6 +36,13 @@ private:
 
 namespace {
 
+#ifdef TESSARO_SANITIZE
+// The sanitizers slow every allocation about threefold.
+constexpr qint64 timeLimit = 30000;
+#else
+constexpr qint64 timeLimit = 10000;
+#endif
+
 const QByteArray otherAttributes = " Dilution_name=\"d\" Buffer=\"b\" Concentration=\"1\" Concunits=\"ng/ul\""
                                    " Stock_volume=\"\" Buffer_volume=\"\" Well_volume=\"100\" Volume_units=\"ul\""
                                    " Stock_conc=\"1000\" Stock_conc_units=\"ng/ul\"";
@@ -189,7 +196,7 @@ void BadInputTest::openFile()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, file.fileName())));
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < timeLimit, qPrintable(QString::number(timer.elapsed())));
 
     if (message.isEmpty()) {
         QVERIFY(boxes.boxes.isEmpty());

@@ -151,7 +151,7 @@ void DilutionDefinerTest::untouchedApplyWritesDefaults()
     QCOMPARE(emitted.first().at(1).toDouble(), 0.0);
     QCOMPARE(emitted.first().at(2).toDouble(), 10.0);
 
-    for (const QString &well : {"A1", "A2", "A3", "A4"}) {
+    for (const QString &well : QStringList{"A1", "A2", "A3", "A4"}) {
         QCOMPARE(PlateHarness::plateCell(window, well, PlateColumn::DilutionName).toString(), QString());
         QCOMPARE(PlateHarness::plateCell(window, well, PlateColumn::Sample).toString(), QString());
         QCOMPARE(PlateHarness::plateCell(window, well, PlateColumn::Buffer).toString(), QString());
@@ -254,7 +254,7 @@ void DilutionDefinerTest::sortedByConcentrationStillPlateOrder()
     setForm(10, 40, false);
     apply();
     QCOMPARE(concentrations({"A1", "A2", "A3", "A4"}), QList<double>({10, 20, 30, 40}));
-    for (const QString &well : {"A1", "A2", "A3", "A4"})
+    for (const QString &well : QStringList{"A1", "A2", "A3", "A4"})
         QCOMPARE(PlateHarness::plateCell(window, well, PlateColumn::VolumeUnits).toString(), QStringLiteral("ml"));
 }
 

@@ -118,7 +118,7 @@ void PlateViewTest::rubberBandSelectsAndEmitsOnce()
 void PlateViewTest::searchStringInPlateOrder()
 {
     QSignalSpy emitted(plate, &PlateView::searchString);
-    for (const QString &name : {"B2", "A1", "A_10"})
+    for (const QString &name : QStringList{"B2", "A1", "A_10"})
         plate->wells.at(plate->wellNames.indexOf(name))->setSelected(true);
     plate->getSearchString();
     QCOMPARE(emitted.count(), 1);

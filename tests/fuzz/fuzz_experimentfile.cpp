@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes to the experiment file reader that Open uses, writing
+// into a real plate table through the real proxy, and checks after every
+// input that the plate still has its 96 wells, 12 columns and well names.
+
+#include "experimentfile.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "wellnames.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QStandardItemModel>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "plate damaged: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QObject owner;
+    Model model(&owner);
+    QStandardItemModel *plate = model.createPlateTable(&owner);
+    ModQSortProxyModel proxy(&owner);
+    proxy.setSourceModel(plate);
+
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    const bool loaded = loadExperiment(&buffer, &proxy, experimentKeys(model.columnKeys), &error);
+    require(loaded || !error.isEmpty(), "a refused file without a reason");
+
+    require(plate->rowCount() == wellCount, "row count");
+    require(plate->columnCount() == PlateColumn::Count, "column count");
+    const QStringList names = wellNames();
+    for (int row = 0; row < wellCount; ++row)
+        require(plate->index(row, PlateColumn::Well).data().toString() == names.at(row), "well name");
+    return 0;
+}
