@@ -1,5 +1,6 @@
 #include "modalboxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -24,10 +25,17 @@ void ModalBoxes::closeOpenBoxes()
         return;
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         boxes.append({box->windowTitle(), box->text()});
-        box->accept();
+        // A question (such as replacing an existing file) is answered yes.
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->accept();
         return;
     }
     if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        if (dialog == answeredDialog)
+            return;
+        answeredDialog = dialog;
         fileDialogCaptions.append(dialog->windowTitle());
         const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         if (answer.isEmpty()) {
@@ -37,6 +45,8 @@ void ModalBoxes::closeOpenBoxes()
         // Typed into the dialog's own name field and confirmed, as a user would.
         auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         nameField->setText(answer);
-        QTest::keyClick(nameField, Qt::Key_Return);
+        // Confirmed from the event loop rather than from this timer's own
+        // slot, so that a box the dialog opens in turn is closed too.
+        QTimer::singleShot(0, nameField, [nameField] { QTest::keyClick(nameField, Qt::Key_Return); });
     }
 }

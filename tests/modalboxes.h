@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -38,4 +39,6 @@ private slots:
 private:
     QTimer timer;
     QStringList fileAnswers;
+    // the file dialog whose answer is on its way
+    QPointer<QFileDialog> answeredDialog;
 };

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void failedSaveKeepsState();
+    void failedSaveKeepsOldFile();
     void newPlate();
     void modifiedFlag();
 
@@ -267,6 +269,39 @@ void ExperimentFileTest::failedSaveKeepsState()
     QVERIFY(window->workInProgress);
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("Saved '%1'").arg(target));
+}
+
+void ExperimentFileTest::failedSaveKeepsOldFile()
+{
+    const QString target = write("protected.xml", "old content\n");
+    // Made unwritable the way that binds the user running the test: an
+    // immutable file for root, a read-only folder for anyone else.
+    const bool immutable = QProcess::execute("chattr", {"+i", target}) == 0;
+    if (!immutable)
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(dir.filePath("probe"));
+    const bool writable = probe.open(QFile::WriteOnly) && !immutable;
+    probe.remove();
+    if (writable) {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("no way to make a file unwritable here");
+    }
+
+    window->workInProgress = true;
+    save("protected.xml");
+    if (immutable)
+        QProcess::execute("chattr", {"-i", target});
+    else
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The dialog first asks whether to replace the existing file.
+    QCOMPARE(boxes->boxes.size(), 2);
+    QCOMPARE(boxes->boxes.last().title, QStringLiteral("Dock Widgets"));
+    QVERIFY(boxes->boxes.last().text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(target)));
+    QFile file(target);
+    QVERIFY(file.open(QFile::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old content\n"));
+    QVERIFY(window->workInProgress);
 }
 
 void ExperimentFileTest::newPlate()
