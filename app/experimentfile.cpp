@@ -1,11 +1,12 @@
 #include "experimentfile.h"
 
+#include "bulkwrite.h"
+#include "diagnostics.h"
 #include "model.h"
 
 #include <QAbstractItemModel>
-#include <QDebug>
 #include <QDomDocument>
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QXmlStreamReader>
 
@@ -29,22 +30,22 @@ QString attribute(const QXmlStreamAttributes &attributes, const QString &name)
 void loadRecord(const QXmlStreamReader &reader, QSortFilterProxyModel *proxy, const QStringList &keys,
                 QString *pattern)
 {
-    qDebug() << "ELEMENT" << reader.name();
+    diagnostic() << "ELEMENT" << reader.name();
     const QXmlStreamAttributes attributes = reader.attributes();
     // The well name comes from the file: matched literally and whole, it
     // reaches exactly one well or none.
-    const QString wellPattern = QLatin1Char('^') + QRegExp::escape(attribute(attributes, keys.at(PlateColumn::Well)))
-            + QLatin1Char('$');
+    const QString wellPattern = QLatin1Char('^')
+            + QRegularExpression::escape(attribute(attributes, keys.at(PlateColumn::Well))) + QLatin1Char('$');
     // Re-filtering for the well already shown would change nothing.
     if (wellPattern != *pattern) {
-        proxy->setFilterRegExp(QRegExp(wellPattern, Qt::CaseSensitive, QRegExp::RegExp));
+        proxy->setFilterRegularExpression(wellPattern);
         *pattern = wellPattern;
     }
     if (proxy->rowCount() > 0) {
         for (int column : loadOrder)
             proxy->setData(proxy->index(0, column), attribute(attributes, keys.at(column)), Qt::EditRole);
     }
-    qDebug() << keys.at(PlateColumn::DilutionName);
+    diagnostic() << keys.at(PlateColumn::DilutionName);
 }
 
 // Reads the whole device once, so that nothing is written from a file that
@@ -100,27 +101,28 @@ bool loadExperiment(QIODevice *device, QSortFilterProxyModel *proxy, const QStri
 
     QXmlStreamReader reader(device);
     reader.readNextStartElement();
-    qDebug() << "are we here?" << reader.name();
-    QString pattern = proxy->filterRegExp().pattern();
+    diagnostic() << "are we here?" << reader.name();
+    QString pattern;
+    BulkWrite bulk(proxy);
     int count = 0;
     // Only the root's own children are records; whatever is nested inside a
     // record is passed over.
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            qDebug() << count++;
+            diagnostic() << count++;
             loadRecord(reader, proxy, keys, &pattern);
             reader.skipCurrentElement();
             break;
         case QXmlStreamReader::Characters:
             if (!reader.isWhitespace()) {
-                qDebug() << count++;
-                qDebug() << reader.text();
+                diagnostic() << count++;
+                diagnostic() << reader.text();
             }
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            qDebug() << count++;
+            diagnostic() << count++;
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 
 #include "calculator.h"
 #include "converter.h"
+#include "diagnostics.h"
 #include "dilutiondefiner.h"
 #include "dilutiondefinerui.h"
 #include "experimentfile.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDebug>
 #include <QDockWidget>
 #include <QDomDocument>
 #include <QFile>
@@ -34,7 +34,7 @@ MainWindow::MainWindow()
 {
     Converter converter;
     Converter::molarMass = 1000.0;
-    qDebug() << "converting.... " << Converter::convert(1.0, QStringLiteral("ng/ul"), QStringLiteral("mM"));
+    diagnostic() << "converting.... " << Converter::convert(1.0, QStringLiteral("ng/ul"), QStringLiteral("mM"));
     workInProgress = false;
 
     model = new Model(this);
@@ -162,9 +162,9 @@ void MainWindow::newLetter()
 void MainWindow::save()
 {
     const QStringList keys = experimentKeys(model->columnKeys);
-    qDebug() << "hslist" << keys;
+    diagnostic() << "hslist" << keys;
     const QString xml = experimentDocument(selectionWidget->proxyModel->sourceModel(), keys).toString(1);
-    qDebug() << xml;
+    diagnostic() << xml;
 
     const QString fileName = QFileDialog::getSaveFileName(this, tr("Choose a file name"), QStringLiteral("."),
                                                           tr("XML (*.xml)"));
@@ -252,7 +252,7 @@ void MainWindow::setWorkInProgress()
 void MainWindow::getCalculationResults(QString text)
 {
     textEdit->setPlainText(text);
-    qDebug() << ":getCalculationResults";
+    diagnostic() << ":getCalculationResults";
 }
 
 void MainWindow::resizeEvent(QResizeEvent *e)

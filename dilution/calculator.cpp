@@ -1,9 +1,9 @@
 #include "calculator.h"
 
 #include "converter.h"
+#include "diagnostics.h"
 #include "dilutionplan.h"
 
-#include <QDebug>
 #include <QMessageBox>
 
 Calculator::Calculator()
@@ -17,7 +17,7 @@ void Calculator::calculateQuantities(const QStringList &wellNames, const QList<d
                                      const QString &volumeUnit, double molarMass)
 {
     if (volumeUnit.isEmpty()) {
-        qDebug() << "calculatequantities";
+        diagnostic() << "calculatequantities";
         warn(QStringLiteral("No data to crunch. Populate the table first! "));
         return;
     }
@@ -29,9 +29,9 @@ void Calculator::calculateQuantities(const QStringList &wellNames, const QList<d
     this->wellVolumes = wellVolumes;
     this->stockConcentration = stockConcentration;
     Converter::molarMass = molarMass;
-    qDebug() << "molarMass" << molarMass;
-    qDebug() << Converter::baseUnit(concentrationUnit) << Converter::baseUnit(stockUnit);
-    qDebug() << "calculatequantities";
+    diagnostic() << "molarMass" << molarMass;
+    diagnostic() << Converter::baseUnit(concentrationUnit) << Converter::baseUnit(stockUnit);
+    diagnostic() << "calculatequantities";
 
     const DilutionInputs inputs{wellNames, concentrations, wellVolumes, stockConcentration,
                                 stockUnit, concentrationUnit, volumeUnit};

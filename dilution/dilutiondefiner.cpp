@@ -1,11 +1,12 @@
 #include "dilutiondefiner.h"
 
+#include "bulkwrite.h"
+#include "diagnostics.h"
 #include "dilutiondefinerui.h"
 #include "model.h"
 #include "modqsortproxymodel.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,7 +51,7 @@ QSize DilutionDefiner::sizeHint() const
 
 void DilutionDefiner::slotToEmitQuantities()
 {
-    qDebug() << "dilutionDefinerWidget::calculateQuantities-slot";
+    diagnostic() << "dilutionDefinerWidget::calculateQuantities-slot";
 
     const QList<QPair<int, QVariant>> writes = {
         {PlateColumn::DilutionName, ui->dilutionNameCombo->currentText()},
@@ -69,9 +70,14 @@ void DilutionDefiner::slotToEmitQuantities()
     for (int row = 0; row < proxyModel->rowCount(); ++row)
         wells.append(proxyModel->mapToSource(proxyModel->index(row, PlateColumn::Well)).row());
     const QAbstractItemModel *plate = proxyModel->sourceModel();
-    for (int well : qAsConst(wells)) {
-        for (const auto &write : writes)
-            proxyModel->setData(proxyModel->mapFromSource(plate->index(well, write.first)), write.second, Qt::EditRole);
+    {
+        BulkWrite bulk(proxyModel);
+        for (int well : qAsConst(wells)) {
+            for (const auto &write : writes) {
+                proxyModel->setData(proxyModel->mapFromSource(plate->index(well, write.first)), write.second,
+                                    Qt::EditRole);
+            }
+        }
     }
 
     proxyModel->concUnit = ui->outputUnitCombo->currentText();

@@ -1,9 +1,9 @@
 #include "dilutionplan.h"
 
 #include "converter.h"
+#include "diagnostics.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 namespace {
 
@@ -39,7 +39,7 @@ DilutionPlan planDilution(const DilutionInputs &in)
                 * Converter::toBaseVolume(in.wellVolumes.at(i), vol);
     }
     plan.amountUnit = Converter::amountUnit(unit);
-    qDebug() << "userQuantityUnit" << plan.amountUnit;
+    diagnostic() << "userQuantityUnit" << plan.amountUnit;
     plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
 
     const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
@@ -48,16 +48,16 @@ DilutionPlan planDilution(const DilutionInputs &in)
     const double firstInCommon = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit);
     const double firstVolumeInBase = plan.totalSubstance / firstInCommon;
     const double firstVolume = Converter::fromBaseVolume(firstVolumeInBase, vol);
-    qDebug() << "outUnit " << unit;
-    qDebug() << "ivCommon " << firstInCommon;
-    qDebug() << "commonInUnit " << plan.commonUnit;
-    qDebug() << "conc in common" << firstInCommon;
-    qDebug() << "inUnit " << in.stockUnit;
-    qDebug() << "iv " << firstVolumeInBase;
-    qDebug() << "volumeUnit " << vol;
-    qDebug() << "iv common " << firstVolumeInBase;
-    qDebug() << "iv  " << firstVolume;
-    qDebug() << "volumeUnit " << vol;
+    diagnostic() << "outUnit " << unit;
+    diagnostic() << "ivCommon " << firstInCommon;
+    diagnostic() << "commonInUnit " << plan.commonUnit;
+    diagnostic() << "conc in common" << firstInCommon;
+    diagnostic() << "inUnit " << in.stockUnit;
+    diagnostic() << "iv " << firstVolumeInBase;
+    diagnostic() << "volumeUnit " << vol;
+    diagnostic() << "iv common " << firstVolumeInBase;
+    diagnostic() << "iv  " << firstVolume;
+    diagnostic() << "volumeUnit " << vol;
     plan.volumes.append(firstVolume);
     plan.stockTooWeak = plan.stockVolume > firstVolume;
 

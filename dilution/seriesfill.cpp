@@ -1,6 +1,6 @@
 #include "seriesfill.h"
 
-#include <QDebug>
+#include "diagnostics.h"
 
 #include <cmath>
 
@@ -12,18 +12,18 @@ QList<double> seriesValues(byte mode, double minVal, double maxVal, int count)
     values.reserve(count);
 
     if (mode == linearMode) {
-        qDebug() << "linear mode is set";
+        diagnostic() << "linear mode is set";
         const double step = count == 1 ? 0.0 : (maxVal - minVal) / (count - 1);
         for (int k = 0; k < count; ++k)
             values.append(k * step + minVal);
         return values;
     }
 
-    qDebug() << "exponential mode is set";
+    diagnostic() << "exponential mode is set";
     // For one well the exponent is infinite, but the factor is then only
     // raised to the power 0, so that well still receives minVal.
     const double factor = std::pow(maxVal / minVal, 1.0 / (count - 1));
-    qDebug() << "factor" << factor;
+    diagnostic() << "factor" << factor;
     for (int k = 0; k < count; ++k)
         values.append(std::pow(factor, k) * minVal);
     return values;

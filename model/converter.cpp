@@ -29,6 +29,10 @@ double Converter::kindFactors[2][2] = {{0, 0}, {0, 0}};
 Converter::Converter(QObject *parent)
     : QObject(parent)
 {
+    // The tables never change once filled; the plate fills them again on
+    // every recomputed row otherwise.
+    if (!unitKinds.isEmpty())
+        return;
     massUnits[QStringLiteral("g")] = 1;
     massUnits[QStringLiteral("mg")] = 1e-3;
     massUnits[QStringLiteral("ug")] = 1e-6;

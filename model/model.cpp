@@ -1,9 +1,9 @@
 #include "model.h"
 
 #include "converter.h"
+#include "diagnostics.h"
 #include "wellnames.h"
 
-#include <QDebug>
 #include <QStandardItemModel>
 
 Model::Model(QObject *parent)
@@ -37,8 +37,8 @@ QStandardItemModel *Model::createPlateTable(QObject *parent)
 void Model::updateLine(QStandardItem *item)
 {
     const int row = item->index().row();
-    qDebug() << "updateLIne";
-    qDebug() << "indexfromitem" << row;
+    diagnostic() << "updateLIne";
+    diagnostic() << "indexfromitem" << row;
     // Writing the volumes raises itemChanged for this row again; a result
     // that is NaN or infinite never compares equal to itself, so without
     // this guard the nested runs would not end.

@@ -1,11 +1,11 @@
 #include "plateview.h"
 
+#include "diagnostics.h"
 #include "model.h"
 #include "paintedrect.h"
 #include "viewevents.h"
 #include "wellnames.h"
 
-#include <QDebug>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QSortFilterProxyModel>
@@ -71,12 +71,12 @@ void PlateView::getSearchString()
     QString result;
     for (int k = 0; k < wells.size(); ++k) {
         if (wells.at(k)->isSelected()) {
-            qDebug() << wellNames.at(k);
+            diagnostic() << wellNames.at(k);
             result += wellNames.at(k) + QLatin1Char('|');
         }
     }
     result.chop(1);
-    qDebug() << "search string:" << result;
+    diagnostic() << "search string:" << result;
     emit searchString(result);
 }
 

@@ -1,10 +1,11 @@
 #include "selectionwidget.h"
 
+#include "bulkwrite.h"
 #include "calculator.h"
+#include "diagnostics.h"
 #include "model.h"
 #include "modqsortproxymodel.h"
 
-#include <QDebug>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -66,7 +67,7 @@ void SelectionWidget::setPlateModel(QStandardItemModel *model)
 
 void SelectionWidget::textFilterChanged(QString s)
 {
-    qDebug() << "textFiltChanged; " << s;
+    diagnostic() << "textFiltChanged; " << s;
     if (s.isEmpty())
         s = emptySelectionPattern;
     proxyModel->setFilterRegExp(QRegExp(s, Qt::CaseSensitive, QRegExp::RegExp));
@@ -87,7 +88,7 @@ void SelectionWidget::calculatePipetingProcedure()
     const int rows = proxyModel->rowCount();
     if (rows == 0)
         return;
-    qDebug() << "pipeting procedure initiated";
+    diagnostic() << "pipeting procedure initiated";
     const Qt::SortOrder order = proxyModel->sortOrder();
 
     auto cell = [this](int row, int column) { return proxyModel->index(row, column).data(Qt::DisplayRole); };
@@ -124,10 +125,10 @@ void SelectionWidget::calculatePipetingProcedure()
 
 void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
 {
-    qDebug() << "SelectionWidget::fillSelection()";
+    diagnostic() << "SelectionWidget::fillSelection()";
     const QModelIndexList selected = selectionModel->selectedIndexes();
-    qDebug() << "minVal" << minVal;
-    qDebug() << "maxVal" << maxVal;
+    diagnostic() << "minVal" << minVal;
+    diagnostic() << "maxVal" << maxVal;
     if (selected.isEmpty())
         return;
 
@@ -141,6 +142,7 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
 
     const QList<double> values = seriesValues(mode, minVal, maxVal, wells.size());
     const QAbstractItemModel *plate = proxyModel->sourceModel();
+    BulkWrite bulk(proxyModel);
     for (int k = 0; k < wells.size(); ++k) {
         const QModelIndex target = proxyModel->mapFromSource(plate->index(wells.at(k), PlateColumn::Concentration));
         proxyModel->setData(target, values.at(k), Qt::EditRole);
@@ -149,5 +151,5 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
 
 void SelectionWidget::printChange()
 {
-    qDebug() << "changed";
+    diagnostic() << "changed";
 }

@@ -1,0 +1,6 @@
+#include "diagnostics.h"
+
+const QLoggingCategory &diagnostics()
+{
+    return *QLoggingCategory::defaultCategory();
+}
