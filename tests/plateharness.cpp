@@ -103,8 +103,11 @@ void typeInto(QWidget *editor, const QString &text)
     Q_ASSERT(line);
     line->setFocus();
     line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
     QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
+    // Leaving the field keeps the text as typed; Enter would let a combo
+    // box replace it by an item that differs only in case.
+    QTest::keyClick(line, Qt::Key_Tab);
 }
 
 } // namespace PlateHarness

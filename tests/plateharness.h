@@ -31,7 +31,7 @@ MainWindow *showMainWindow();
 // A cell of the plate table, by well name and column.
 QVariant plateCell(MainWindow *window, const QString &well, int column);
 
-// Replaces a spin box's or combo box's text by typing, and confirms with Enter.
+// Replaces a spin box's or combo box's text by typing, and leaves the field.
 void typeInto(QWidget *editor, const QString &text);
 
 }

@@ -1,13 +1,22 @@
 #include "converter.h"
+#include "dilutiondefiner.h"
+#include "dilutiondefinerui.h"
 #include "experimentfile.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "modqsortproxymodel.h"
+#include "model.h"
 #include "plateharness.h"
+#include "plateview.h"
 #include "selectionwidget.h"
 #include "wellnames.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -28,6 +37,8 @@ private slots:
     void cleanup();
     void openFile_data();
     void openFile();
+    void typedInput_data();
+    void typedInput();
 
 private:
     QTemporaryDir dir;
@@ -216,6 +227,127 @@ void BadInputTest::openFile()
                                  .arg(actual.at(k).left(60), expected.at(k).left(60))));
     }
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void BadInputTest::typedInput_data()
+{
+    QTest::addColumn<QString>("volumeUnit");
+    QTest::addColumn<QString>("stockUnit");
+    QTest::addColumn<QString>("seriesUnit");
+    QTest::addColumn<QString>("stock");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<QString>("minVal");
+    QTest::addColumn<QString>("maxVal");
+    QTest::addColumn<QString>("a1Volumes");  // Stock_volume and Buffer_volume of A1
+    QTest::addColumn<QString>("text");       // the whole procedure, or its start when it ends with "..."
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString unusable = QStringLiteral("Now: \n1.) Pipette100ul of liquid to well A3. \n"
+                                            "2.) Pipette100ul of liquid to well A2. \n3.)");
+    QTest::newRow("stock unit uL")
+        << "ul" << "uL" << "ng/ul" << "1000" << "100" << "10" << "30" << "nan nan"
+        << QStringLiteral("Total stock consumption for this dilution is: 6000ng\n"
+                          "You will need  nanul of stock solution.\n"
+                          "Add nanul of buffer to get to the total liquid volume of 200ul for all dilutions. \n")
+               + unusable
+        << QStringList();
+    QTest::newRow("stock unit with a micro sign")
+        << "ul" << QStringLiteral("\u00b5g/ml") << "ng/ul" << "1000" << "100" << "10" << "30" << "inf -inf"
+        << QStringLiteral("Total stock consumption for this dilution is: 6000ng\n"
+                          "You will need  inful of stock solution.\n"
+                          "Add -inful of buffer to get to the total liquid volume of 200ul for all dilutions. \n")
+               + unusable
+        << QStringList{"Your stock concentration is too small. Continue only if you can handle negative volumes ;)"};
+    QTest::newRow("empty series unit")
+        << "ul" << "ng/ul" << "" << "1000" << "100" << "10" << "30" << " "
+        << QStringLiteral("Total stock consumption for this dilution is: nan\n"
+                          "You will need  nanul of stock solution.\n"
+                          "Add nanul of buffer to get to the total liquid volume of nanul for all dilutions. \n")
+               + unusable
+        << QStringList();
+    QTest::newRow("series unit without a mass")
+        << "ul" << "ng/ul" << "/ul" << "1000" << "100" << "10" << "30" << "nan nan"
+        << QStringLiteral("Total stock consumption for this dilution is: nan\n"
+                          "You will need  nanul of stock solution.\n"
+                          "Add nanul of buffer to get to the total liquid volume of nanul for all dilutions. \n")
+               + unusable
+        << QStringList();
+    QTest::newRow("series unit mM/ml")
+        << "ul" << "ng/ul" << "mM/ml" << "1000" << "100" << "10" << "30" << "0 100"
+        << QStringLiteral("Total stock consumption for this dilution is: 0mM\n"
+                          "You will need  0ul of stock solution.\n"
+                          "Add nanul of buffer to get to the total liquid volume of nanul for all dilutions. \n")
+               + unusable
+        << QStringList();
+    QTest::newRow("stock of 0")
+        << "ul" << "ng/ul" << "ng/ul" << "0" << "100" << "10" << "30" << " "
+        << QStringLiteral("Total stock consumption for this dilution is: 6000ng\n"
+                          "You will need  inful of stock solution.\n"
+                          "Add -inful of buffer to get to the total liquid volume of 200ul for all dilutions. \n"
+                          "Now: \n"
+                          "1.) Pipette100ul of liquid to well A3. Add 50ul of buffer to the remaining 100ul.\n"
+                          "You now have 150ul of liquid for the rest of the dilutions. Shake rattle and roll! \n\n"
+                          "2.) Pipette100ul of liquid to well A2. Add 50ul of buffer to the remaining 50ul.\n"
+                          "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n\n"
+                          "3.)Pipette 100ul to well A1")
+        << QStringList{"Your sample concentration (30) is \n greater than stock concentration(0)!",
+                       "Your stock concentration is too small. Continue only if you can handle negative volumes ;)"};
+    QTest::newRow("largest values and the smallest step")
+        << "ul" << "ng/ul" << "ng/ul" << "999999" << "999999" << "0.01" << "999999" << "0.0099999999999999985 999998.98999999999"
+        << QStringLiteral("Total stock consumption for this dilution is: 1.0001e+12ng\n"
+                          "You will need  1.0001e+06ul of stock solution.\n...")
+        << QStringList{"*"};
+}
+
+// Units and numbers are free text in the form: whatever is typed, apply and
+// calculate end, and the table and the text show the values as computed,
+// infinite and not-a-number ones included.
+void BadInputTest::typedInput()
+{
+    QFETCH(QString, volumeUnit);
+    QFETCH(QString, stockUnit);
+    QFETCH(QString, seriesUnit);
+    QFETCH(QString, stock);
+    QFETCH(QString, volume);
+    QFETCH(QString, minVal);
+    QFETCH(QString, maxVal);
+    QFETCH(QString, a1Volumes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, warnings);
+    DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
+    PlateHarness::dragOver(window->plateView, "A1", "A3");
+    PlateHarness::typeInto(form->unitsVolCombo, volumeUnit);
+    PlateHarness::typeInto(form->unitsConcCombo, stockUnit);
+    PlateHarness::typeInto(form->outputUnitCombo, seriesUnit);
+    PlateHarness::typeInto(form->quantitySpin, stock);
+    PlateHarness::typeInto(form->totalVolumeSpin, volume);
+    PlateHarness::typeInto(form->minValueSpin, minVal);
+    PlateHarness::typeInto(form->maxValueSpin, maxVal);
+    if (minVal == "0.01")
+        QTest::mouseClick(form->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+
+    ModalBoxes boxes;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::VolumeUnits).toString(), volumeUnit);
+    QCOMPARE(cellText(PlateHarness::plateCell(window, "A1", PlateColumn::StockVolume)) + ' '
+                 + cellText(PlateHarness::plateCell(window, "A1", PlateColumn::BufferVolume)),
+             a1Volumes);
+    QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+    QVERIFY(timer.elapsed() < timeLimit);
+
+    const QString shown = window->textEdit->toPlainText();
+    if (text.endsWith("..."))
+        QVERIFY2(shown.startsWith(text.chopped(3)), qPrintable(shown));
+    else
+        QCOMPARE(shown, text);
+    if (warnings != QStringList{"*"}) {
+        QStringList texts;
+        for (const ModalBoxes::Box &box : qAsConst(boxes.boxes))
+            texts.append(box.text);
+        QCOMPARE(texts, warnings);
+    }
 }
 
 QTEST_MAIN(BadInputTest)
