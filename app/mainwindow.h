@@ -22,6 +22,19 @@ class MainWindow : public QMainWindow
 public:
     MainWindow();
 
+private slots:
+    void newLetter();
+    void save();
+    void open();
+    void loadFile(const QString &fileName);
+    void print();
+    void undo();
+    void about();
+    void setWorkInProgress();
+    void getCalculationResults(QString);
+    void resizeEvent(QResizeEvent *e) override;
+
+public:
     // the components
     Model *model = nullptr;
     SelectionWidget *selectionWidget = nullptr;
@@ -42,18 +55,6 @@ public:
 
     // changed since it was last saved
     bool workInProgress = false;
-
-private slots:
-    void newLetter();
-    void save();
-    void open();
-    void loadFile(const QString &fileName);
-    void print();
-    void undo();
-    void about();
-    void setWorkInProgress();
-    void getCalculationResults(QString);
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void createActions();

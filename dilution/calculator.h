@@ -18,14 +18,15 @@ public:
                              const QString &stockUnit, const QString &concentrationUnit,
                              const QString &volumeUnit, double molarMass);
 
+signals:
+    void sendCalculationResults(QString);
+
+public:
     // inputs and volumes of the latest calculation
     QList<double> dilutionVolumes;
     double stockConcentration = 0;
     QList<double> concentrations;
     QList<double> wellVolumes;
-
-signals:
-    void sendCalculationResults(QString);
 
 private:
     void warn(const QString &text);

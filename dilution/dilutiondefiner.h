@@ -23,15 +23,16 @@ public:
 
     QSize sizeHint() const override;
 
-    // the form's widgets; the main window reaches the two buttons here
-    std::unique_ptr<DilutionDefinerUi> ui;
-
 signals:
     void calculateQuantitiesParams(byte mode, double minVal, double maxVal);
     void sendSolutionName(QString solName);
 
 public slots:
     void slotToEmitQuantities();
+
+public:
+    // the form's widgets; the main window reaches the two buttons here
+    std::unique_ptr<DilutionDefinerUi> ui;
 
 private:
     ModQSortProxyModel *proxyModel;

@@ -38,16 +38,17 @@ public:
 
     QStandardItemModel *createPlateTable(QObject *parent);
 
-    // the plate table, owned by the object given to createPlateTable
-    QStandardItemModel *plateTable = nullptr;
-    // the twelve column keys, in key form ("Stock_conc") or label form ("Stock conc")
-    QStringList columnKeys;
-
 signals:
     void sendModel(QStandardItemModel *model);
 
 public slots:
     void updateLine(QStandardItem *item);
+
+public:
+    // the plate table, owned by the object given to createPlateTable
+    QStandardItemModel *plateTable = nullptr;
+    // the twelve column keys, in key form ("Stock_conc") or label form ("Stock conc")
+    QStringList columnKeys;
 
 private:
     void recomputeRow(int row);

@@ -14,10 +14,11 @@ public:
 
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+signals:
+    void modelModified();
+
+public:
     // the series unit and the molar mass (g/mol) of the latest apply
     QString concUnit;
     double molarMass = 1000.0;
-
-signals:
-    void modelModified();
 };

@@ -18,6 +18,14 @@ class PlateView : public QWidget
 public:
     PlateView(QSortFilterProxyModel *proxyModel, QWidget *parent);
 
+signals:
+    void searchString(QString);
+
+public slots:
+    void getSearchString();
+    void updateColors();
+
+public:
     // the drawing, its view, the wells and their names in plate order
     QGraphicsScene *scene = nullptr;
     Viewevents *view = nullptr;
@@ -27,11 +35,4 @@ public:
     QSortFilterProxyModel *proxyModel = nullptr;
     int rows = 0;
     int columns = 0;
-
-signals:
-    void searchString(QString);
-
-public slots:
-    void getSearchString();
-    void updateColors();
 };

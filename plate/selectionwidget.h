@@ -23,15 +23,16 @@ public:
 
     void setPlateModel(QStandardItemModel *model);
 
-    // the table, its selection, the proxy over the plate table, the calculator
-    QTableView *tableView = nullptr;
-    QItemSelectionModel *selectionModel = nullptr;
-    ModQSortProxyModel *proxyModel = nullptr;
-    Calculator *calculator = nullptr;
-
 private slots:
     void textFilterChanged(QString);
     void calculatePipetingProcedure();
     void fillSelection(byte, double, double);
     void printChange();
+
+public:
+    // the table, its selection, the proxy over the plate table, the calculator
+    QTableView *tableView = nullptr;
+    QItemSelectionModel *selectionModel = nullptr;
+    ModQSortProxyModel *proxyModel = nullptr;
+    Calculator *calculator = nullptr;
 };
