@@ -1,5 +1,6 @@
 #include "plateharness.h"
 
+#include "dilutiondefinerui.h"
 #include "experimentfile.h"
 #include "mainwindow.h"
 #include "paintedrect.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -108,6 +111,23 @@ void typeInto(QWidget *editor, const QString &text)
     // Leaving the field keeps the text as typed; Enter would let a combo
     // box replace it by an item that differs only in case.
     QTest::keyClick(line, Qt::Key_Tab);
+}
+
+void fillForm(DilutionDefinerUi *form, const FormEntry &entry)
+{
+    const QList<QPair<QWidget *, QString>> fields = {
+        {form->dilutionNameCombo, entry.dilution}, {form->sampleNameCombo, entry.sample},
+        {form->bufferNameCombo, entry.buffer},     {form->quantitySpin, entry.stock},
+        {form->unitsConcCombo, entry.stockUnit},   {form->totalVolumeSpin, entry.volume},
+        {form->unitsVolCombo, entry.volumeUnit},   {form->outputUnitCombo, entry.seriesUnit},
+        {form->minValueSpin, entry.minVal},        {form->maxValueSpin, entry.maxVal},
+        {form->molarMassSpinBox, entry.molarMass}};
+    for (const auto &field : fields) {
+        if (!field.second.isNull())
+            typeInto(field.first, field.second);
+    }
+    QTest::mouseClick(entry.exponential ? form->radioLog : form->radioLinear, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, 5));
 }
 
 } // namespace PlateHarness

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class DilutionDefinerUi;
 class MainWindow;
 class PlateView;
 class QAbstractItemModel;
@@ -11,6 +12,19 @@ class QWidget;
 
 // Small helpers for driving the real window in tests as a person would.
 namespace PlateHarness {
+
+// What a user types into the dilution form. A null text leaves its field
+// alone; an empty one clears it.
+struct FormEntry
+{
+    QString dilution, sample, buffer;
+    QString stock, stockUnit, volume, volumeUnit, seriesUnit;
+    QString minVal, maxVal, molarMass;
+    bool exponential = false;
+};
+
+// Types the entry into the form field by field and picks the steps.
+void fillForm(DilutionDefinerUi *form, const FormEntry &entry);
 
 // Drags a rubber band with the mouse over the wells from firstWell to
 // lastWell (a rectangle of the plate), starting in the gap before the first.

@@ -42,17 +42,17 @@ int main(int argc, char *argv[])
 
     DilutionDefinerUi *form = window.dilutionDefiner->ui.get();
     PlateHarness::dragOver(window.plateView, "A1", "A4");
-    PlateHarness::typeInto(form->dilutionNameCombo, "Lysozyme");
-    PlateHarness::typeInto(form->sampleNameCombo, "Lysozyme");
-    PlateHarness::typeInto(form->bufferNameCombo, "PBS");
-    PlateHarness::typeInto(form->quantitySpin, "1000");
-    PlateHarness::typeInto(form->unitsConcCombo, "ng/ul");
-    PlateHarness::typeInto(form->totalVolumeSpin, "100");
-    PlateHarness::typeInto(form->unitsVolCombo, "ul");
-    PlateHarness::typeInto(form->outputUnitCombo, "ng/ul");
-    QTest::mouseClick(form->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    PlateHarness::typeInto(form->minValueSpin, "12.5");
-    PlateHarness::typeInto(form->maxValueSpin, "100");
+    PlateHarness::FormEntry entry;
+    entry.dilution = entry.sample = "Lysozyme";
+    entry.buffer = "PBS";
+    entry.stock = "1000";
+    entry.stockUnit = entry.seriesUnit = "ng/ul";
+    entry.volume = "100";
+    entry.volumeUnit = "ul";
+    entry.minVal = "12.5";
+    entry.maxVal = "100";
+    entry.exponential = true;
+    PlateHarness::fillForm(form, entry);
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
     return shoot(out.filePath("calculated.png")) ? 0 : 1;

@@ -316,15 +316,16 @@ void BadInputTest::typedInput()
     QFETCH(QStringList, warnings);
     DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
     PlateHarness::dragOver(window->plateView, "A1", "A3");
-    PlateHarness::typeInto(form->unitsVolCombo, volumeUnit);
-    PlateHarness::typeInto(form->unitsConcCombo, stockUnit);
-    PlateHarness::typeInto(form->outputUnitCombo, seriesUnit);
-    PlateHarness::typeInto(form->quantitySpin, stock);
-    PlateHarness::typeInto(form->totalVolumeSpin, volume);
-    PlateHarness::typeInto(form->minValueSpin, minVal);
-    PlateHarness::typeInto(form->maxValueSpin, maxVal);
-    if (minVal == "0.01")
-        QTest::mouseClick(form->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PlateHarness::FormEntry entry;
+    entry.volumeUnit = volumeUnit;
+    entry.stockUnit = stockUnit;
+    entry.seriesUnit = seriesUnit;
+    entry.stock = stock;
+    entry.volume = volume;
+    entry.minVal = minVal;
+    entry.maxVal = maxVal;
+    entry.exponential = minVal == "0.01";
+    PlateHarness::fillForm(form, entry);
 
     ModalBoxes boxes;
     QElapsedTimer timer;

@@ -69,14 +69,15 @@ void CalculatorTest::cleanup()
 void CalculatorTest::applyWorkedExample(double stock)
 {
     PlateHarness::dragOver(window->plateView, "A1", "A4");
-    PlateHarness::typeInto(ui->quantitySpin, QString::number(stock));
-    PlateHarness::typeInto(ui->unitsConcCombo, "ng/ul");
-    PlateHarness::typeInto(ui->unitsVolCombo, "ul");
-    PlateHarness::typeInto(ui->outputUnitCombo, "ng/ul");
-    PlateHarness::typeInto(ui->minValueSpin, "12.5");
-    PlateHarness::typeInto(ui->maxValueSpin, "100");
-    PlateHarness::typeInto(ui->molarMassSpinBox, "250");
-    QTest::mouseClick(ui->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PlateHarness::FormEntry entry;
+    entry.stock = QString::number(stock);
+    entry.stockUnit = entry.seriesUnit = "ng/ul";
+    entry.volumeUnit = "ul";
+    entry.minVal = "12.5";
+    entry.maxVal = "100";
+    entry.molarMass = "250";
+    entry.exponential = true;
+    PlateHarness::fillForm(ui, entry);
     QTest::mouseClick(ui->applyButton, Qt::LeftButton);
 }
 

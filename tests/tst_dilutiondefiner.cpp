@@ -66,9 +66,11 @@ void DilutionDefinerTest::cleanup()
 
 void DilutionDefinerTest::setForm(double minVal, double maxVal, bool exponential)
 {
-    PlateHarness::typeInto(ui->minValueSpin, QString::number(minVal));
-    PlateHarness::typeInto(ui->maxValueSpin, QString::number(maxVal));
-    QTest::mouseClick(exponential ? ui->radioLog : ui->radioLinear, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PlateHarness::FormEntry entry;
+    entry.minVal = QString::number(minVal);
+    entry.maxVal = QString::number(maxVal);
+    entry.exponential = exponential;
+    PlateHarness::fillForm(ui, entry);
 }
 
 void DilutionDefinerTest::apply()

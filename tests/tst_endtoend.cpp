@@ -106,17 +106,19 @@ void EndToEndTest::road()
     QCOMPARE(wells.last(), last);
 
     // 2. Fill the form by typing and clicking, and apply.
-    PlateHarness::typeInto(form->dilutionNameCombo, "Series");
-    PlateHarness::typeInto(form->sampleNameCombo, "Protein");
-    PlateHarness::typeInto(form->bufferNameCombo, "PBS");
-    PlateHarness::typeInto(form->quantitySpin, stock);
-    PlateHarness::typeInto(form->unitsConcCombo, stockUnit);
-    PlateHarness::typeInto(form->totalVolumeSpin, volume);
-    PlateHarness::typeInto(form->unitsVolCombo, "ul");
-    PlateHarness::typeInto(form->outputUnitCombo, seriesUnit);
-    QTest::mouseClick(form->radioLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    PlateHarness::typeInto(form->minValueSpin, minVal);
-    PlateHarness::typeInto(form->maxValueSpin, maxVal);
+    PlateHarness::FormEntry entry;
+    entry.dilution = "Series";
+    entry.sample = "Protein";
+    entry.buffer = "PBS";
+    entry.stock = stock;
+    entry.stockUnit = stockUnit;
+    entry.volume = volume;
+    entry.volumeUnit = "ul";
+    entry.seriesUnit = seriesUnit;
+    entry.minVal = minVal;
+    entry.maxVal = maxVal;
+    entry.exponential = true;
+    PlateHarness::fillForm(form, entry);
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
 
     // 3. The table holds the series and the volumes of each well.
