@@ -43,10 +43,11 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent
 DilutionDefiner::~DilutionDefiner() = default;
 
 // The form has no layout of its own; its dock opens wide enough to show all
-// of the fixed arrangement.
+// of the fixed arrangement, with the same margin on the right as on the left.
 QSize DilutionDefiner::sizeHint() const
 {
-    return childrenRect().united(QRect(0, 0, 329, 531)).size() + QSize(10, 0);
+    const QRect children = childrenRect();
+    return QSize(children.right() + children.left(), children.bottom() + children.top());
 }
 
 void DilutionDefiner::slotToEmitQuantities()
@@ -65,18 +66,15 @@ void DilutionDefiner::slotToEmitQuantities()
     };
 
     // The rows are fixed as wells before the first write: a table sorted by
-    // one of the written columns re-sorts while it is written to.
+    // one of the written columns would otherwise move rows under the loop.
     QList<int> wells;
     for (int row = 0; row < proxyModel->rowCount(); ++row)
         wells.append(proxyModel->mapToSource(proxyModel->index(row, PlateColumn::Well)).row());
-    const QAbstractItemModel *plate = proxyModel->sourceModel();
     {
         BulkWrite bulk(proxyModel);
         for (int well : qAsConst(wells)) {
-            for (const auto &write : writes) {
-                proxyModel->setData(proxyModel->mapFromSource(plate->index(well, write.first)), write.second,
-                                    Qt::EditRole);
-            }
+            for (const auto &write : writes)
+                proxyModel->setWellData(well, write.first, write.second);
         }
     }
 

@@ -11,3 +11,8 @@ bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value
     emit modelModified();
     return accepted;
 }
+
+bool ModQSortProxyModel::setWellData(int well, int column, const QVariant &value)
+{
+    return setData(mapFromSource(sourceModel()->index(well, column)), value, Qt::EditRole);
+}

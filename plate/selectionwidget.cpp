@@ -132,21 +132,17 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
     if (selected.isEmpty())
         return;
 
-    // The proxy re-sorts while it is written to when the table is sorted by
-    // concentration, so the targets are fixed as wells before the first
-    // write, and they receive the series in plate order.
+    // The targets are fixed as wells before the first write and receive the
+    // series in plate order, whatever column the user has sorted the table by.
     QList<int> wells;
     for (const QModelIndex &index : selected)
         wells.append(proxyModel->mapToSource(index).row());
     std::stable_sort(wells.begin(), wells.end());
 
     const QList<double> values = seriesValues(mode, minVal, maxVal, wells.size());
-    const QAbstractItemModel *plate = proxyModel->sourceModel();
     BulkWrite bulk(proxyModel);
-    for (int k = 0; k < wells.size(); ++k) {
-        const QModelIndex target = proxyModel->mapFromSource(plate->index(wells.at(k), PlateColumn::Concentration));
-        proxyModel->setData(target, values.at(k), Qt::EditRole);
-    }
+    for (int k = 0; k < wells.size(); ++k)
+        proxyModel->setWellData(wells.at(k), PlateColumn::Concentration, values.at(k));
 }
 
 void SelectionWidget::printChange()
