@@ -24,7 +24,6 @@
 #include <QDomDocument>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -283,7 +282,6 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(resources);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     prepare();
 
     std::vector<char *> arguments(argv, argv + argc);

@@ -1,6 +1,3 @@
 #include "diagnostics.h"
 
-const QLoggingCategory &diagnostics()
-{
-    return *QLoggingCategory::defaultCategory();
-}
+Q_LOGGING_CATEGORY(diagnostics, "tessaro.diagnostics", QtInfoMsg)

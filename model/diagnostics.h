@@ -2,9 +2,10 @@
 
 #include <QLoggingCategory>
 
-// The program's diagnostic lines: the toolkit's debug output in its default
-// category, as plain qDebug() writes them, but built only when that output
-// is switched on, since the plate writes some of them for every cell.
-const QLoggingCategory &diagnostics();
+// The program's diagnostic lines go to their own logging category,
+// "tessaro.diagnostics", which is off by default: the plate writes some of
+// them for every cell, so they are built only when switched on, for example
+// with QT_LOGGING_RULES="tessaro.diagnostics.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(diagnostics)
 
 #define diagnostic() qCDebug(diagnostics)

@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QStandardItemModel>
 
 #include <cstdint>
@@ -31,7 +30,6 @@ void require(bool condition, const char *what)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     return 0;
 }
 
