@@ -143,6 +143,8 @@ void MainWindow::connectComponents()
     connect(plateView, SIGNAL(searchString(QString)), selectionWidget, SLOT(textFilterChanged(QString)));
     connect(selectionWidget->calculator, SIGNAL(sendCalculationResults(QString)),
             this, SLOT(getCalculationResults(QString)));
+    connect(dilutionDefiner, &DilutionDefiner::statusMessage, this, &MainWindow::showStatusMessage);
+    connect(selectionWidget, &SelectionWidget::statusMessage, this, &MainWindow::showStatusMessage);
     // Every write through the table's proxy is an edit of the experiment.
     connect(selectionWidget->proxyModel, SIGNAL(modelModified()), this, SLOT(setWorkInProgress()));
 }
@@ -156,7 +158,11 @@ void MainWindow::newLetter()
         plate->insertColumns(i, 1);
         plate->setHeaderData(i, Qt::Horizontal, model->columnKeys.at(i), Qt::EditRole);
     }
+    // The molar mass of a series is kept with the row's well name, which stays.
+    for (int row = 0; row < plate->rowCount(); ++row)
+        plate->setData(plate->index(row, PlateColumn::Well), QVariant(), molarMassRole);
     plateView->updateColors();
+    plateView->getSearchString();
 }
 
 void MainWindow::save()
@@ -217,6 +223,9 @@ void MainWindow::loadFile(const QString &fileName)
     model->columnKeys = keys;
     statusBar()->showMessage(tr("File loaded"), 2000);
     plateView->updateColors();
+    // The table shows the plate's selection again, so that a load never
+    // changes which wells Apply and Calculate work on.
+    plateView->getSearchString();
 }
 
 void MainWindow::warnUnreadable(const QString &fileName, const QString &reason)
@@ -247,6 +256,11 @@ void MainWindow::about()
 void MainWindow::setWorkInProgress()
 {
     workInProgress = true;
+}
+
+void MainWindow::showStatusMessage(const QString &message)
+{
+    statusBar()->showMessage(message, 5000);
 }
 
 void MainWindow::getCalculationResults(QString text)

@@ -33,6 +33,7 @@ private slots:
     void setWorkInProgress();
     void getCalculationResults(QString);
     void resizeEvent(QResizeEvent *e) override;
+    void showStatusMessage(const QString &message);
 
 public:
     // the components

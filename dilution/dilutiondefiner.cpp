@@ -1,6 +1,8 @@
 #include "dilutiondefiner.h"
 
 #include "bulkwrite.h"
+#include "converter.h"
+#include "decimalspinbox.h"
 #include "diagnostics.h"
 #include "dilutiondefinerui.h"
 #include "model.h"
@@ -35,6 +37,11 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent
     // written the rows and the series before the plate reshades.
     connect(ui->applyButton, SIGNAL(clicked()), this, SLOT(slotToEmitQuantities()));
 
+    for (QDoubleSpinBox *spin : numberFields()) {
+        connect(static_cast<DecimalSpinBox *>(spin), &DecimalSpinBox::valueRefused, this,
+                &DilutionDefiner::statusMessage);
+    }
+
     ui->unitsVolCombo->addItems({QStringLiteral("ml"), QStringLiteral("ul"), QStringLiteral("nl")});
     ui->unitsConcCombo->addItems(concentrationUnits);
     ui->outputUnitCombo->addItems(concentrationUnits);
@@ -53,6 +60,21 @@ QSize DilutionDefiner::sizeHint() const
 void DilutionDefiner::slotToEmitQuantities()
 {
     diagnostic() << "dilutionDefinerWidget::calculateQuantities-slot";
+    // A field still being typed in holds what it shows once interpreted.
+    for (QDoubleSpinBox *spin : numberFields())
+        spin->interpretText();
+
+    if (proxyModel->rowCount() == 0) {
+        emit statusMessage(tr("No well is selected: select the wells of the series on the plate first."));
+        return;
+    }
+    // Every check comes before the first write, so that a refused apply
+    // leaves every well as it was.
+    const QString refusal = refusalOfInputs();
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, tr("Oooops!"), refusal);
+        return;
+    }
 
     const QList<QPair<int, QVariant>> writes = {
         {PlateColumn::DilutionName, ui->dilutionNameCombo->currentText()},
@@ -64,6 +86,7 @@ void DilutionDefiner::slotToEmitQuantities()
         {PlateColumn::StockConc, ui->quantitySpin->value()},
         {PlateColumn::ConcUnits, ui->outputUnitCombo->currentText()},
     };
+    const double molarMass = ui->molarMassSpinBox->value();
 
     // The rows are fixed as wells before the first write: a table sorted by
     // one of the written columns would otherwise move rows under the loop.
@@ -73,19 +96,50 @@ void DilutionDefiner::slotToEmitQuantities()
     {
         BulkWrite bulk(proxyModel);
         for (int well : qAsConst(wells)) {
+            // The molar mass goes first, so that the row's volumes are
+            // computed with its own series' molar mass from the start.
+            proxyModel->setWellData(well, PlateColumn::Well, molarMass, molarMassRole);
             for (const auto &write : writes)
                 proxyModel->setWellData(well, write.first, write.second);
         }
     }
 
     proxyModel->concUnit = ui->outputUnitCombo->currentText();
-    proxyModel->molarMass = ui->molarMassSpinBox->value();
+    proxyModel->molarMass = molarMass;
 
     const bool linear = ui->radioLinear->isChecked();
-    if (!linear && ui->minValueSpin->value() == 0) {
-        QMessageBox::warning(this, tr("Oooops!"), tr("Can not start with zero with the log option"));
-        return;
-    }
     emit calculateQuantitiesParams(linear ? linearMode : exponentialMode, ui->minValueSpin->value(),
                                    ui->maxValueSpin->value());
+}
+
+QList<QDoubleSpinBox *> DilutionDefiner::numberFields() const
+{
+    return {ui->totalVolumeSpin, ui->quantitySpin, ui->molarMassSpinBox, ui->minValueSpin, ui->maxValueSpin};
+}
+
+QString DilutionDefiner::refusalOfInputs() const
+{
+    for (const QDoubleSpinBox *spin : numberFields()) {
+        const auto *decimal = static_cast<const DecimalSpinBox *>(spin);
+        if (!decimal->refusedText().isEmpty())
+            return decimal->refusal();
+    }
+    if (!ui->radioLinear->isChecked() && ui->minValueSpin->value() == 0)
+        return tr("Can not start with zero with the log option");
+
+    const QString knownConcentrations =
+            tr("Known concentration units: a mass (g, mg, ug, ng, pg) per a volume (L, ml, ul, nl, pl), "
+               "such as ng/ul, or a molar unit (M, mM, uM, nM, pM).");
+    const QString stockUnit = ui->unitsConcCombo->currentText();
+    if (!Converter::knowsConcentrationUnit(stockUnit))
+        return tr("The stock unit \"%1\" is not known. %2").arg(stockUnit, knownConcentrations);
+    const QString seriesUnit = ui->outputUnitCombo->currentText();
+    if (!Converter::knowsConcentrationUnit(seriesUnit))
+        return tr("The series unit \"%1\" is not known. %2").arg(seriesUnit, knownConcentrations);
+    const QString volumeUnit = ui->unitsVolCombo->currentText();
+    if (!Converter::knowsVolumeUnit(volumeUnit)) {
+        return tr("The volume unit \"%1\" is not known. Known volume units: L, ml, ul, nl, pl.")
+                .arg(volumeUnit);
+    }
+    return QString();
 }

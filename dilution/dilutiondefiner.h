@@ -8,6 +8,7 @@
 
 class DilutionDefinerUi;
 class ModQSortProxyModel;
+class QDoubleSpinBox;
 
 // The form that describes one dilution series. Applying it writes the names,
 // units, well volume and stock concentration into every row the selection
@@ -26,6 +27,8 @@ public:
 signals:
     void calculateQuantitiesParams(byte mode, double minVal, double maxVal);
     void sendSolutionName(QString solName);
+    // a word for the status bar: nothing to apply to, or a refused entry
+    void statusMessage(const QString &message);
 
 public slots:
     void slotToEmitQuantities();
@@ -35,5 +38,9 @@ public:
     std::unique_ptr<DilutionDefinerUi> ui;
 
 private:
+    QList<QDoubleSpinBox *> numberFields() const;
+    // why the form's entries cannot be applied, or an empty text
+    QString refusalOfInputs() const;
+
     ModQSortProxyModel *proxyModel;
 };

@@ -1,5 +1,7 @@
 #include "dilutiondefinerui.h"
 
+#include "decimalspinbox.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -35,10 +37,10 @@ void setFixedPolicy(QWidget *widget, QSizePolicy::Policy vertical)
     widget->setSizePolicy(policy);
 }
 
-QDoubleSpinBox *spinBox(QWidget *parent, const char *name, double minimum, double maximum)
+QDoubleSpinBox *spinBox(QWidget *parent, const char *name, double minimum, double maximum, int decimals)
 {
-    auto *spin = named(new QDoubleSpinBox(parent), name);
-    spin->setDecimals(2);
+    auto *spin = named(new DecimalSpinBox(parent), name);
+    spin->setDecimals(decimals);
     spin->setMinimum(minimum);
     spin->setMaximum(maximum);
     return spin;
@@ -84,7 +86,7 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     setFixedPolicy(label_7, QSizePolicy::Preferred);
     horizontalLayout_3->addWidget(label_7);
     horizontalLayout_3->addItem(horizontalSpacer());
-    totalVolumeSpin = spinBox(layoutWidget, "totalVolumeSpin", 0, 999999);
+    totalVolumeSpin = spinBox(layoutWidget, "totalVolumeSpin", 0, 999999, 4);
     setFixedPolicy(totalVolumeSpin, QSizePolicy::Fixed);
     totalVolumeSpin->setValue(100);
     horizontalLayout_3->addWidget(totalVolumeSpin);
@@ -99,7 +101,7 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     setFixedPolicy(label_8, QSizePolicy::Preferred);
     horizontalLayout->addWidget(label_8);
     horizontalLayout->addItem(horizontalSpacer());
-    quantitySpin = spinBox(layoutWidget, "quantitySpin", 0, 999999);
+    quantitySpin = spinBox(layoutWidget, "quantitySpin", 0, 999999, 6);
     setFixedPolicy(quantitySpin, QSizePolicy::Fixed);
     quantitySpin->setValue(1000);
     horizontalLayout->addWidget(quantitySpin);
@@ -113,7 +115,7 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     label_3 = named(new QLabel(layoutWidget), "label_3");
     horizontalLayout_2->addWidget(label_3);
     horizontalLayout_2->addItem(horizontalSpacer());
-    molarMassSpinBox = spinBox(layoutWidget, "molarMassSpinBox", 1, 1000000);
+    molarMassSpinBox = spinBox(layoutWidget, "molarMassSpinBox", 1, 1000000, 4);
     horizontalLayout_2->addWidget(molarMassSpinBox);
     label_9 = named(new QLabel(layoutWidget), "label_9");
     horizontalLayout_2->addWidget(label_9);
@@ -132,7 +134,7 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     verticalLayout_4 = named(new QVBoxLayout, "verticalLayout_4");
     label = named(new QLabel(verticalLayoutWidget), "label");
     verticalLayout_4->addWidget(label);
-    minValueSpin = spinBox(verticalLayoutWidget, "minValueSpin", 0, 999999);
+    minValueSpin = spinBox(verticalLayoutWidget, "minValueSpin", 0, 999999, 6);
     verticalLayout_4->addWidget(minValueSpin);
     horizontalLayout_6->addLayout(verticalLayout_4);
     horizontalLayout_6->addItem(horizontalSpacer());
@@ -140,7 +142,7 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     verticalLayout_5 = named(new QVBoxLayout, "verticalLayout_5");
     label_2 = named(new QLabel(verticalLayoutWidget), "label_2");
     verticalLayout_5->addWidget(label_2);
-    maxValueSpin = spinBox(verticalLayoutWidget, "maxValueSpin", 0, 999999);
+    maxValueSpin = spinBox(verticalLayoutWidget, "maxValueSpin", 0, 999999, 6);
     maxValueSpin->setValue(10);
     verticalLayout_5->addWidget(maxValueSpin);
     horizontalLayout_6->addLayout(verticalLayout_5);

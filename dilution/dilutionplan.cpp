@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 
 // Volume V(j) prepared for the next well: what remains of V(j-1) after its
@@ -32,7 +34,6 @@ DilutionPlan planDilution(const DilutionInputs &in)
     const QString &vol = in.volumeUnit;
     DilutionPlan plan;
     plan.commonUnit = Converter::baseUnit(unit);
-    plan.sampleAboveStock = in.concentrations.at(0) > in.stockConcentration;
 
     for (int i = 0; i < n; ++i) {
         plan.totalSubstance += Converter::convert(in.concentrations.at(i), unit, plan.commonUnit)
@@ -46,6 +47,9 @@ DilutionPlan planDilution(const DilutionInputs &in)
     plan.stockVolume = Converter::fromBaseVolume(plan.totalSubstance / stockInCommon, vol);
 
     const double firstInCommon = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit);
+    // Compared in one unit; the margin keeps a sample exactly as strong as
+    // its stock from being flagged for the rounding of the conversions.
+    plan.sampleAboveStock = firstInCommon > stockInCommon * (1 + 1e-12);
     const double firstVolumeInBase = plan.totalSubstance / firstInCommon;
     const double firstVolume = Converter::fromBaseVolume(firstVolumeInBase, vol);
     diagnostic() << "outUnit " << unit;
@@ -59,10 +63,13 @@ DilutionPlan planDilution(const DilutionInputs &in)
     diagnostic() << "iv  " << firstVolume;
     diagnostic() << "volumeUnit " << vol;
     plan.volumes.append(firstVolume);
-    plan.stockTooWeak = plan.stockVolume > firstVolume;
+    plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + 1e-12);
+    plan.allFinite = std::isfinite(plan.stockVolume) && std::isfinite(plan.totalAmount);
 
     for (int j = 1; j < n; ++j)
         plan.volumes.append(nextVolume(in, plan.volumes.at(j - 1), j));
+    for (double volume : qAsConst(plan.volumes))
+        plan.allFinite = plan.allFinite && std::isfinite(volume);
     return plan;
 }
 

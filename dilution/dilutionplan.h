@@ -27,8 +27,9 @@ struct DilutionPlan
     double totalAmount = 0;        // T, in amountUnit
     double stockVolume = 0;        // Vs, in the volume unit
     QList<double> volumes;         // V(0) .. V(n-1), in the volume unit
-    bool sampleAboveStock = false; // c(0) is greater than the stock concentration
+    bool sampleAboveStock = false; // c(0) is greater than the stock concentration, both in CU
     bool stockTooWeak = false;     // Vs is greater than V(0)
+    bool allFinite = true;         // T, Vs and every V(i) are finite numbers
 };
 
 // Computes the serial dilution with the molar mass currently set on the

@@ -170,6 +170,11 @@ double Converter::kindFactor(const QString &fromUnit, const QString &toUnit)
 
 double Converter::convert(double value, const QString &fromUnit, const QString &toUnit)
 {
+    return convert(value, fromUnit, toUnit, molarMass);
+}
+
+double Converter::convert(double value, const QString &fromUnit, const QString &toUnit, double molarMass)
+{
     const QString fromKind = unitKind(fromUnit);
     const QString toKind = unitKind(toUnit);
     if (fromKind.isEmpty() || toKind.isEmpty())
@@ -178,8 +183,27 @@ double Converter::convert(double value, const QString &fromUnit, const QString &
     const double baseValue = fromKind == massPerVolKind
             ? scaleMassPerVolume(value, fromUnit, forward)
             : scaleMolar(value, fromUnit, forward);
-    const double f = kindFactor(fromUnit, toUnit);
+    const double f = fromKind == toKind ? 1.0 : fromKind == massPerVolKind ? 1 / molarMass : molarMass;
     if (toKind == massPerVolKind)
         return f * scaleMassPerVolume(baseValue, toUnit, reverse);
     return scaleMolar(baseValue, toUnit, reverse) * f;
+}
+
+bool Converter::knowsVolumeUnit(const QString &unit)
+{
+    Converter converter;
+    return volumeUnits.contains(unit);
+}
+
+bool Converter::knowsConcentrationUnit(const QString &unit)
+{
+    Converter converter;
+    const QString kind = unitKind(unit);
+    if (kind == molarKind)
+        return molarUnits.contains(unit);
+    if (kind == massPerVolKind) {
+        return massUnits.contains(unit.section(QLatin1Char('/'), 0, 0))
+                && volumeUnits.contains(unit.section(QLatin1Char('/'), 1));
+    }
+    return false;
 }

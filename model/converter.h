@@ -37,6 +37,13 @@ public:
     static double scaleMolar(double value, const QString &unit, const QString &direction);
     static double kindFactor(const QString &fromUnit, const QString &toUnit);
     static double convert(double value, const QString &fromUnit, const QString &toUnit);
+    // the same with the molar mass of one series instead of the shared one
+    static double convert(double value, const QString &fromUnit, const QString &toUnit, double molarMass);
+
+    // whether a unit text is one the tables hold exactly, so that a
+    // conversion with it gives a usable number
+    static bool knowsVolumeUnit(const QString &unit);
+    static bool knowsConcentrationUnit(const QString &unit);
 
     // the molar mass in g/mol between the two kinds of unit
     static double molarMass;

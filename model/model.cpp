@@ -6,6 +6,14 @@
 
 #include <QStandardItemModel>
 
+double rowMolarMass(const QAbstractItemModel *table, int row)
+{
+    const QVariant stored = table->index(row, PlateColumn::Well).data(molarMassRole);
+    bool ok = false;
+    const double molarMass = stored.toDouble(&ok);
+    return ok ? molarMass : defaultMolarMass;
+}
+
 Model::Model(QObject *parent)
     : QObject(parent)
     , columnKeys({QStringLiteral("Well"), QStringLiteral("Dilution_name"), QStringLiteral("Sample"),
@@ -75,7 +83,7 @@ void Model::recomputeRow(int row)
         return;
     }
 
-    const double convertedStock = Converter::convert(stockConc, stockUnits, concUnits);
+    const double convertedStock = Converter::convert(stockConc, stockUnits, concUnits, rowMolarMass(plateTable, row));
     const double stockVolume = (concentration / convertedStock) * wellVolume;
     plateTable->setData(stockVolumeIndex, stockVolume, Qt::EditRole);
     plateTable->setData(bufferVolumeIndex, wellVolume - stockVolume, Qt::EditRole);

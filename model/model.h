@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QAbstractItemModel;
 class QStandardItem;
 class QStandardItemModel;
 
@@ -25,6 +26,15 @@ enum {
     Count = 12
 };
 }
+
+// The molar mass (g/mol) of the series a row belongs to is kept with the
+// row, in this role of its Well cell: the table keeps its twelve columns.
+// A row that never got one is computed with defaultMolarMass.
+constexpr int molarMassRole = Qt::UserRole + 1;
+constexpr double defaultMolarMass = 1000.0;
+
+// The molar mass a row of the plate table is computed with.
+double rowMolarMass(const QAbstractItemModel *table, int row);
 
 // Holds the data of the plate: builds the 96-row plate table and keeps every
 // row's stock and buffer volume up to date whenever one of its cells

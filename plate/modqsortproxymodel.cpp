@@ -12,7 +12,7 @@ bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value
     return accepted;
 }
 
-bool ModQSortProxyModel::setWellData(int well, int column, const QVariant &value)
+bool ModQSortProxyModel::setWellData(int well, int column, const QVariant &value, int role)
 {
-    return setData(mapFromSource(sourceModel()->index(well, column)), value, Qt::EditRole);
+    return setData(mapFromSource(sourceModel()->index(well, column)), value, role);
 }

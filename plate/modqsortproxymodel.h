@@ -15,7 +15,7 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Writes a cell of the well in this row of the plate table, wherever the
     // well stands in the table's current order.
-    bool setWellData(int well, int column, const QVariant &value);
+    bool setWellData(int well, int column, const QVariant &value, int role = Qt::EditRole);
 
 signals:
     void modelModified();

@@ -5,30 +5,20 @@
 #include "diagnostics.h"
 #include "model.h"
 #include "modqsortproxymodel.h"
+#include "seriesgathering.h"
 
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 const QString initialPattern = QStringLiteral("nonexisting well name, so the table is emtpy at first");
 const QString emptySelectionPattern = QStringLiteral("fake string that yealds empty selection");
-
-// Highest concentration first; values that are not numbers go last, so the
-// ordering stays strict for any cell content.
-bool higherConcentration(double a, double b)
-{
-    if (std::isnan(a))
-        return false;
-    if (std::isnan(b))
-        return true;
-    return a > b;
-}
 
 } // namespace
 
@@ -86,40 +76,36 @@ void SelectionWidget::textFilterChanged(QString s)
 void SelectionWidget::calculatePipetingProcedure()
 {
     const int rows = proxyModel->rowCount();
-    if (rows == 0)
+    if (rows == 0) {
+        emit statusMessage(tr("No well is selected: select the wells of the series on the plate first."));
         return;
+    }
     diagnostic() << "pipeting procedure initiated";
     const Qt::SortOrder order = proxyModel->sortOrder();
 
     auto cell = [this](int row, int column) { return proxyModel->index(row, column).data(Qt::DisplayRole); };
-    QList<int> byConcentration;
-    for (int row = 0; row < rows; ++row)
-        byConcentration.append(row);
-    std::stable_sort(byConcentration.begin(), byConcentration.end(), [&cell](int a, int b) {
-        return higherConcentration(cell(a, PlateColumn::Concentration).toDouble(),
-                                   cell(b, PlateColumn::Concentration).toDouble());
-    });
-
-    QStringList names;
-    QList<double> concentrations;
-    QList<double> wellVolumes;
-    for (int row : qAsConst(byConcentration)) {
-        concentrations.append(cell(row, PlateColumn::Concentration).toDouble());
-        wellVolumes.append(cell(row, PlateColumn::WellVolume).toDouble());
-        names.append(cell(row, PlateColumn::Well).toString());
+    QList<SeriesRow> seriesRows;
+    for (int row = 0; row < rows; ++row) {
+        SeriesRow series;
+        series.well = cell(row, PlateColumn::Well).toString();
+        series.concentration = cell(row, PlateColumn::Concentration);
+        series.wellVolume = cell(row, PlateColumn::WellVolume).toDouble();
+        series.sample = cell(row, PlateColumn::Sample).toString();
+        series.concentrationUnit = cell(row, PlateColumn::ConcUnits).toString();
+        series.volumeUnit = cell(row, PlateColumn::VolumeUnits).toString();
+        series.stockConcentration = cell(row, PlateColumn::StockConc).toDouble();
+        series.stockUnit = cell(row, PlateColumn::StockConcUnits).toString();
+        series.molarMass = rowMolarMass(proxyModel, row);
+        seriesRows.append(series);
     }
-    const int first = byConcentration.first();
-    const QString stockUnit = cell(first, PlateColumn::StockConcUnits).toString();
-    const QString volumeUnit = cell(first, PlateColumn::VolumeUnits).toString();
-    const double stockConcentration = cell(first, PlateColumn::StockConc).toDouble();
-    // Rows filled from an experiment file before the form was ever applied
-    // carry their series unit only in their own cells.
-    QString concentrationUnit = proxyModel->concUnit;
-    if (concentrationUnit.isEmpty())
-        concentrationUnit = cell(first, PlateColumn::ConcUnits).toString();
-
-    calculator->calculateQuantities(names, concentrations, wellVolumes, stockConcentration, stockUnit,
-                                    concentrationUnit, volumeUnit, proxyModel->molarMass);
+    const GatheredSeries series = gatherSeries(seriesRows);
+    if (!series.refusal.isEmpty()) {
+        QMessageBox::warning(this, tr("Ooops!"), series.refusal);
+        return;
+    }
+    const DilutionInputs &in = series.inputs;
+    calculator->calculateQuantities(in.wellNames, in.concentrations, in.wellVolumes, in.stockConcentration,
+                                    in.stockUnit, in.concentrationUnit, in.volumeUnit, series.molarMass);
     proxyModel->sort(PlateColumn::Well, order);
 }
 

@@ -23,6 +23,10 @@ public:
 
     void setPlateModel(QStandardItemModel *model);
 
+signals:
+    // a word for the status bar, such as that no well is selected
+    void statusMessage(const QString &message);
+
 private slots:
     void textFilterChanged(QString);
     void calculatePipetingProcedure();

@@ -7,6 +7,9 @@ Viewevents::Viewevents(QWidget *parent)
 
 void Viewevents::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit mouseReleased();
+    // The toolkit settles the selection in its own release handling (a
+    // Control-click toggles, a plain click picks one well), so the release
+    // is reported only after it.
     QGraphicsView::mouseReleaseEvent(event);
+    emit mouseReleased();
 }

@@ -2,9 +2,9 @@
 
 #include <QGraphicsView>
 
-// The plate's graphics view. It reports every mouse-button release before
-// the toolkit handles it, so that the plate view can turn the selection into
-// a search string.
+// The plate's graphics view. It reports every mouse-button release once the
+// toolkit has handled it, so that the plate view can turn the selection, as
+// the release left it, into a search string.
 class Viewevents : public QGraphicsView
 {
     Q_OBJECT

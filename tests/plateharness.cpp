@@ -113,6 +113,21 @@ void typeInto(QWidget *editor, const QString &text)
     QTest::keyClick(line, Qt::Key_Tab);
 }
 
+FormEntry workedExampleEntry()
+{
+    FormEntry entry;
+    entry.dilution = entry.sample = "Lysozyme";
+    entry.buffer = "PBS";
+    entry.stock = "1000";
+    entry.stockUnit = entry.seriesUnit = "ng/ul";
+    entry.volume = "100";
+    entry.volumeUnit = "ul";
+    entry.minVal = "12.5";
+    entry.maxVal = "100";
+    entry.exponential = true;
+    return entry;
+}
+
 void fillForm(DilutionDefinerUi *form, const FormEntry &entry)
 {
     const QList<QPair<QWidget *, QString>> fields = {

@@ -23,6 +23,10 @@ struct FormEntry
     bool exponential = false;
 };
 
+// The form of the worked mass example: Lysozyme in PBS, 100 ul per well from
+// a 1000 ng/ul stock, 12.5 to 100 ng/ul in exponential steps.
+FormEntry workedExampleEntry();
+
 // Types the entry into the form field by field and picks the steps.
 void fillForm(DilutionDefinerUi *form, const FormEntry &entry);
 

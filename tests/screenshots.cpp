@@ -42,17 +42,7 @@ int main(int argc, char *argv[])
 
     DilutionDefinerUi *form = window.dilutionDefiner->ui.get();
     PlateHarness::dragOver(window.plateView, "A1", "A4");
-    PlateHarness::FormEntry entry;
-    entry.dilution = entry.sample = "Lysozyme";
-    entry.buffer = "PBS";
-    entry.stock = "1000";
-    entry.stockUnit = entry.seriesUnit = "ng/ul";
-    entry.volume = "100";
-    entry.volumeUnit = "ul";
-    entry.minVal = "12.5";
-    entry.maxVal = "100";
-    entry.exponential = true;
-    PlateHarness::fillForm(form, entry);
+    PlateHarness::fillForm(form, PlateHarness::workedExampleEntry());
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
     return shoot(out.filePath("calculated.png")) ? 0 : 1;

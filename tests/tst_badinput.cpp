@@ -231,7 +231,7 @@ void BadInputTest::openFile()
 
 void BadInputTest::typedInput_data()
 {
-    QTest::addColumn<QString>("volumeUnit");
+    QTest::addColumn<QString>("volumeUnit");  // as typed, and as A1 holds it afterwards
     QTest::addColumn<QString>("stockUnit");
     QTest::addColumn<QString>("seriesUnit");
     QTest::addColumn<QString>("stock");
@@ -242,56 +242,32 @@ void BadInputTest::typedInput_data()
     QTest::addColumn<QString>("text");       // the whole procedure, or its start when it ends with "..."
     QTest::addColumn<QStringList>("warnings");
 
-    const QString unusable = QStringLiteral("Now: \n1.) Pipette100ul of liquid to well A3. \n"
-                                            "2.) Pipette100ul of liquid to well A2. \n3.)");
+    const QString knownConcentrations = QStringLiteral(
+        "Known concentration units: a mass (g, mg, ug, ng, pg) per a volume (L, ml, ul, nl, pl), such as ng/ul, "
+        "or a molar unit (M, mM, uM, nM, pM).");
+    const QString noSeries = QStringLiteral("The selected wells hold no series. Apply a series to them first.");
+    // An apply with a unit the program cannot convert is refused before it
+    // writes anything, and the calculation then finds no series.
     QTest::newRow("stock unit uL")
-        << "ul" << "uL" << "ng/ul" << "1000" << "100" << "10" << "30" << "nan nan"
-        << QStringLiteral("Total stock consumption for this dilution is: 6000ng\n"
-                          "You will need  nanul of stock solution.\n"
-                          "Add nanul of buffer to get to the total liquid volume of 200ul for all dilutions. \n")
-               + unusable
-        << QStringList();
+        << "" << "uL" << "ng/ul" << "1000" << "100" << "10" << "30" << " " << ""
+        << QStringList{"The stock unit \"uL\" is not known. " + knownConcentrations, noSeries};
     QTest::newRow("stock unit with a micro sign")
-        << "ul" << QStringLiteral("\u00b5g/ml") << "ng/ul" << "1000" << "100" << "10" << "30" << "inf -inf"
-        << QStringLiteral("Total stock consumption for this dilution is: 6000ng\n"
-                          "You will need  inful of stock solution.\n"
-                          "Add -inful of buffer to get to the total liquid volume of 200ul for all dilutions. \n")
-               + unusable
-        << QStringList{"Your stock concentration is too small. Continue only if you can handle negative volumes ;)"};
+        << "" << QStringLiteral("\u00b5g/ml") << "ng/ul" << "1000" << "100" << "10" << "30" << " " << ""
+        << QStringList{QStringLiteral("The stock unit \"\u00b5g/ml\" is not known. ") + knownConcentrations, noSeries};
     QTest::newRow("empty series unit")
-        << "ul" << "ng/ul" << "" << "1000" << "100" << "10" << "30" << " "
-        << QStringLiteral("Total stock consumption for this dilution is: nan\n"
-                          "You will need  nanul of stock solution.\n"
-                          "Add nanul of buffer to get to the total liquid volume of nanul for all dilutions. \n")
-               + unusable
-        << QStringList();
+        << "" << "ng/ul" << "" << "1000" << "100" << "10" << "30" << " " << ""
+        << QStringList{"The series unit \"\" is not known. " + knownConcentrations, noSeries};
     QTest::newRow("series unit without a mass")
-        << "ul" << "ng/ul" << "/ul" << "1000" << "100" << "10" << "30" << "nan nan"
-        << QStringLiteral("Total stock consumption for this dilution is: nan\n"
-                          "You will need  nanul of stock solution.\n"
-                          "Add nanul of buffer to get to the total liquid volume of nanul for all dilutions. \n")
-               + unusable
-        << QStringList();
+        << "" << "ng/ul" << "/ul" << "1000" << "100" << "10" << "30" << " " << ""
+        << QStringList{"The series unit \"/ul\" is not known. " + knownConcentrations, noSeries};
     QTest::newRow("series unit mM/ml")
-        << "ul" << "ng/ul" << "mM/ml" << "1000" << "100" << "10" << "30" << "0 100"
-        << QStringLiteral("Total stock consumption for this dilution is: 0mM\n"
-                          "You will need  0ul of stock solution.\n"
-                          "Add nanul of buffer to get to the total liquid volume of nanul for all dilutions. \n")
-               + unusable
-        << QStringList();
+        << "" << "ng/ul" << "mM/ml" << "1000" << "100" << "10" << "30" << " " << ""
+        << QStringList{"The series unit \"mM/ml\" is not known. " + knownConcentrations, noSeries};
+    // A stock of 0 is applied, but no finite plan can be made from it.
     QTest::newRow("stock of 0")
-        << "ul" << "ng/ul" << "ng/ul" << "0" << "100" << "10" << "30" << " "
-        << QStringLiteral("Total stock consumption for this dilution is: 6000ng\n"
-                          "You will need  inful of stock solution.\n"
-                          "Add -inful of buffer to get to the total liquid volume of 200ul for all dilutions. \n"
-                          "Now: \n"
-                          "1.) Pipette100ul of liquid to well A3. Add 50ul of buffer to the remaining 100ul.\n"
-                          "You now have 150ul of liquid for the rest of the dilutions. Shake rattle and roll! \n\n"
-                          "2.) Pipette100ul of liquid to well A2. Add 50ul of buffer to the remaining 50ul.\n"
-                          "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n\n"
-                          "3.)Pipette 100ul to well A1")
-        << QStringList{"Your sample concentration (30) is \n greater than stock concentration(0)!",
-                       "Your stock concentration is too small. Continue only if you can handle negative volumes ;)"};
+        << "ul" << "ng/ul" << "ng/ul" << "0" << "100" << "10" << "30" << " " << ""
+        << QStringList{"The plan holds a volume that is not a finite number. Check the stock concentration and the "
+                       "units of the selected wells: stock 0 ng/ul, series unit \"ng/ul\", volume unit \"ul\"."};
     QTest::newRow("largest values and the smallest step")
         << "ul" << "ng/ul" << "ng/ul" << "999999" << "999999" << "0.01" << "999999" << "0.0099999999999999985 999998.98999999999"
         << QStringLiteral("Total stock consumption for this dilution is: 1.0001e+12ng\n"
@@ -300,8 +276,8 @@ void BadInputTest::typedInput_data()
 }
 
 // Units and numbers are free text in the form: whatever is typed, apply and
-// calculate end, and the table and the text show the values as computed,
-// infinite and not-a-number ones included.
+// calculate end, with either the values as computed or a box that says why
+// none can be; a refused step leaves the table or the text as it was.
 void BadInputTest::typedInput()
 {
     QFETCH(QString, volumeUnit);
@@ -317,7 +293,7 @@ void BadInputTest::typedInput()
     DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
     PlateHarness::dragOver(window->plateView, "A1", "A3");
     PlateHarness::FormEntry entry;
-    entry.volumeUnit = volumeUnit;
+    entry.volumeUnit = volumeUnit.isEmpty() ? QStringLiteral("ul") : volumeUnit;
     entry.stockUnit = stockUnit;
     entry.seriesUnit = seriesUnit;
     entry.stock = stock;

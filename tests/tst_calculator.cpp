@@ -99,6 +99,9 @@ void CalculatorTest::nothingForNoRows()
 void CalculatorTest::emptyVolumeUnitRefuses()
 {
     PlateHarness::dragOver(window->plateView, "A1", "A2");
+    // Typed into the table by hand: concentrations, but no volume unit.
+    for (int row : {0, 1})
+        window->selectionWidget->proxyModel->setData(window->selectionWidget->proxyModel->index(row, 4), "5");
     window->textEdit->setPlainText("kept");
     ModalBoxes boxes;
     calculate();

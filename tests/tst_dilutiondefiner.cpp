@@ -126,7 +126,9 @@ void DilutionDefinerTest::widgetTree()
     QCOMPARE(ui->molarMassSpinBox->maximum(), 1000000.0);
     QCOMPARE(ui->minValueSpin->value(), 0.0);
     QCOMPARE(ui->maxValueSpin->value(), 10.0);
-    QCOMPARE(ui->minValueSpin->decimals(), 2);
+    QCOMPARE(ui->minValueSpin->decimals(), 6);
+    QCOMPARE(ui->maxValueSpin->decimals(), 6);
+    QCOMPARE(ui->quantitySpin->decimals(), 6);
 
     auto items = [](QComboBox *combo) {
         QStringList texts;
@@ -212,9 +214,9 @@ void DilutionDefinerTest::exponentialFromZeroWarns()
     QCOMPARE(boxes.boxes.first().title, QStringLiteral("Oooops!"));
     QCOMPARE(boxes.boxes.first().text, QStringLiteral("Can not start with zero with the log option"));
     QCOMPARE(emitted.count(), 0);
-    QVERIFY(!PlateHarness::plateCell(window, "A1", PlateColumn::Concentration).isValid());
-    // The descriptive columns are written all the same.
-    QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::VolumeUnits).toString(), QStringLiteral("ml"));
+    // A refused apply writes nothing at all.
+    for (int column = PlateColumn::DilutionName; column < PlateColumn::Count; ++column)
+        QVERIFY(!PlateHarness::plateCell(window, "A1", column).isValid());
 
     PlateHarness::typeInto(ui->minValueSpin, "0.01");
     apply();

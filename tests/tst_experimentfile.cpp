@@ -172,7 +172,8 @@ void ExperimentFileTest::saveLoadRoundTrip()
     QCOMPARE(plate->index(7, 1).data().toString(), QString());
     open(fileName);
     QCOMPARE(plateSnapshot(), saved);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList{"H_12"});
+    // Nothing was selected on the plate, and the table still shows nothing.
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
     QCOMPARE(window->plateView->wells.at(91)->fillLevel.toDouble(), 100.0);
     QVERIFY(boxes->boxes.isEmpty());
@@ -324,7 +325,7 @@ void ExperimentFileTest::newPlate()
     open(save("empty.xml"));
     window->newAct->trigger();
     QCOMPARE(plate->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dilution_name"));
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList{"H_12"});
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList({"A1", "A2"}));
 }
 
 void ExperimentFileTest::modifiedFlag()

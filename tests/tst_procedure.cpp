@@ -1,5 +1,6 @@
 #include "converter.h"
 #include "dilutionplan.h"
+#include "seriesgathering.h"
 #include "workedexamples.h"
 
 #include <QRandomGenerator>
@@ -21,6 +22,7 @@ private slots:
     void warnings_data();
     void warnings();
     void substanceIsConserved();
+    void gatheringKeepsBlanksAndSkipsEmptyCells();
 
 private:
     static DilutionInputs workedExample();
@@ -105,7 +107,9 @@ void ProcedureTest::warnings_data()
     QTest::newRow("worked example") << 1000.0 << "ng/ul" << false << false;
     QTest::newRow("stock equal to highest") << 100.0 << "ng/ul" << false << false;
     QTest::newRow("stock of 50") << 50.0 << "ng/ul" << true << true;
-    QTest::newRow("mg/ml compared as it stands") << 1.0 << "mg/ml" << true << false;
+    QTest::newRow("0.1 mg/ml equals the highest 100 ng/ul") << 0.1 << "mg/ml" << false << false;
+    QTest::newRow("1 mg/ml is stronger than the highest") << 1.0 << "mg/ml" << false << false;
+    QTest::newRow("0.05 mg/ml is weaker than the highest") << 0.05 << "mg/ml" << true << true;
 }
 
 void ProcedureTest::warnings()
@@ -170,6 +174,32 @@ void ProcedureTest::substanceIsConserved()
         QVERIFY2(close(Converter::toBaseAmount(plan.totalAmount, plan.amountUnit), plan.totalSubstance),
                  qPrintable(context));
     }
+}
+
+// A blank (0) is part of the series; an empty cell is not. Rows of equal
+// concentration keep their order, the highest comes first.
+void ProcedureTest::gatheringKeepsBlanksAndSkipsEmptyCells()
+{
+    QList<SeriesRow> rows;
+    const QList<QPair<QString, QVariant>> cells = {
+        {"A1", QVariant()}, {"A2", 0.0}, {"A3", QStringLiteral("25")}, {"A4", QString()}, {"A5", 25.0}, {"A6", 100.0}};
+    for (const auto &cell : cells) {
+        SeriesRow row;
+        row.well = cell.first;
+        row.concentration = cell.second;
+        row.wellVolume = 50;
+        row.concentrationUnit = row.stockUnit = "ng/ul";
+        row.volumeUnit = "ul";
+        row.stockConcentration = 1000;
+        row.molarMass = 250;
+        rows.append(row);
+    }
+    const GatheredSeries series = gatherSeries(rows);
+    QVERIFY(series.refusal.isEmpty());
+    QCOMPARE(series.inputs.wellNames, QStringList({"A6", "A3", "A5", "A2"}));
+    QCOMPARE(series.inputs.concentrations, QList<double>({100, 25, 25, 0}));
+    QCOMPARE(series.inputs.concentrationUnit, QStringLiteral("ng/ul"));
+    QCOMPARE(series.molarMass, 250.0);
 }
 
 QTEST_GUILESS_MAIN(ProcedureTest)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDoubleSpinBox>
+
+// A number field of the dilution form that never turns a typed value into
+// another number: it shows values without needless trailing zeros, and a
+// typed value outside its range is not quietly clamped but refused: the
+// field is marked, says why, and counts as refused until a value in range
+// is entered. The form asks it before it writes anything.
+class DecimalSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit DecimalSpinBox(QWidget *parent = nullptr);
+
+    QString textFromValue(double value) const override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+
+    // the refused text, empty while the field holds what was typed
+    QString refusedText() const;
+    // what was wrong with the refused text, for a message
+    QString refusal() const;
+
+signals:
+    void valueRefused(const QString &message);
+
+private:
+    void setRefused(const QString &text);
+
+    QString refused;
+};

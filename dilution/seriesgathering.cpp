@@ -1,0 +1,95 @@
+#include "seriesgathering.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Highest concentration first; values that are not numbers go last, so the
+// ordering stays strict for any cell content.
+bool higherConcentration(double a, double b)
+{
+    if (std::isnan(a))
+        return false;
+    if (std::isnan(b))
+        return true;
+    return a > b;
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Calculator", text);
+}
+
+// The distinct texts of one property of the rows, in the rows' order.
+template <typename Describe>
+QStringList distinct(const QList<SeriesRow> &rows, Describe describe)
+{
+    QStringList values;
+    for (const SeriesRow &row : rows) {
+        const QString value = describe(row);
+        if (!values.contains(value))
+            values.append(value);
+    }
+    return values;
+}
+
+} // namespace
+
+GatheredSeries gatherSeries(const QList<SeriesRow> &rows)
+{
+    GatheredSeries series;
+    QList<SeriesRow> held;
+    for (const SeriesRow &row : rows) {
+        if (!row.concentration.toString().isEmpty())
+            held.append(row);
+    }
+    if (held.isEmpty()) {
+        series.refusal = tr("The selected wells hold no series. Apply a series to them first.");
+        return series;
+    }
+
+    const QList<QPair<QString, QStringList>> properties = {
+        {tr("sample"), distinct(held, [](const SeriesRow &row) { return row.sample; })},
+        {tr("stock"), distinct(held, [](const SeriesRow &row) {
+             return number(row.stockConcentration) + QLatin1Char(' ') + row.stockUnit;
+         })},
+        {tr("series unit"), distinct(held, [](const SeriesRow &row) { return row.concentrationUnit; })},
+        {tr("volume unit"), distinct(held, [](const SeriesRow &row) { return row.volumeUnit; })},
+        {tr("molar mass"), distinct(held, [](const SeriesRow &row) {
+             return number(row.molarMass) + QStringLiteral(" g/mol");
+         })},
+    };
+    for (const auto &property : properties) {
+        if (property.second.size() > 1) {
+            series.refusal = tr("The selected wells hold more than one %1: %2. Select the wells of one series.")
+                                     .arg(property.first, property.second.join(QStringLiteral(", ")));
+            return series;
+        }
+    }
+
+    std::stable_sort(held.begin(), held.end(), [](const SeriesRow &a, const SeriesRow &b) {
+        return higherConcentration(a.concentration.toDouble(), b.concentration.toDouble());
+    });
+    DilutionInputs &in = series.inputs;
+    for (const SeriesRow &row : qAsConst(held)) {
+        in.wellNames.append(row.well);
+        in.concentrations.append(row.concentration.toDouble());
+        in.wellVolumes.append(row.wellVolume);
+    }
+    const SeriesRow &first = held.first();
+    in.stockConcentration = first.stockConcentration;
+    in.stockUnit = first.stockUnit;
+    in.concentrationUnit = first.concentrationUnit;
+    in.volumeUnit = first.volumeUnit;
+    series.molarMass = first.molarMass;
+    return series;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dilutionplan.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// One row of the selection table as the pipetting calculation reads it.
+struct SeriesRow
+{
+    QString well;
+    QVariant concentration; // the cell as it stands: an empty cell holds no series
+    double wellVolume = 0;
+    QString sample;
+    QString concentrationUnit;
+    QString volumeUnit;
+    double stockConcentration = 0;
+    QString stockUnit;
+    double molarMass = 0;
+};
+
+// What the calculation of one series starts from, or why there is none.
+struct GatheredSeries
+{
+    DilutionInputs inputs;
+    double molarMass = 0;
+    QString refusal; // empty when inputs hold exactly one series
+};
+
+// Gathers the rows that hold a series (an empty Concentration cell holds
+// none; 0 is a blank and counts), highest concentration first, rows of equal
+// concentration in their given order. Rows that differ in sample, stock,
+// series unit, volume unit or molar mass belong to more than one series and
+// are refused with a text naming what differs.
+GatheredSeries gatherSeries(const QList<SeriesRow> &rows);
