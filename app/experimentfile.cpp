@@ -1,14 +1,17 @@
 #include "experimentfile.h"
 
-#include "bulkwrite.h"
 #include "diagnostics.h"
 #include "model.h"
+#include "wellnames.h"
 
 #include <QAbstractItemModel>
-#include <QDomDocument>
-#include <QRegularExpression>
-#include <QSortFilterProxyModel>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 #include <QXmlStreamReader>
+
+const QString molarMassKey = QStringLiteral("Molar_mass");
 
 namespace {
 
@@ -21,47 +24,33 @@ const int loadOrder[] = {PlateColumn::Sample, PlateColumn::DilutionName,
                          PlateColumn::StockVolume, PlateColumn::BufferVolume, PlateColumn::WellVolume,
                          PlateColumn::VolumeUnits, PlateColumn::StockConc, PlateColumn::StockConcUnits};
 
-// The element's attribute, or the empty text when it has none.
-QString attribute(const QXmlStreamAttributes &attributes, const QString &name)
+// An attribute value as earlier versions of the program wrote it: markup
+// characters and the blanks that a reader would fold are references.
+QString escapedAttribute(const QString &value)
 {
-    return attributes.value(name).toString();
+    QString escaped;
+    escaped.reserve(value.size());
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('<'))
+            escaped += QLatin1String("&lt;");
+        else if (c == QLatin1Char('"'))
+            escaped += QLatin1String("&quot;");
+        else if (c == QLatin1Char('&'))
+            escaped += QLatin1String("&amp;");
+        else if (c == QLatin1Char('>') && escaped.endsWith(QLatin1String("]]")))
+            escaped += QLatin1String("&gt;");
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            escaped += QLatin1String("&#x") + QString::number(c.unicode(), 16) + QLatin1Char(';');
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
-void loadRecord(const QXmlStreamReader &reader, QSortFilterProxyModel *proxy, const QStringList &keys,
-                QString *pattern)
+QString readerError(const QXmlStreamReader &reader, const QString &reason)
 {
-    diagnostic() << "ELEMENT" << reader.name();
-    const QXmlStreamAttributes attributes = reader.attributes();
-    // The well name comes from the file: matched literally and whole, it
-    // reaches exactly one well or none.
-    const QString wellPattern = QLatin1Char('^')
-            + QRegularExpression::escape(attribute(attributes, keys.at(PlateColumn::Well))) + QLatin1Char('$');
-    // Re-filtering for the well already shown would change nothing.
-    if (wellPattern != *pattern) {
-        proxy->setFilterRegularExpression(wellPattern);
-        *pattern = wellPattern;
-    }
-    if (proxy->rowCount() > 0) {
-        for (int column : loadOrder)
-            proxy->setData(proxy->index(0, column), attribute(attributes, keys.at(column)), Qt::EditRole);
-    }
-    diagnostic() << keys.at(PlateColumn::DilutionName);
-}
-
-// Reads the whole device once, so that nothing is written from a file that
-// turns out to be broken further down.
-bool wellFormed(QIODevice *device, QString *error)
-{
-    QXmlStreamReader reader(device);
-    while (!reader.atEnd())
-        reader.readNext();
-    if (!reader.hasError())
-        return true;
-    *error = QStringLiteral("%1 at line %2, column %3")
-                     .arg(reader.errorString())
-                     .arg(reader.lineNumber())
-                     .arg(reader.columnNumber());
-    return false;
+    return QStringLiteral("%1 at line %2, column %3").arg(reason).arg(reader.lineNumber()).arg(reader.columnNumber());
 }
 
 } // namespace
@@ -80,53 +69,164 @@ QString cellText(const QVariant &value)
     return value.toString();
 }
 
-QDomDocument experimentDocument(const QAbstractItemModel *plateTable, const QStringList &keys)
+QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys)
 {
-    QDomDocument document(QDomImplementation().createDocumentType(documentName, QString(), QString()));
-    QDomElement root = document.createElement(documentName);
-    document.appendChild(root);
+    QString text = QLatin1String("<!DOCTYPE ") + documentName + QLatin1String(">\n<") + documentName
+            + QLatin1String(">\n");
     for (int row = 0; row < plateTable->rowCount(); ++row) {
-        QDomElement well = document.createElement(wellElement);
+        text += QLatin1String(" <") + wellElement;
+        auto attribute = [&text](const QString &name, const QVariant &value) {
+            text += QLatin1Char(' ') + name + QLatin1String("=\"") + escapedAttribute(cellText(value))
+                    + QLatin1Char('"');
+        };
         for (int column = 0; column < PlateColumn::Count; ++column)
-            well.setAttribute(keys.at(column), cellText(plateTable->index(row, column).data(Qt::DisplayRole)));
-        root.appendChild(well);
+            attribute(keys.at(column), plateTable->index(row, column).data(Qt::DisplayRole));
+        attribute(molarMassKey, plateTable->index(row, PlateColumn::Well).data(molarMassRole));
+        text += QLatin1String("/>\n");
     }
-    return document;
+    text += QLatin1String("</") + documentName + QLatin1String(">\n");
+    return text.toUtf8();
 }
 
-bool loadExperiment(QIODevice *device, QSortFilterProxyModel *proxy, const QStringList &keys, QString *error)
+bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error)
 {
-    if (!wellFormed(device, error) || !device->seek(0))
+    QSaveFile file(fileName);
+    // Unbuffered, so that a write the disk refuses part-way is seen at once
+    // rather than lost in a flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
         return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
 
-    QXmlStreamReader reader(device);
-    reader.readNextStartElement();
-    diagnostic() << "are we here?" << reader.name();
-    QString pattern;
-    BulkWrite bulk(proxy);
-    int count = 0;
+bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *error)
+{
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        // A pipe or a device would block or never end; a folder holds no plate.
+        *error = QStringLiteral("It is not a regular file");
+        return false;
+    }
+    if (info.size() > maxExperimentBytes) {
+        *error = QStringLiteral("It is larger than %1 MiB, the limit for experiment files")
+                         .arg(maxExperimentBytes / (1024 * 1024));
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.isSequential()) {
+        *error = QStringLiteral("It is not a regular file");
+        return false;
+    }
+    // Read once: what is checked is what is written, even if the file
+    // changes meanwhile.
+    *bytes = file.read(maxExperimentBytes + 1);
+    if (bytes->size() > maxExperimentBytes) {
+        *error = QStringLiteral("It is larger than %1 MiB, the limit for experiment files")
+                         .arg(maxExperimentBytes / (1024 * 1024));
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error)
+{
+    static const QStringList names = wellNames();
+    QXmlStreamReader reader(bytes);
+    QHash<int, int> recordOfRow;
+    int records = 0;
     // Only the root's own children are records; whatever is nested inside a
     // record is passed over.
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            diagnostic() << count++;
-            loadRecord(reader, proxy, keys, &pattern);
-            reader.skipCurrentElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!reader.isWhitespace()) {
-                diagnostic() << count++;
-                diagnostic() << reader.text();
+        case QXmlStreamReader::DTD:
+            // The program never declares entities; a file that does could
+            // make a small file expand without end.
+            if (!reader.entityDeclarations().isEmpty()) {
+                *error = readerError(reader, QStringLiteral("The file declares entities, which experiment files "
+                                                            "never do"));
+                return false;
             }
             break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-            diagnostic() << count++;
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            if (depth == 1)
+                diagnostic() << "are we here?" << reader.name();
+            if (depth != 2)
+                break;
+            if (++records > maxExperimentRecords) {
+                *error = readerError(reader, QStringLiteral("The file holds more than %1 records, the limit")
+                                                     .arg(maxExperimentRecords));
+                return false;
+            }
+            diagnostic() << "ELEMENT" << reader.name();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                if (attribute.value().size() > maxAttributeLength) {
+                    *error = readerError(reader, QStringLiteral("An attribute is longer than %1 characters, "
+                                                                "the limit")
+                                                         .arg(maxAttributeLength));
+                    return false;
+                }
+            }
+            const int row = names.indexOf(attributes.value(keys.at(PlateColumn::Well)).toString());
+            if (row < 0) {
+                ++content->skippedRecords;
+                break;
+            }
+            WellRecord record;
+            record.row = row;
+            for (int column = 0; column < PlateColumn::Count; ++column)
+                record.cells.append(column == 0 ? names.at(row) : attributes.value(keys.at(column)).toString());
+            record.molarMass = attributes.value(molarMassKey).toString();
+            if (recordOfRow.contains(row)) {
+                content->records[recordOfRow.value(row)] = record;
+            } else {
+                recordOfRow.insert(row, content->records.size());
+                content->records.append(record);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
             break;
         default:
             break;
         }
     }
+    if (reader.hasError()) {
+        *error = readerError(reader, reader.errorString());
+        return false;
+    }
     return true;
+}
+
+void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable)
+{
+    for (const WellRecord &record : content.records) {
+        // The molar mass goes first, so that the row's volumes are computed
+        // with it as the other cells arrive.
+        const QVariant molarMass = record.molarMass.isEmpty() ? QVariant() : QVariant(record.molarMass);
+        plateTable->setData(plateTable->index(record.row, PlateColumn::Well), molarMass, molarMassRole);
+        for (int column : loadOrder)
+            plateTable->setData(plateTable->index(record.row, column), record.cells.at(column), Qt::EditRole);
+    }
 }

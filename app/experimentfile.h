@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 class QAbstractItemModel;
-class QDomDocument;
-class QIODevice;
-class QSortFilterProxyModel;
 class QVariant;
 
 // Reading and writing experiment files: an XML document "TessaroDoc" holding
-// one "Well" element per row of the plate table, one attribute per column.
-// The main window asks for file names and reports; these do the work.
+// one "Well" element per row of the plate table, one attribute per column
+// and one for the row's molar mass. The main window asks for file names and
+// reports; these do the work, on bytes, without a window.
+
+// Limits that no real plate comes near; a file beyond one is refused whole.
+constexpr qint64 maxExperimentBytes = 64 * 1024 * 1024;
+constexpr int maxExperimentRecords = 250000;
+constexpr int maxAttributeLength = 2 * 1024 * 1024;
+
+// The attribute that keeps a row's molar mass, after the twelve columns.
+extern const QString molarMassKey;
 
 // The attribute names: the column keys with every blank made an underscore,
 // whichever form the keys are in.
@@ -20,13 +27,46 @@ QStringList experimentKeys(const QStringList &columnKeys);
 // they read back as the same double.
 QString cellText(const QVariant &value);
 
-// The whole plate table, every row whatever a view shows, as a document.
-QDomDocument experimentDocument(const QAbstractItemModel *plateTable, const QStringList &keys);
+// The whole plate table, every row whatever a view shows, as the bytes of an
+// experiment file: the attributes of each well in column order, then its
+// molar mass, so that the same plate always gives the same bytes.
+QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys);
 
-// Reads an experiment from a device positioned at its start and writes every
-// record (each element under the root, whatever its name) into the well it
-// names exactly, through the proxy, so that each row recomputes as after a
-// user's edit; a record that names no well changes nothing. A device that
-// does not hold well-formed XML changes nothing at all: the result is false
-// and error says why, with the line and column where reading stopped.
-bool loadExperiment(QIODevice *device, QSortFilterProxyModel *proxy, const QStringList &keys, QString *error);
+// Writes the bytes to the file through a temporary file that replaces it
+// only when every byte is written and committed; on any failure the old
+// file stays as it was, the result is false and error says why.
+bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error);
+
+// Reads the bytes of a regular file up to the size limit; anything else
+// (a missing file, a folder, a pipe, a device, a larger file) is refused at
+// once with the reason in error.
+bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *error);
+
+// One record of a file as it will be written into its well: the texts of
+// columns 1 to 11 (index 0 is the well name) and the molar mass text.
+struct WellRecord
+{
+    int row = -1;
+    QStringList cells;
+    QString molarMass;
+};
+
+// What reading an experiment found: for each well named, its last record
+// (a later record of the same well replaces the earlier one whole), and how
+// many records named no well of the plate.
+struct ExperimentContent
+{
+    QList<WellRecord> records;
+    int skippedRecords = 0;
+};
+
+// Reads and checks the bytes in one pass. Every element under the root is
+// a record, whatever its name; it reaches only the well its "Well" attribute
+// names exactly. Bytes that are not well-formed XML, that declare entities
+// or that pass a limit give false and the reason, with the line and column
+// where reading stopped.
+bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error);
+
+// Writes each record's cells into its row of the plate table, in the order
+// that recomputes the row's volumes as after a user's edits.
+void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable);

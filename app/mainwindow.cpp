@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "bulkwrite.h"
 #include "calculator.h"
 #include "converter.h"
 #include "diagnostics.h"
@@ -15,16 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
-#include <QDomDocument>
-#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -56,6 +55,8 @@ MainWindow::MainWindow()
     createMenus();
     createToolBar();
     statusBar()->showMessage(tr("Ready"));
+    loadNotice = new QLabel;
+    statusBar()->addPermanentWidget(loadNotice);
     createDocks();
     setWindowTitle(tr("Tessaro"));
     connectComponents();
@@ -161,6 +162,7 @@ void MainWindow::newLetter()
     // The molar mass of a series is kept with the row's well name, which stays.
     for (int row = 0; row < plate->rowCount(); ++row)
         plate->setData(plate->index(row, PlateColumn::Well), QVariant(), molarMassRole);
+    loadNotice->clear();
     plateView->updateColors();
     plateView->getSearchString();
 }
@@ -169,20 +171,17 @@ void MainWindow::save()
 {
     const QStringList keys = experimentKeys(model->columnKeys);
     diagnostic() << "hslist" << keys;
-    const QString xml = experimentDocument(selectionWidget->proxyModel->sourceModel(), keys).toString(1);
-    diagnostic() << xml;
+    const QByteArray bytes = experimentBytes(selectionWidget->proxyModel->sourceModel(), keys);
+    diagnostic().noquote() << QString::fromUtf8(bytes);
 
     const QString fileName = QFileDialog::getSaveFileName(this, tr("Choose a file name"), QStringLiteral("."),
                                                           tr("XML (*.xml)"));
     if (fileName.isEmpty())
         return;
 
-    // Written aside and put in place only when complete, so that a failed
-    // write never destroys the previous file.
-    QSaveFile file(fileName);
-    if (!file.open(QFile::WriteOnly | QFile::Text) || file.write(xml.toUtf8()) < 0 || !file.commit()) {
-        QMessageBox::warning(this, tr("Dock Widgets"),
-                             tr("Cannot write file %1:\n%2.").arg(fileName, file.errorString()));
+    QString error;
+    if (!writeExperimentFile(fileName, bytes, &error)) {
+        QMessageBox::warning(this, tr("Dock Widgets"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;
     }
     statusBar()->showMessage(tr("Saved '%1'").arg(fileName), 2000);
@@ -200,28 +199,33 @@ void MainWindow::open()
 
 void MainWindow::loadFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QFile::ReadOnly | QFile::Text)) {
-        warnUnreadable(fileName, file.errorString());
+    QByteArray bytes;
+    QString error;
+    if (!readExperimentFile(fileName, &bytes, &error)) {
+        warnUnreadable(fileName, error);
         return;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList keys = experimentKeys(model->columnKeys);
-    // Loading writes through the proxy like an edit, but restores a state
-    // rather than changing it.
-    const bool modified = workInProgress;
-    QString error;
-    const bool loaded = loadExperiment(&file, selectionWidget->proxyModel, keys, &error);
-    workInProgress = modified;
+    ExperimentContent content;
+    const bool readable = readExperiment(bytes, keys, &content, &error);
+    if (readable) {
+        BulkWrite bulk(selectionWidget->proxyModel);
+        writeRecords(content, selectionWidget->proxyModel->sourceModel());
+    }
     QApplication::restoreOverrideCursor();
-    if (!loaded) {
+    if (!readable) {
         warnUnreadable(fileName, error);
         return;
     }
 
     model->columnKeys = keys;
     statusBar()->showMessage(tr("File loaded"), 2000);
+    loadNotice->setText(content.skippedRecords == 0
+                                ? QString()
+                                : tr("%n record(s) of the file named no well of the plate and were skipped.",
+                                     nullptr, content.skippedRecords));
     plateView->updateColors();
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.

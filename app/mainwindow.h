@@ -6,6 +6,7 @@ class DilutionDefiner;
 class Model;
 class PlateView;
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QToolBar;
@@ -53,6 +54,9 @@ public:
     QAction *openAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *quitAct = nullptr;
+
+    // what the last load passed over, kept in the status bar until the next
+    QLabel *loadNotice = nullptr;
 
     // changed since it was last saved
     bool workInProgress = false;

@@ -114,11 +114,11 @@ void ExperimentFileTest::saveNewPlate()
     QCOMPARE(wells.count(), 96);
     const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
                               "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
-                              "Stock_conc_units"};
+                              "Stock_conc_units", "Molar_mass"};
     for (int k = 0; k < 96; ++k) {
         const QDomElement well = wells.at(k).toElement();
         QCOMPARE(well.tagName(), QStringLiteral("Well"));
-        QCOMPARE(well.attributes().count(), 12);
+        QCOMPARE(well.attributes().count(), 13);
         QCOMPARE(well.attribute("Well"), wellNames().at(k));
         for (const QString &key : keys.mid(1)) {
             QVERIFY(well.hasAttribute(key));
@@ -153,7 +153,12 @@ void ExperimentFileTest::savedText()
     QVERIFY(lines.at(2).contains(" Well_volume=\"50\""));
     QVERIFY(lines.at(2).contains(" Stock_conc=\"9.9999999999999995e-07\""));
     QVERIFY(lines.at(2).contains(" Sample=\"a &quot;b&quot; &amp; &lt;c>\""));
-    QVERIFY(lines.at(97).contains(" Well=\"H_12\""));
+    // Attributes in column order, the molar mass last: the same plate
+    // always gives the same bytes.
+    QCOMPARE(lines.at(97), QStringLiteral(" <Well Well=\"H_12\" Dilution_name=\"\" Sample=\"\" Buffer=\"\" "
+                                          "Concentration=\"\" Concunits=\"\" Stock_volume=\"\" Buffer_volume=\"\" "
+                                          "Well_volume=\"\" Volume_units=\"\" Stock_conc=\"\" "
+                                          "Stock_conc_units=\"\" Molar_mass=\"\"/>"));
 }
 
 void ExperimentFileTest::saveLoadRoundTrip()

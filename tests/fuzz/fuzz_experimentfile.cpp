@@ -1,13 +1,13 @@
-// Feeds arbitrary bytes to the experiment file reader that Open uses, writing
-// into a real plate table through the real proxy, and checks after every
+// Feeds arbitrary bytes to the experiment file reader that Open uses, on the
+// same bytes, writing into a real plate table under the real proxy, and checks after every
 // input that the plate still has its 96 wells, 12 columns and well names.
 
+#include "bulkwrite.h"
 #include "experimentfile.h"
 #include "model.h"
 #include "modqsortproxymodel.h"
 #include "wellnames.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QStandardItemModel>
 
@@ -41,12 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ModQSortProxyModel proxy(&owner);
     proxy.setSourceModel(plate);
 
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QString error;
-    const bool loaded = loadExperiment(&buffer, &proxy, experimentKeys(model.columnKeys), &error);
+    ExperimentContent content;
+    const bool loaded = readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error);
     require(loaded || !error.isEmpty(), "a refused file without a reason");
+    if (loaded) {
+        BulkWrite bulk(&proxy);
+        writeRecords(content, plate);
+    }
 
     require(plate->rowCount() == wellCount, "row count");
     require(plate->columnCount() == PlateColumn::Count, "column count");
