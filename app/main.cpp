@@ -1,12 +1,16 @@
 #include "mainwindow.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tessaro"));
+    QApplication::setApplicationName(QStringLiteral("Tessaro"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
     Q_INIT_RESOURCE(resources);
     MainWindow window;
-    window.showMaximized();
+    startMainWindow(&window, QApplication::arguments());
     return app.exec();
 }

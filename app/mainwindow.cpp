@@ -9,17 +9,24 @@
 #include "experimentfile.h"
 #include "model.h"
 #include "modqsortproxymodel.h"
+#include "recentfiles.h"
+#include "recoveryfile.h"
 #include "plateview.h"
 #include "selectionwidget.h"
 #include "viewevents.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -60,6 +67,10 @@ MainWindow::MainWindow()
     createDocks();
     setWindowTitle(tr("Tessaro"));
     connectComponents();
+
+    setAcceptDrops(true);
+    recoveryFile = new RecoveryFile(this);
+    connect(recoveryFile, &RecoveryFile::due, this, &MainWindow::writeRecoveryFile);
 }
 
 QAction *MainWindow::createAction(const QString &text, const QString &icon, QKeySequence::StandardKey key,
@@ -97,6 +108,12 @@ void MainWindow::createMenus()
     fileMenu->addAction(newAct);
     fileMenu->addAction(saveAct);
     fileMenu->addAction(openAct);
+    recentMenu = fileMenu->addMenu(tr("Open &Recent"));
+    recentFiles = new RecentFiles(recentMenu, this);
+    connect(recentFiles, &RecentFiles::fileChosen, this, [this](const QString &fileName) {
+        if (maybeSave())
+            loadFile(fileName);
+    });
     fileMenu->addSeparator();
     fileMenu->addAction(quitAct);
 
@@ -152,6 +169,8 @@ void MainWindow::connectComponents()
 
 void MainWindow::newLetter()
 {
+    if (!maybeSave())
+        return;
     auto *plate = static_cast<QStandardItemModel *>(selectionWidget->proxyModel->sourceModel());
     const int n = plate->columnCount();
     plate->removeColumns(1, n - 1);
@@ -165,45 +184,69 @@ void MainWindow::newLetter()
     loadNotice->clear();
     plateView->updateColors();
     plateView->getSearchString();
+    setCurrentFile(QString());
+    setModified(false);
 }
 
 void MainWindow::save()
+{
+    saveExperiment();
+}
+
+bool MainWindow::saveExperiment()
 {
     const QStringList keys = experimentKeys(model->columnKeys);
     diagnostic() << "hslist" << keys;
     const QByteArray bytes = experimentBytes(selectionWidget->proxyModel->sourceModel(), keys);
     diagnostic().noquote() << QString::fromUtf8(bytes);
 
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Choose a file name"), QStringLiteral("."),
-                                                          tr("XML (*.xml)"));
-    if (fileName.isEmpty())
-        return;
+    QFileDialog dialog(this, tr("Choose a file name"), currentFile.isEmpty() ? QStringLiteral(".") : currentFile,
+                       tr("XML (*.xml)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString fileName = dialog.selectedFiles().constFirst();
 
     QString error;
     if (!writeExperimentFile(fileName, bytes, &error)) {
         QMessageBox::warning(this, tr("Dock Widgets"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
-        return;
+        return false;
     }
     statusBar()->showMessage(tr("Saved '%1'").arg(fileName), 2000);
-    workInProgress = false;
+    setCurrentFile(fileName);
+    setModified(false);
+    recentFiles->add(fileName);
+    recoveryFile->remove();
+    return true;
 }
 
 void MainWindow::open()
 {
-    if (workInProgress)
-        QMessageBox::warning(this, tr("Warning"), tr("Experiment was modified, but not saved!"));
-    const QString fileName = QFileDialog::getOpenFileName(this);
+    if (!maybeSave())
+        return;
+    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          tr("XML (*.xml);;All files (*)"));
     if (!fileName.isEmpty())
         loadFile(fileName);
 }
 
 void MainWindow::loadFile(const QString &fileName)
 {
+    if (!readFile(fileName))
+        return;
+    setCurrentFile(fileName);
+    setModified(false);
+    recentFiles->add(fileName);
+}
+
+bool MainWindow::readFile(const QString &fileName)
+{
     QByteArray bytes;
     QString error;
     if (!readExperimentFile(fileName, &bytes, &error)) {
         warnUnreadable(fileName, error);
-        return;
+        return false;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -217,7 +260,7 @@ void MainWindow::loadFile(const QString &fileName)
     QApplication::restoreOverrideCursor();
     if (!readable) {
         warnUnreadable(fileName, error);
-        return;
+        return false;
     }
 
     model->columnKeys = keys;
@@ -230,6 +273,98 @@ void MainWindow::loadFile(const QString &fileName)
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.
     plateView->getSearchString();
+    return true;
+}
+
+void MainWindow::openFile(const QString &fileName)
+{
+    loadFile(fileName);
+}
+
+void MainWindow::offerRecovery()
+{
+    if (!recoveryFile->exists())
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("Warning"),
+                    tr("Tessaro found a plate that was not saved when it last ended. Restore it?"),
+                    QMessageBox::NoButton, this);
+    QPushButton *restore = box.addButton(tr("Restore"), QMessageBox::AcceptRole);
+    box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
+    box.exec();
+    if (box.clickedButton() == restore && readFile(RecoveryFile::path())) {
+        // Restored work is not saved anywhere yet.
+        setCurrentFile(QString());
+        setModified(true);
+        return;
+    }
+    recoveryFile->remove();
+}
+
+bool MainWindow::maybeSave()
+{
+    if (!workInProgress)
+        return true;
+    const QMessageBox::StandardButton answer =
+            QMessageBox::warning(this, tr("Warning"), tr("Experiment was modified, but not saved!"),
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return saveExperiment();
+    return answer == QMessageBox::Discard;
+}
+
+void MainWindow::setModified(bool modified)
+{
+    workInProgress = modified;
+    // Before any file the title has no marker to show.
+    setWindowModified(modified && !currentFile.isEmpty());
+}
+
+void MainWindow::setCurrentFile(const QString &fileName)
+{
+    currentFile = fileName;
+    setWindowFilePath(fileName);
+    setWindowTitle(fileName.isEmpty() ? tr("Tessaro")
+                                      : tr("%1[*] - Tessaro").arg(QFileInfo(fileName).fileName()));
+}
+
+void MainWindow::writeRecoveryFile()
+{
+    if (workInProgress)
+        recoveryFile->write(experimentBytes(selectionWidget->proxyModel->sourceModel(),
+                                            experimentKeys(model->columnKeys)));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
+    recoveryFile->remove();
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    if (maybeSave())
+        loadFile(fileName);
+}
+
+QString MainWindow::droppedFile(const QMimeData *data)
+{
+    if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().constFirst().isLocalFile())
+        return QString();
+    return data->urls().constFirst().toLocalFile();
 }
 
 void MainWindow::warnUnreadable(const QString &fileName, const QString &reason)
@@ -259,7 +394,7 @@ void MainWindow::about()
 
 void MainWindow::setWorkInProgress()
 {
-    workInProgress = true;
+    setModified(true);
 }
 
 void MainWindow::showStatusMessage(const QString &message)

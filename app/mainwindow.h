@@ -8,8 +8,11 @@ class PlateView;
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QToolBar;
+class RecentFiles;
+class RecoveryFile;
 class SelectionWidget;
 
 // The frame of the program: the plate in the centre, the dilution form in a
@@ -23,6 +26,11 @@ class MainWindow : public QMainWindow
 public:
     MainWindow();
 
+    // opens an experiment file as Open does, for a file named at start-up
+    void openFile(const QString &fileName);
+    // offers to restore the plate of a run that ended without saving it
+    void offerRecovery();
+
 private slots:
     void newLetter();
     void save();
@@ -35,6 +43,12 @@ private slots:
     void getCalculationResults(QString);
     void resizeEvent(QResizeEvent *e) override;
     void showStatusMessage(const QString &message);
+    void writeRecoveryFile();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 public:
     // the components
@@ -54,12 +68,17 @@ public:
     QAction *openAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *quitAct = nullptr;
+    QMenu *recentMenu = nullptr;
+    RecentFiles *recentFiles = nullptr;
+    RecoveryFile *recoveryFile = nullptr;
 
     // what the last load passed over, kept in the status bar until the next
     QLabel *loadNotice = nullptr;
 
-    // changed since it was last saved
+    // changed since it was last saved, and the file it was last saved to or
+    // opened from
     bool workInProgress = false;
+    QString currentFile;
 
 private:
     void createActions();
@@ -67,6 +86,13 @@ private:
     void createToolBar();
     void createDocks();
     void connectComponents();
+    // asks before unsaved changes are lost; false when the user cancels
+    bool maybeSave();
+    bool saveExperiment();
+    bool readFile(const QString &fileName);
+    void setModified(bool modified);
+    void setCurrentFile(const QString &fileName);
+    static QString droppedFile(const QMimeData *data);
     void warnUnreadable(const QString &fileName, const QString &reason);
     QAction *createAction(const QString &text, const QString &icon, QKeySequence::StandardKey key,
                           const QString &statusTip);

@@ -18,6 +18,11 @@ void ModalBoxes::answerFileDialogs(const QStringList &fileNames)
     fileAnswers += fileNames;
 }
 
+void ModalBoxes::answerBoxes(const QStringList &buttonTexts)
+{
+    boxAnswers += buttonTexts;
+}
+
 void ModalBoxes::closeOpenBoxes()
 {
     QWidget *modal = QApplication::activeModalWidget();
@@ -25,9 +30,21 @@ void ModalBoxes::closeOpenBoxes()
         return;
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         boxes.append({box->windowTitle(), box->text()});
+        if (!boxAnswers.isEmpty()) {
+            const QString answer = boxAnswers.takeFirst();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text().remove('&') == answer) {
+                    button->click();
+                    return;
+                }
+            }
+            qFatal("the box has no button %s", qPrintable(answer));
+        }
         // A question (such as replacing an existing file) is answered yes.
         if (QAbstractButton *yes = box->button(QMessageBox::Yes))
             yes->click();
+        else if (QAbstractButton *discard = box->button(QMessageBox::Discard))
+            discard->click();
         else
             box->accept();
         return;
@@ -44,9 +61,13 @@ void ModalBoxes::closeOpenBoxes()
         }
         // Typed into the dialog's own name field and confirmed, as a user would.
         auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        nameField->setText(answer);
         // Confirmed from the event loop rather than from this timer's own
-        // slot, so that a box the dialog opens in turn is closed too.
-        QTimer::singleShot(0, nameField, [nameField] { QTest::keyClick(nameField, Qt::Key_Return); });
+        // slot, so that a box the dialog opens in turn is closed too; typed
+        // there as well, since a dialog that starts at a file fills in its
+        // name once it is shown.
+        QTimer::singleShot(0, nameField, [nameField, answer] {
+            nameField->setText(answer);
+            QTest::keyClick(nameField, Qt::Key_Return);
+        });
     }
 }

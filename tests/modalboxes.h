@@ -29,6 +29,10 @@ public:
     // answers the next file dialogs in turn: the file name to choose, or an
     // empty text to cancel
     void answerFileDialogs(const QStringList &fileNames);
+    // answers the next boxes in turn by the text of the button to press
+    // ("Save", "Discard", "Cancel", "Restore"); a box with no answer given
+    // is answered Yes, else Discard, else accepted
+    void answerBoxes(const QStringList &buttonTexts);
 
     QList<Box> boxes;
     QStringList fileDialogCaptions;
@@ -39,6 +43,7 @@ private slots:
 private:
     QTimer timer;
     QStringList fileAnswers;
+    QStringList boxAnswers;
     // the file dialog whose answer is on its way
     QPointer<QFileDialog> answeredDialog;
 };

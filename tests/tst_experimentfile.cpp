@@ -341,20 +341,25 @@ void ExperimentFileTest::modifiedFlag()
     QVERIFY(!window->workInProgress);
     QVERIFY(boxes->boxes.isEmpty());
 
+    // Every edit through the table marks the plate; Open asks first, and
+    // Cancel keeps the plate as it is, without a file dialog.
     PlateHarness::clickWell(window->plateView, "A1");
     window->selectionWidget->proxyModel->setData(window->selectionWidget->proxyModel->index(0, 2), "edit");
     QVERIFY(window->workInProgress);
+    boxes->answerBoxes({"Cancel"});
     open(fileName);
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(boxes->boxes.first().title, QStringLiteral("Warning"));
     QCOMPARE(boxes->boxes.first().text, QStringLiteral("Experiment was modified, but not saved!"));
-    QCOMPARE(boxes->fileDialogCaptions.size(), 3);
+    QCOMPARE(boxes->fileDialogCaptions.size(), 2);
     QVERIFY(window->workInProgress);
+    QCOMPARE(plate->index(0, 2).data().toString(), QStringLiteral("edit"));
 
-    window->newAct->trigger();
-    QVERIFY(window->workInProgress);
-    save("flag2.xml");
+    // A load holds the file's content and counts as unchanged.
+    boxes->answerBoxes({"Discard"});
+    open(fileName);
     QVERIFY(!window->workInProgress);
+    QCOMPARE(plate->index(0, 2).data().toString(), QString());
 }
 
 QTEST_MAIN(ExperimentFileTest)

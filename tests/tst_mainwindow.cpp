@@ -90,7 +90,7 @@ void MainWindowTest::menus()
     QStringList file;
     for (QAction *action : window->fileMenu->actions())
         file.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(file, QStringList({"&New Plate", "&Save...", "&Open...", "|", "&Quit"}));
+    QCOMPARE(file, QStringList({"&New Plate", "&Save...", "&Open...", "Open &Recent", "|", "&Quit"}));
 
     QStringList view;
     for (QAction *action : window->viewMenu->actions()) {
@@ -210,7 +210,7 @@ void MainWindowTest::aboutBox()
 
 void MainWindowTest::quitCloses()
 {
-    window->workInProgress = true;
+    // Without unsaved changes nothing is asked.
     ModalBoxes boxes;
     window->quitAct->trigger();
     QVERIFY(!window->isVisible());

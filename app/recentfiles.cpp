@@ -1,0 +1,55 @@
+#include "recentfiles.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+
+namespace {
+
+const QString settingsKey = QStringLiteral("recentFiles");
+constexpr int maxRecentFiles = 5;
+
+} // namespace
+
+RecentFiles::RecentFiles(QMenu *menu, QObject *parent)
+    : QObject(parent)
+    , menu(menu)
+{
+    rebuildMenu();
+}
+
+void RecentFiles::add(const QString &fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    QStringList list = files();
+    list.removeAll(path);
+    list.prepend(path);
+    QSettings().setValue(settingsKey, QStringList(list.mid(0, maxRecentFiles)));
+    rebuildMenu();
+}
+
+QStringList RecentFiles::files() const
+{
+    QStringList existing;
+    for (const QString &path : QSettings().value(settingsKey).toStringList()) {
+        if (QFileInfo::exists(path))
+            existing.append(path);
+    }
+    return existing;
+}
+
+void RecentFiles::rebuildMenu()
+{
+    menu->clear();
+    const QStringList list = files();
+    for (int k = 0; k < list.size(); ++k) {
+        const QString path = list.at(k);
+        QAction *entry = menu->addAction(
+                tr("&%1 %2").arg(k + 1).arg(QFileInfo(path).fileName()));
+        entry->setStatusTip(QDir::toNativeSeparators(path));
+        connect(entry, &QAction::triggered, this, [this, path] { emit fileChosen(path); });
+    }
+    menu->setEnabled(!list.isEmpty());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QMenu;
+
+// The "Open Recent" list: the last five experiment files opened or saved,
+// kept in the settings across runs and shown as the entries of a menu.
+// Files that no longer exist are pruned whenever the menu is rebuilt.
+class RecentFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    RecentFiles(QMenu *menu, QObject *parent);
+
+    // puts a file at the top of the list
+    void add(const QString &fileName);
+    QStringList files() const;
+
+signals:
+    void fileChosen(const QString &fileName);
+
+private:
+    void rebuildMenu();
+
+    QMenu *menu;
+};

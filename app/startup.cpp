@@ -1,0 +1,24 @@
+#include "startup.h"
+
+#include "mainwindow.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+void startMainWindow(MainWindow *window, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+            QCoreApplication::translate("MainWindow", "Plans serial dilutions on a 96-well plate."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QCoreApplication::translate("MainWindow", "An experiment file to open."));
+    parser.process(arguments);
+
+    window->showMaximized();
+    window->offerRecovery();
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty())
+        window->openFile(files.constFirst());
+}

@@ -1,0 +1,321 @@
+#include "dilutiondefiner.h"
+#include "dilutiondefinerui.h"
+#include "experimentfile.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "plateharness.h"
+#include "recoveryfile.h"
+#include "selectionwidget.h"
+#include "startup.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+// Unsaved work is never lost: New Plate, Open, Quit, closing the window and
+// a dropped file ask first; the title names the file; a file named at
+// start-up opens; a plate left unsaved by a crash can be restored.
+class UnsavedWorkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void askBeforeLosingWork_data();
+    void askBeforeLosingWork();
+    void failedSaveStopsTheAction();
+    void nothingAskedWithoutChanges();
+    void titleNamesTheFile();
+    void fileArgumentOpens();
+    void droppedFileOpens();
+    void recentFiles();
+    void recoveryFileRestores();
+    void recoveryFileDiscarded();
+
+private:
+    void applyWorkedExample();
+    QStringList plate() const;
+    QByteArray fileBytes(const QString &fileName) const;
+
+    MainWindow *window = nullptr;
+    ModalBoxes *boxes = nullptr;
+    QTemporaryDir dir;
+};
+
+void UnsavedWorkTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(dir.isValid());
+}
+
+void UnsavedWorkTest::init()
+{
+    RecoveryFile::remove();
+    window = PlateHarness::showMainWindow();
+    boxes = new ModalBoxes;
+}
+
+void UnsavedWorkTest::cleanup()
+{
+    delete boxes;
+    delete window;
+}
+
+void UnsavedWorkTest::applyWorkedExample()
+{
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), PlateHarness::workedExampleEntry());
+    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+}
+
+QStringList UnsavedWorkTest::plate() const
+{
+    return PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel());
+}
+
+QByteArray UnsavedWorkTest::fileBytes(const QString &fileName) const
+{
+    QFile file(fileName);
+    return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void UnsavedWorkTest::askBeforeLosingWork_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    for (const char *action : {"new plate", "open", "quit", "close"}) {
+        for (const char *answer : {"Save", "Discard", "Cancel"})
+            QTest::addRow("%s, %s", action, answer) << action << answer;
+    }
+}
+
+void UnsavedWorkTest::askBeforeLosingWork()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    applyWorkedExample();
+    QVERIFY(window->workInProgress);
+    const QStringList changed = plate();
+    const QString saved = dir.filePath(QStringLiteral("%1.xml").arg(QString(QTest::currentDataTag()).remove(',')));
+    const QString other = QFINDTESTDATA("data/molar-example.xml");
+
+    boxes->answerBoxes({answer});
+    if (answer == "Save")
+        boxes->answerFileDialogs({saved});
+    if (action == "open")
+        boxes->answerFileDialogs({other});
+    if (action == "new plate") {
+        window->newAct->trigger();
+    } else if (action == "open") {
+        window->openAct->trigger();
+    } else if (action == "quit") {
+        window->quitAct->trigger();
+    } else {
+        // as the window manager asks
+        QCloseEvent close;
+        QApplication::sendEvent(window, &close);
+        if (close.isAccepted())
+            window->hide();
+    }
+
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Warning"));
+    QCOMPARE(boxes->boxes.first().text, QStringLiteral("Experiment was modified, but not saved!"));
+    QCOMPARE(QFile::exists(saved), answer == "Save");
+
+    if (answer == "Cancel") {
+        QCOMPARE(plate(), changed);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->workInProgress);
+        return;
+    }
+    if (answer == "Save") {
+        QVERIFY(fileBytes(saved).contains("Dilution_name=\"Lysozyme\""));
+        QVERIFY(fileBytes(saved).contains("Concentration=\"100\""));
+    }
+    const bool closes = action == "quit" || action == "close";
+    QCOMPARE(window->isVisible(), !closes);
+    QCOMPARE(window->workInProgress, closes && answer == "Discard");
+    if (action == "new plate")
+        QVERIFY(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString().isEmpty());
+    if (action == "open")
+        QCOMPARE(PlateHarness::plateCell(window, "B3", PlateColumn::Concentration).toString(), QStringLiteral("100"));
+    if (closes)
+        QCOMPARE(plate(), changed);
+}
+
+void UnsavedWorkTest::failedSaveStopsTheAction()
+{
+    applyWorkedExample();
+    const QStringList changed = plate();
+    // A cancelled save dialog stops New Plate.
+    boxes->answerBoxes({"Save"});
+    boxes->answerFileDialogs({QString()});
+    window->newAct->trigger();
+    QCOMPARE(plate(), changed);
+    QVERIFY(window->workInProgress);
+
+    // So does a save the disk refuses.
+    const QString target = dir.filePath("protected.xml");
+    QFile old(target);
+    QVERIFY(old.open(QFile::WriteOnly) && old.write("old content\n") == 12);
+    old.close();
+    if (QProcess::execute("chattr", {"+i", target}) != 0)
+        QSKIP("no way to make a file unwritable here");
+    boxes->answerBoxes({"Save"});
+    boxes->answerFileDialogs({target});
+    window->quitAct->trigger();
+    QProcess::execute("chattr", {"-i", target});
+    QVERIFY(window->isVisible());
+    QCOMPARE(boxes->boxes.last().title, QStringLiteral("Dock Widgets"));
+    QCOMPARE(fileBytes(target), QByteArray("old content\n"));
+    QCOMPARE(plate(), changed);
+    QVERIFY(window->workInProgress);
+}
+
+void UnsavedWorkTest::nothingAskedWithoutChanges()
+{
+    window->newAct->trigger();
+    boxes->answerFileDialogs({QFINDTESTDATA("data/worked-example.xml")});
+    window->openAct->trigger();
+    QVERIFY(!window->workInProgress);
+    window->quitAct->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(boxes->boxes.isEmpty());
+}
+
+void UnsavedWorkTest::titleNamesTheFile()
+{
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaro"));
+    applyWorkedExample();
+    QVERIFY(!window->isWindowModified());
+
+    // A name typed without a suffix gets ".xml"; the dialog starts there next time.
+    boxes->answerFileDialogs({dir.filePath("plate1")});
+    window->saveAct->trigger();
+    QVERIFY(QFile::exists(dir.filePath("plate1.xml")));
+    QCOMPARE(window->windowTitle(), QStringLiteral("plate1.xml[*] - Tessaro"));
+    QCOMPARE(window->windowFilePath(), dir.filePath("plate1.xml"));
+    QVERIFY(!window->isWindowModified());
+
+    PlateHarness::typeInto(window->dilutionDefiner->ui->maxValueSpin, "200");
+    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    QVERIFY(window->isWindowModified());
+    boxes->answerBoxes({"Discard"});
+    window->newAct->trigger();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaro"));
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(!window->workInProgress);
+}
+
+void UnsavedWorkTest::fileArgumentOpens()
+{
+    delete window;
+    window = new MainWindow;
+    startMainWindow(window, {"tessaro", QFINDTESTDATA("data/worked-example.xml")});
+    QVERIFY(window->isVisible());
+    QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString(), QStringLiteral("100"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("worked-example.xml[*] - Tessaro"));
+    QVERIFY(!window->workInProgress);
+
+    // A file that cannot be read is reported as Open reports it.
+    delete window;
+    window = new MainWindow;
+    startMainWindow(window, {"tessaro", dir.filePath("missing.xml")});
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Application"));
+    QCOMPARE(boxes->boxes.first().text,
+             QStringLiteral("Cannot read file %1:\nNo such file or directory.").arg(dir.filePath("missing.xml")));
+}
+
+void UnsavedWorkTest::droppedFileOpens()
+{
+    applyWorkedExample();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QFINDTESTDATA("data/molar-example.xml"))});
+    const QPoint centre = window->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    boxes->answerBoxes({"Discard"});
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(PlateHarness::plateCell(window, "B3", PlateColumn::Concentration).toString(), QStringLiteral("100"));
+    QVERIFY(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString().isEmpty());
+}
+
+void UnsavedWorkTest::recentFiles()
+{
+    for (int k = 1; k <= 6; ++k) {
+        const QString name = dir.filePath(QStringLiteral("recent%1.xml").arg(k));
+        boxes->answerFileDialogs({name});
+        window->saveAct->trigger();
+        QVERIFY(QFile::exists(name));
+    }
+    QStringList entries;
+    for (QAction *entry : window->recentMenu->actions())
+        entries.append(entry->text());
+    QCOMPARE(entries, QStringList({"&1 recent6.xml", "&2 recent5.xml", "&3 recent4.xml", "&4 recent3.xml",
+                                   "&5 recent2.xml"}));
+
+    // Choosing one opens it; it sits after "&Open..." in the File menu.
+    const QList<QAction *> file = window->fileMenu->actions();
+    QCOMPARE(file.at(file.indexOf(window->openAct) + 1), window->recentMenu->menuAction());
+    QCOMPARE(window->recentMenu->title(), QStringLiteral("Open &Recent"));
+    window->recentMenu->actions().at(2)->trigger();
+    QCOMPARE(window->windowTitle(), QStringLiteral("recent4.xml[*] - Tessaro"));
+}
+
+void UnsavedWorkTest::recoveryFileRestores()
+{
+    applyWorkedExample();
+    const QStringList changed = plate();
+    window->recoveryFile->timer->start(10);
+    QTRY_VERIFY(QFile::exists(RecoveryFile::path()));
+    window->recoveryFile->timer->stop();
+    // A crash leaves the file behind; a new window offers it.
+    MainWindow *next = new MainWindow;
+    boxes->answerBoxes({"Restore"});
+    next->offerRecovery();
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(PlateHarness::cellTexts(next->selectionWidget->proxyModel->sourceModel()), changed);
+    QVERIFY(next->workInProgress);
+    QVERIFY(QFile::exists(RecoveryFile::path()));
+
+    // A clean exit removes it.
+    boxes->answerBoxes({"Discard"});
+    next->close();
+    delete next;
+    QVERIFY(!QFile::exists(RecoveryFile::path()));
+}
+
+void UnsavedWorkTest::recoveryFileDiscarded()
+{
+    applyWorkedExample();
+    window->recoveryFile->timer->start(10);
+    QTRY_VERIFY(QFile::exists(RecoveryFile::path()));
+    window->recoveryFile->timer->stop();
+    MainWindow *next = new MainWindow;
+    boxes->answerBoxes({"Discard"});
+    next->offerRecovery();
+    QVERIFY(!QFile::exists(RecoveryFile::path()));
+    QVERIFY(PlateHarness::plateCell(next, "A4", PlateColumn::Concentration).toString().isEmpty());
+    delete next;
+}
+
+QTEST_MAIN(UnsavedWorkTest)
+#include "tst_unsavedwork.moc"
