@@ -265,10 +265,11 @@ bool MainWindow::readFile(const QString &fileName)
 
     model->columnKeys = keys;
     statusBar()->showMessage(tr("File loaded"), 2000);
-    loadNotice->setText(content.skippedRecords == 0
-                                ? QString()
-                                : tr("%n record(s) of the file named no well of the plate and were skipped.",
-                                     nullptr, content.skippedRecords));
+    const int skipped = content.skippedRecords;
+    loadNotice->setText(skipped == 0   ? QString()
+                        : skipped == 1 ? tr("1 record of the file named no well of the plate and was skipped.")
+                                       : tr("%1 records of the file named no well of the plate and were skipped.")
+                                                 .arg(skipped));
     plateView->updateColors();
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.

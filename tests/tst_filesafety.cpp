@@ -1,0 +1,238 @@
+#include "experimentfile.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "model.h"
+#include "modqsortproxymodel.h"
+#include "plateharness.h"
+#include "selectionwidget.h"
+#include "wellnames.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Nothing is lost, whatever the disk and the file do: a save the disk cuts
+// short keeps the old file, and a file that is hostile, huge, oddly encoded
+// or not a file at all is refused at once or read exactly as it names.
+class FileSafetyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveOnAFullDiskKeepsTheOldFile();
+    void hostileFiles_data();
+    void hostileFiles();
+
+private:
+    QTemporaryDir dir;
+    MainWindow *window = nullptr;
+};
+
+namespace {
+
+#ifdef TESSARO_SANITIZE
+constexpr qint64 timeLimit = 30000;
+#else
+constexpr qint64 timeLimit = 5000;
+#endif
+
+QByteArray document(const QByteArray &records)
+{
+    return "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n" + records + "</TessaroDoc>\n";
+}
+
+QByteArray sampleRecord(const QByteArray &well, const QByteArray &sample)
+{
+    return "<Well Well=\"" + well + "\" Sample=\"" + sample + "\"/>\n";
+}
+
+// The changes a record with only Well and Sample makes: every other cell of
+// its row becomes empty.
+QStringList sampleChanges(const QString &well, const QString &sample)
+{
+    QStringList changes;
+    for (int column = 1; column < PlateColumn::Count; ++column)
+        changes.append(QStringLiteral("%1:%2=%3").arg(well).arg(column).arg(column == 2 ? sample : QString()));
+    return changes;
+}
+
+} // namespace
+
+void FileSafetyTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(dir.isValid());
+}
+
+void FileSafetyTest::init()
+{
+    window = PlateHarness::showMainWindow();
+}
+
+void FileSafetyTest::cleanup()
+{
+    delete window;
+}
+
+// The write fails part-way, as on a disk that fills up: a child process may
+// not make files larger than 4 KiB, and ignores the signal that would end it.
+void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile()
+{
+    const QString target = dir.filePath("plate.xml");
+    const QByteArray old = "old content that must survive\n";
+    QFile file(target);
+    QVERIFY(file.open(QFile::WriteOnly) && file.write(old) == old.size());
+    file.close();
+    QByteArray plate = PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel()).join(' ').toUtf8();
+    plate = plate.repeated(20);
+    QVERIFY(plate.size() > 8192);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool written = writeExperimentFile(target, plate, &error);
+        _exit(!written && !error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(file.open(QFile::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    // No temporary file is left behind either.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"plate.xml"});
+}
+
+void FileSafetyTest::hostileFiles_data()
+{
+    QTest::addColumn<QString>("kind");        // "file", "fifo", "device" or "sparse"
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");     // the start of the box's text, or empty for none
+    QTest::addColumn<QStringList>("changes"); // "well:column=text"
+    QTest::addColumn<QString>("notice");      // what the status bar keeps after the load
+
+    const QString unreadable = QStringLiteral("Cannot read file %1:\n");
+    const QByteArray entity(4000, 'x');
+    QByteArray references;
+    for (int k = 0; k < 300000; ++k)
+        references += "&e;";
+    QTest::newRow("one entity referenced 300,000 times")
+        << "file"
+        << "<!DOCTYPE TessaroDoc [<!ENTITY e \"" + entity + "\">]>\n<TessaroDoc>\n<Well Well=\"A1\" Sample=\""
+               + references + "\"/>\n</TessaroDoc>\n"
+        << unreadable + "The file declares entities, which experiment files never do" << QStringList() << "";
+
+    // Little-endian UTF-16 after its byte order mark, as editors save it.
+    auto utf16 = [](const QString &text) {
+        QByteArray bytes("\xff\xfe", 2);
+        for (const QChar c : text)
+            bytes += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+        return bytes;
+    };
+    const QString accented = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<TessaroDoc>\r\n"
+                                            "<Well Well=\"B1\" Sample=\"\u010dokol\u00e1da\"/>\r\n</TessaroDoc>\r\n");
+    QTest::newRow("UTF-16 with a byte order mark, CRLF and accents")
+        << "file" << utf16(accented) << ""
+        << sampleChanges("B1", QStringLiteral("\u010dokol\u00e1da")) << "";
+    const QString lookalike = QStringLiteral("<TessaroDoc><Well Well=\"\u0d42 1\" Sample=\"s\"/></TessaroDoc>");
+    QTest::newRow("UTF-16 well name that only looks like a well")
+        << "file" << utf16(lookalike) << "" << QStringList()
+        << "1 record of the file named no well of the plate and was skipped.";
+
+    QTest::newRow("a pipe with no writer") << "fifo" << QByteArray() << unreadable + "It is not a regular file"
+                                           << QStringList() << "";
+    QTest::newRow("a device") << "device" << QByteArray() << unreadable + "It is not a regular file"
+                              << QStringList() << "";
+    QTest::newRow("200 MB") << "sparse" << QByteArray()
+                            << unreadable + "It is larger than 64 MiB, the limit for experiment files"
+                            << QStringList() << "";
+
+    QByteArray manyRecords;
+    for (int k = 0; k < 1000000; ++k)
+        manyRecords += "<W/>";
+    QTest::newRow("1,000,000 records") << "file" << document(manyRecords)
+                                       << unreadable + "The file holds more than 250000 records, the limit"
+                                       << QStringList() << "";
+    QTest::newRow("a 10 MB attribute") << "file" << document(sampleRecord("A1", QByteArray(10000000, 'a')))
+                                       << unreadable + "An attribute is longer than 2097152 characters, the limit"
+                                       << QStringList() << "";
+
+    QTest::newRow("records that name no well")
+        << "file"
+        << document(sampleRecord("a1", "s") + sampleRecord(" A1", "s") + sampleRecord("A10", "s")
+                    + sampleRecord("A1&#10;", "s") + sampleRecord("A_10", "ten"))
+        << "" << sampleChanges("A_10", "ten") << "4 records of the file named no well of the plate and were skipped.";
+}
+
+void FileSafetyTest::hostileFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, notice);
+
+    QString fileName = dir.filePath(QStringLiteral("hostile.xml"));
+    QFile::remove(fileName);
+    if (kind == "file") {
+        QFile file(fileName);
+        QVERIFY(file.open(QFile::WriteOnly) && file.write(content) == content.size());
+    } else if (kind == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+    } else if (kind == "device") {
+        fileName = QStringLiteral("/dev/zero");
+    } else {
+        QFile file(fileName);
+        QVERIFY(file.open(QFile::WriteOnly) && file.resize(200 * 1024 * 1024));
+    }
+
+    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    for (int row = 0; row < wellCount; ++row) {
+        for (int column = 1; column < PlateColumn::Count; ++column)
+            plate->setData(plate->index(row, column), QStringLiteral("old %1").arg(column));
+    }
+    QStringList expected = PlateHarness::cellTexts(plate);
+    for (const QString &change : qAsConst(changes)) {
+        const int colon = change.indexOf(':');
+        const int equals = change.indexOf('=');
+        const int row = wellNames().indexOf(change.left(colon));
+        expected[row * PlateColumn::Count + change.mid(colon + 1, equals - colon - 1).toInt()] = change.mid(equals + 1);
+    }
+
+    ModalBoxes boxes;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName)));
+    QVERIFY2(timer.elapsed() < timeLimit, qPrintable(QString::number(timer.elapsed())));
+    QFile::remove(dir.filePath(QStringLiteral("hostile.xml")));
+
+    if (message.isEmpty()) {
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
+    } else {
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("Application"));
+        QVERIFY2(boxes.boxes.first().text.startsWith(message.arg(fileName)), qPrintable(boxes.boxes.first().text));
+    }
+    QCOMPARE(window->loadNotice->text(), notice);
+    QCOMPARE(PlateHarness::cellTexts(plate), expected);
+}
+
+QTEST_MAIN(FileSafetyTest)
+#include "tst_filesafety.moc"
