@@ -80,6 +80,23 @@ QStringList cellTexts(const QAbstractItemModel *model)
     return texts;
 }
 
+QStringList fillOldAndExpect(QAbstractItemModel *plate, const QStringList &changes)
+{
+    for (int row = 0; row < plate->rowCount(); ++row) {
+        for (int column = 1; column < plate->columnCount(); ++column)
+            plate->setData(plate->index(row, column), QStringLiteral("old %1").arg(column));
+    }
+    QStringList expected = cellTexts(plate);
+    for (const QString &change : changes) {
+        const int colon = change.indexOf(':');
+        const int equals = change.indexOf('=');
+        const int row = wellNames().indexOf(change.left(colon));
+        expected[row * plate->columnCount() + change.mid(colon + 1, equals - colon - 1).toInt()] =
+                change.mid(equals + 1);
+    }
+    return expected;
+}
+
 MainWindow *showMainWindow()
 {
     auto *window = new MainWindow;

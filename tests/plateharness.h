@@ -43,6 +43,10 @@ QStringList columnTexts(const QAbstractItemModel *model, int column);
 // Every cell of a table, row by row, as the experiment file stores it.
 QStringList cellTexts(const QAbstractItemModel *model);
 
+// Writes "old N" into every cell of columns 1 to 11 and returns the plate's
+// cell texts as they will read after the changes ("well:column=text").
+QStringList fillOldAndExpect(QAbstractItemModel *plate, const QStringList &changes);
+
 // A real main window, shown at a size that fits the docks and the plate.
 MainWindow *showMainWindow();
 

@@ -191,17 +191,7 @@ void BadInputTest::openFile()
     file.close();
 
     QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    for (int row = 0; row < 96; ++row) {
-        for (int column = 1; column < 12; ++column)
-            plate->setData(plate->index(row, column), QStringLiteral("old %1").arg(column));
-    }
-    QStringList expected = PlateHarness::cellTexts(plate);
-    for (const QString &change : qAsConst(changes)) {
-        const int colon = change.indexOf(':');
-        const int equals = change.indexOf('=');
-        const int row = wellNames().indexOf(change.left(colon));
-        expected[row * 12 + change.mid(colon + 1, equals - colon - 1).toInt()] = change.mid(equals + 1);
-    }
+    const QStringList expected = PlateHarness::fillOldAndExpect(plate, changes);
 
     ModalBoxes boxes;
     QElapsedTimer timer;

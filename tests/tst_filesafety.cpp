@@ -203,17 +203,7 @@ void FileSafetyTest::hostileFiles()
     }
 
     QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    for (int row = 0; row < wellCount; ++row) {
-        for (int column = 1; column < PlateColumn::Count; ++column)
-            plate->setData(plate->index(row, column), QStringLiteral("old %1").arg(column));
-    }
-    QStringList expected = PlateHarness::cellTexts(plate);
-    for (const QString &change : qAsConst(changes)) {
-        const int colon = change.indexOf(':');
-        const int equals = change.indexOf('=');
-        const int row = wellNames().indexOf(change.left(colon));
-        expected[row * PlateColumn::Count + change.mid(colon + 1, equals - colon - 1).toInt()] = change.mid(equals + 1);
-    }
+    const QStringList expected = PlateHarness::fillOldAndExpect(plate, changes);
 
     ModalBoxes boxes;
     QElapsedTimer timer;
