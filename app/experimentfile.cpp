@@ -1,8 +1,8 @@
-#include "experimentfile.h"
+#include "app/experimentfile.h"
 
-#include "diagnostics.h"
-#include "model.h"
-#include "wellnames.h"
+#include "model/diagnostics.h"
+#include "model/model.h"
+#include "model/wellnames.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

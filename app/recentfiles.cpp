@@ -1,4 +1,4 @@
-#include "recentfiles.h"
+#include "app/recentfiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,9 +13,9 @@ constexpr int maxRecentFiles = 5;
 
 } // namespace
 
-RecentFiles::RecentFiles(QMenu *menu, QObject *parent)
+RecentFiles::RecentFiles(QMenu *entries, QObject *parent)
     : QObject(parent)
-    , menu(menu)
+    , menu(entries)
 {
     rebuildMenu();
 }

@@ -13,7 +13,7 @@ class RecentFiles : public QObject
     Q_OBJECT
 
 public:
-    RecentFiles(QMenu *menu, QObject *parent);
+    RecentFiles(QMenu *entries, QObject *parent);
 
     // puts a file at the top of the list
     void add(const QString &fileName);

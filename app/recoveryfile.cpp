@@ -1,6 +1,6 @@
-#include "recoveryfile.h"
+#include "app/recoveryfile.h"
 
-#include "experimentfile.h"
+#include "app/experimentfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

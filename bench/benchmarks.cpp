@@ -2,20 +2,20 @@
 // classes, each beside its floor: the least work that gives the same result.
 // Prints one table of medians and ratios.
 
-#include "calculator.h"
-#include "converter.h"
-#include "dilutiondefiner.h"
-#include "dilutiondefinerui.h"
-#include "dilutionplan.h"
-#include "experimentfile.h"
-#include "mainwindow.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
-#include "paintedrect.h"
-#include "plateview.h"
-#include "selectionwidget.h"
-#include "viewevents.h"
-#include "wellnames.h"
+#include "app/experimentfile.h"
+#include "app/mainwindow.h"
+#include "dilution/calculator.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
+#include "dilution/dilutionplan.h"
+#include "model/converter.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
+#include "plate/paintedrect.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
+#include "plate/viewevents.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Starts the program as main() does and quits once its window is shown.
 
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,8 +1,8 @@
-#include "calculator.h"
+#include "dilution/calculator.h"
 
-#include "converter.h"
-#include "diagnostics.h"
-#include "dilutionplan.h"
+#include "dilution/dilutionplan.h"
+#include "model/converter.h"
+#include "model/diagnostics.h"
 
 #include <QMessageBox>
 
@@ -11,8 +11,8 @@ Calculator::Calculator()
 {
 }
 
-void Calculator::calculateQuantities(const QStringList &wellNames, const QList<double> &concentrations,
-                                     const QList<double> &wellVolumes, double stockConcentration,
+void Calculator::calculateQuantities(const QStringList &wellNames, const QList<double> &wellConcentrations,
+                                     const QList<double> &volumesOfWells, double stock,
                                      const QString &stockUnit, const QString &concentrationUnit,
                                      const QString &volumeUnit, double molarMass)
 {
@@ -21,13 +21,13 @@ void Calculator::calculateQuantities(const QStringList &wellNames, const QList<d
         warn(QStringLiteral("No data to crunch. Populate the table first! "));
         return;
     }
-    if (concentrations.isEmpty())
+    if (wellConcentrations.isEmpty())
         return;
 
     Converter converter;
-    this->concentrations = concentrations;
-    this->wellVolumes = wellVolumes;
-    this->stockConcentration = stockConcentration;
+    concentrations = wellConcentrations;
+    wellVolumes = volumesOfWells;
+    stockConcentration = stock;
     Converter::molarMass = molarMass;
     diagnostic() << "molarMass" << molarMass;
     diagnostic() << Converter::baseUnit(concentrationUnit) << Converter::baseUnit(stockUnit);

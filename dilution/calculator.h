@@ -13,8 +13,8 @@ class Calculator : public QWidget
 public:
     Calculator();
 
-    void calculateQuantities(const QStringList &wellNames, const QList<double> &concentrations,
-                             const QList<double> &wellVolumes, double stockConcentration,
+    void calculateQuantities(const QStringList &wellNames, const QList<double> &wellConcentrations,
+                             const QList<double> &volumesOfWells, double stock,
                              const QString &stockUnit, const QString &concentrationUnit,
                              const QString &volumeUnit, double molarMass);
 

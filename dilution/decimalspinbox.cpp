@@ -1,4 +1,4 @@
-#include "decimalspinbox.h"
+#include "dilution/decimalspinbox.h"
 
 #include <QLineEdit>
 

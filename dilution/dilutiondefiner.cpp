@@ -1,12 +1,12 @@
-#include "dilutiondefiner.h"
+#include "dilution/dilutiondefiner.h"
 
-#include "bulkwrite.h"
-#include "converter.h"
-#include "decimalspinbox.h"
-#include "diagnostics.h"
-#include "dilutiondefinerui.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
+#include "dilution/decimalspinbox.h"
+#include "dilution/dilutiondefinerui.h"
+#include "model/bulkwrite.h"
+#include "model/converter.h"
+#include "model/diagnostics.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -23,10 +23,10 @@ const QStringList concentrationUnits = {
 
 } // namespace
 
-DilutionDefiner::DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent)
+DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent)
     : QWidget(parent)
     , ui(new DilutionDefinerUi)
-    , proxyModel(proxyModel)
+    , proxyModel(tableProxy)
 {
     ui->setupUi(this);
     // The fixed arrangement was drawn for a narrow font; with a wider one the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "seriesfill.h"
+#include "dilution/seriesfill.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class DilutionDefiner : public QWidget
     Q_OBJECT
 
 public:
-    DilutionDefiner(ModQSortProxyModel *proxyModel, QWidget *parent);
+    DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent);
     ~DilutionDefiner() override;
 
     QSize sizeHint() const override;

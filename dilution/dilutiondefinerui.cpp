@@ -1,6 +1,6 @@
-#include "dilutiondefinerui.h"
+#include "dilution/dilutiondefinerui.h"
 
-#include "decimalspinbox.h"
+#include "dilution/decimalspinbox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

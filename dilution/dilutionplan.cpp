@@ -1,7 +1,7 @@
-#include "dilutionplan.h"
+#include "dilution/dilutionplan.h"
 
-#include "converter.h"
-#include "diagnostics.h"
+#include "model/converter.h"
+#include "model/diagnostics.h"
 
 #include <QCoreApplication>
 

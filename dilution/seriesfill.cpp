@@ -1,6 +1,6 @@
-#include "seriesfill.h"
+#include "dilution/seriesfill.h"
 
-#include "diagnostics.h"
+#include "model/diagnostics.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "seriesgathering.h"
+#include "dilution/seriesgathering.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dilutionplan.h"
+#include "dilution/dilutionplan.h"
 
 #include <QList>
 #include <QString>

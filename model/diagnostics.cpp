@@ -1,3 +1,3 @@
-#include "diagnostics.h"
+#include "model/diagnostics.h"
 
 Q_LOGGING_CATEGORY(diagnostics, "tessaro.diagnostics", QtInfoMsg)

@@ -1,8 +1,8 @@
-#include "model.h"
+#include "model/model.h"
 
-#include "converter.h"
-#include "diagnostics.h"
-#include "wellnames.h"
+#include "model/converter.h"
+#include "model/diagnostics.h"
+#include "model/wellnames.h"
 
 #include <QStandardItemModel>
 

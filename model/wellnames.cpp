@@ -1,4 +1,4 @@
-#include "wellnames.h"
+#include "model/wellnames.h"
 
 QString wellName(int row, int column)
 {

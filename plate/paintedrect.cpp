@@ -1,4 +1,4 @@
-#include "paintedrect.h"
+#include "plate/paintedrect.h"
 
 #include <QApplication>
 #include <QPainter>

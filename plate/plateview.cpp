@@ -1,10 +1,10 @@
-#include "plateview.h"
+#include "plate/plateview.h"
 
-#include "diagnostics.h"
-#include "model.h"
-#include "paintedrect.h"
-#include "viewevents.h"
-#include "wellnames.h"
+#include "model/diagnostics.h"
+#include "model/model.h"
+#include "model/wellnames.h"
+#include "plate/paintedrect.h"
+#include "plate/viewevents.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -29,10 +29,10 @@ QGraphicsTextItem *addLabel(QGraphicsScene *scene, const QString &text, const QF
 
 } // namespace
 
-PlateView::PlateView(QSortFilterProxyModel *proxyModel, QWidget *parent)
+PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     : QWidget(parent)
     , wellNames(::wellNames())
-    , proxyModel(proxyModel)
+    , proxyModel(tableProxy)
     , rows(plateRows)
     , columns(plateColumns)
 {

@@ -16,7 +16,7 @@ class PlateView : public QWidget
     Q_OBJECT
 
 public:
-    PlateView(QSortFilterProxyModel *proxyModel, QWidget *parent);
+    PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent);
 
 signals:
     void searchString(QString);

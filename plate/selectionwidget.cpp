@@ -1,11 +1,11 @@
-#include "selectionwidget.h"
+#include "plate/selectionwidget.h"
 
-#include "bulkwrite.h"
-#include "calculator.h"
-#include "diagnostics.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
-#include "seriesgathering.h"
+#include "dilution/calculator.h"
+#include "dilution/seriesgathering.h"
+#include "model/bulkwrite.h"
+#include "model/diagnostics.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
 
 #include <QItemSelectionModel>
 #include <QMessageBox>

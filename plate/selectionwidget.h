@@ -1,6 +1,6 @@
 #pragma once
 
-#include "seriesfill.h"
+#include "dilution/seriesfill.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "viewevents.h"
+#include "plate/viewevents.h"
 
 Viewevents::Viewevents(QWidget *parent)
     : QGraphicsView(parent)

@@ -1,14 +1,14 @@
 #include "plateharness.h"
 
-#include "dilutiondefinerui.h"
-#include "experimentfile.h"
-#include "mainwindow.h"
-#include "paintedrect.h"
-#include "plateview.h"
-#include "selectionwidget.h"
-#include "viewevents.h"
-#include "wellnames.h"
-#include "modqsortproxymodel.h"
+#include "app/experimentfile.h"
+#include "app/mainwindow.h"
+#include "dilution/dilutiondefinerui.h"
+#include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
+#include "plate/paintedrect.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
+#include "plate/viewevents.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

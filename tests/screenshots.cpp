@@ -1,11 +1,11 @@
 // Walks the road of a typical use in the real window on a real display and
 // writes what the screen shows at start-up and after the calculation.
 
-#include "dilutiondefiner.h"
-#include "dilutiondefinerui.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
+#include "plate/plateview.h"
 #include "plateharness.h"
-#include "plateview.h"
 
 #include <QApplication>
 #include <QComboBox>

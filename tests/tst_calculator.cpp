@@ -1,14 +1,14 @@
-#include "calculator.h"
-#include "converter.h"
-#include "dilutiondefiner.h"
-#include "dilutiondefinerui.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
+#include "dilution/calculator.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
+#include "model/converter.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
 #include "plateharness.h"
-#include "plateview.h"
-#include "selectionwidget.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,4 +1,4 @@
-#include "converter.h"
+#include "model/converter.h"
 
 #include <QtTest>
 

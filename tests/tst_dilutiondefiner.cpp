@@ -1,13 +1,13 @@
-#include "dilutiondefiner.h"
-#include "dilutiondefinerui.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
-#include "paintedrect.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "plate/paintedrect.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
 #include "plateharness.h"
-#include "plateview.h"
-#include "selectionwidget.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,13 +1,13 @@
-#include "experimentfile.h"
-#include "mainwindow.h"
+#include "app/experimentfile.h"
+#include "app/mainwindow.h"
 #include "modalboxes.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
-#include "paintedrect.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
+#include "plate/paintedrect.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
 #include "plateharness.h"
-#include "plateview.h"
-#include "selectionwidget.h"
-#include "wellnames.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "experimentfile.h"
-#include "mainwindow.h"
+#include "app/experimentfile.h"
+#include "app/mainwindow.h"
 #include "modalboxes.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
+#include "plate/selectionwidget.h"
 #include "plateharness.h"
-#include "selectionwidget.h"
-#include "wellnames.h"
 
 #include <QAction>
 #include <QElapsedTimer>

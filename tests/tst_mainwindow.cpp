@@ -1,8 +1,8 @@
-#include "converter.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "modalboxes.h"
-#include "plateview.h"
-#include "selectionwidget.h"
+#include "model/converter.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,7 +1,7 @@
-#include "converter.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
-#include "wellnames.h"
+#include "model/converter.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>

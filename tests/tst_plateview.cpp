@@ -1,11 +1,11 @@
-#include "mainwindow.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
-#include "paintedrect.h"
+#include "app/mainwindow.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "plate/paintedrect.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
+#include "plate/viewevents.h"
 #include "plateharness.h"
-#include "plateview.h"
-#include "selectionwidget.h"
-#include "viewevents.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>

@@ -1,6 +1,6 @@
-#include "converter.h"
-#include "dilutionplan.h"
-#include "seriesgathering.h"
+#include "dilution/dilutionplan.h"
+#include "dilution/seriesgathering.h"
+#include "model/converter.h"
 #include "workedexamples.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
-#include "model.h"
-#include "modqsortproxymodel.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "plate/selectionwidget.h"
 #include "plateharness.h"
-#include "selectionwidget.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

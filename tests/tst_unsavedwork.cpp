@@ -1,14 +1,14 @@
-#include "dilutiondefiner.h"
-#include "dilutiondefinerui.h"
-#include "experimentfile.h"
-#include "mainwindow.h"
+#include "app/experimentfile.h"
+#include "app/mainwindow.h"
+#include "app/recoveryfile.h"
+#include "app/startup.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "plate/selectionwidget.h"
 #include "plateharness.h"
-#include "recoveryfile.h"
-#include "selectionwidget.h"
-#include "startup.h"
 
 #include <QAction>
 #include <QCloseEvent>

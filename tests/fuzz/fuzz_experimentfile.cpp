@@ -2,11 +2,11 @@
 // same bytes, writing into a real plate table under the real proxy, and checks after every
 // input that the plate still has its 96 wells, 12 columns and well names.
 
-#include "bulkwrite.h"
-#include "experimentfile.h"
-#include "model.h"
-#include "modqsortproxymodel.h"
-#include "wellnames.h"
+#include "app/experimentfile.h"
+#include "model/bulkwrite.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
 
 #include <QCoreApplication>
 #include <QStandardItemModel>

@@ -3,9 +3,9 @@
 // widgets, so that it runs thousands of inputs a second. It checks that a
 // refused file says why and that no record reaches a row it does not name.
 
-#include "experimentfile.h"
-#include "model.h"
-#include "wellnames.h"
+#include "app/experimentfile.h"
+#include "model/model.h"
+#include "model/wellnames.h"
 
 #include <QCoreApplication>
 #include <QStandardItemModel>

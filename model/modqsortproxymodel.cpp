@@ -1,4 +1,4 @@
-#include "modqsortproxymodel.h"
+#include "model/modqsortproxymodel.h"
 
 ModQSortProxyModel::ModQSortProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)

@@ -9,7 +9,7 @@ class QSortFilterProxyModel;
 class BulkWrite
 {
 public:
-    explicit BulkWrite(QSortFilterProxyModel *proxy);
+    explicit BulkWrite(QSortFilterProxyModel *writtenProxy);
     ~BulkWrite();
 
     BulkWrite(const BulkWrite &) = delete;
