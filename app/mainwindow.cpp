@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -45,6 +46,9 @@ MainWindow::MainWindow()
 
     model = new Model(this);
     textEdit = new QPlainTextEdit;
+    // Tab leaves the text rather than typing into it, so the keyboard can
+    // reach every part of the window.
+    textEdit->setTabChangesFocus(true);
 
     selectionWidget = new SelectionWidget;
     selectionWidget->setMinimumWidth(300);
@@ -141,7 +145,11 @@ void MainWindow::createDocks()
     viewMenu->addAction(tableDock->toggleViewAction());
 
     auto *dilutionDock = new QDockWidget(tr("Dilution"), this);
-    dilutionDock->setWidget(dilutionDefiner);
+    // On a small screen the form scrolls rather than being cut off.
+    auto *formScroller = new QScrollArea;
+    formScroller->setWidget(dilutionDefiner);
+    formScroller->setFrameShape(QFrame::NoFrame);
+    dilutionDock->setWidget(formScroller);
     addDockWidget(Qt::LeftDockWidgetArea, dilutionDock);
     viewMenu->addAction(dilutionDock->toggleViewAction());
 

@@ -30,8 +30,9 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
 {
     ui->setupUi(this);
     // The fixed arrangement was drawn for a narrow font; with a wider one the
-    // long labels would be cut, so the two boxes grow to what they hold.
-    for (QWidget *box : {ui->layoutWidget, ui->verticalLayoutWidget})
+    // long labels and button texts would be cut, so they grow to what they hold.
+    for (QWidget *box : {ui->layoutWidget, ui->verticalLayoutWidget, static_cast<QWidget *>(ui->applyButton),
+                         static_cast<QWidget *>(ui->calculateButton)})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     // Made before anyone else connects to the button, so that the form has
     // written the rows and the series before the plate reshades.
@@ -45,6 +46,22 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     ui->unitsVolCombo->addItems({QStringLiteral("ml"), QStringLiteral("ul"), QStringLiteral("nl")});
     ui->unitsConcCombo->addItems(concentrationUnits);
     ui->outputUnitCombo->addItems(concentrationUnits);
+
+    // Tab follows the form as it reads, top to bottom, and ends on the two
+    // buttons (the buttons were made first, which would put them first).
+    const QList<QWidget *> readingOrder = {
+        ui->dilutionNameCombo, ui->sampleNameCombo, ui->bufferNameCombo, ui->totalVolumeSpin,
+        ui->unitsVolCombo,     ui->quantitySpin,    ui->unitsConcCombo,  ui->molarMassSpinBox,
+        ui->minValueSpin,      ui->maxValueSpin,    ui->outputUnitCombo, ui->radioLog,
+        ui->radioLinear,       ui->applyButton,     ui->calculateButton};
+    for (int k = 1; k < readingOrder.size(); ++k)
+        setTabOrder(readingOrder.at(k - 1), readingOrder.at(k));
+    // Enter presses a focused button, as Space does.
+    ui->applyButton->setAutoDefault(true);
+    ui->calculateButton->setAutoDefault(true);
+    // Sized to the whole arrangement, so that in a dock smaller than that
+    // the form scrolls instead of cutting anything off.
+    resize(sizeHint());
 }
 
 DilutionDefiner::~DilutionDefiner() = default;

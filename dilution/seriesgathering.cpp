@@ -1,5 +1,8 @@
 #include "dilution/seriesgathering.h"
 
+#include "model/model.h"
+
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -43,6 +46,26 @@ QStringList distinct(const QList<SeriesRow> &rows, Describe describe)
 }
 
 } // namespace
+
+QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
+{
+    QList<SeriesRow> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto cell = [table, row](int column) { return table->index(row, column).data(Qt::DisplayRole); };
+        SeriesRow series;
+        series.well = cell(PlateColumn::Well).toString();
+        series.concentration = cell(PlateColumn::Concentration);
+        series.wellVolume = cell(PlateColumn::WellVolume).toDouble();
+        series.sample = cell(PlateColumn::Sample).toString();
+        series.concentrationUnit = cell(PlateColumn::ConcUnits).toString();
+        series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();
+        series.stockConcentration = cell(PlateColumn::StockConc).toDouble();
+        series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
+        series.molarMass = rowMolarMass(table, row);
+        rows.append(series);
+    }
+    return rows;
+}
 
 GatheredSeries gatherSeries(const QList<SeriesRow> &rows)
 {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+class QAbstractItemModel;
+
 // One row of the selection table as the pipetting calculation reads it.
 struct SeriesRow
 {
@@ -27,6 +29,10 @@ struct GatheredSeries
     double molarMass = 0;
     QString refusal; // empty when inputs hold exactly one series
 };
+
+// The rows of a table laid out like the plate table (a view of it, such as
+// the selection table's proxy), top to bottom.
+QList<SeriesRow> seriesRows(const QAbstractItemModel *table);
 
 // Gathers the rows that hold a series (an empty Concentration cell holds
 // none; 0 is a blank and counts), highest concentration first, rows of equal

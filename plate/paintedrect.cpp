@@ -55,4 +55,9 @@ void PaintedRect::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->drawText(QPointF(3, 35), label.mid(10, 5));
 
     painter->drawRoundedRect(QRectF(1, 1, w, w), 5, 5, Qt::AbsoluteSize);
+    if (focusMark) {
+        painter->setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(5, 5, w - 8, w - 8));
+    }
 }

@@ -21,6 +21,8 @@ public:
     // the concentration as a percentage of the plate's highest, and the label
     QVariant fillLevel;
     QVariant wellLabel;
+    // the keyboard's place on the plate, drawn as a dashed inner square
+    bool focusMark = false;
 
     // the red component of the centre colour for a fill level, kept within 0..255
     static int centreRed(double level);

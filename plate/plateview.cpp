@@ -8,6 +8,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
@@ -61,6 +62,9 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     }
 
     connect(view, SIGNAL(mouseReleased()), this, SLOT(getSearchString()));
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->installEventFilter(this);
+    wells.first()->focusMark = true;
     if (parent)
         view->setGeometry(0, 0, parent->width(), parent->height());
     scene->setSceneRect(0, 0, 1000, 1000);
@@ -78,6 +82,82 @@ void PlateView::getSearchString()
     result.chop(1);
     diagnostic() << "search string:" << result;
     emit searchString(result);
+}
+
+bool PlateView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+// The view follows its central area whenever that changes, also when a dock
+// beside it is hidden or moved and the window itself keeps its size.
+void PlateView::resizeEvent(QResizeEvent *event)
+{
+    view->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+bool PlateView::handleKey(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::SelectAll)) {
+        for (PaintedRect *well : qAsConst(wells))
+            well->setSelected(true);
+        getSearchString();
+        return true;
+    }
+    const int row = focusWell / columns;
+    const int column = focusWell % columns;
+    int target = focusWell;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = row * columns + qMax(column - 1, 0);
+        break;
+    case Qt::Key_Right:
+        target = row * columns + qMin(column + 1, columns - 1);
+        break;
+    case Qt::Key_Up:
+        target = qMax(row - 1, 0) * columns + column;
+        break;
+    case Qt::Key_Down:
+        target = qMin(row + 1, rows - 1) * columns + column;
+        break;
+    case Qt::Key_Space:
+        wells.at(focusWell)->setSelected(!wells.at(focusWell)->isSelected());
+        anchorWell = focusWell;
+        getSearchString();
+        return true;
+    default:
+        return false;
+    }
+    moveFocusMark(target);
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        anchorWell = target;
+        return true;
+    }
+    // Shift selects the rectangle from the anchor to the focus mark, as a
+    // rubber band drawn between them would.
+    const int top = qMin(anchorWell / columns, target / columns);
+    const int bottom = qMax(anchorWell / columns, target / columns);
+    const int left = qMin(anchorWell % columns, target % columns);
+    const int right = qMax(anchorWell % columns, target % columns);
+    for (int k = 0; k < wells.size(); ++k) {
+        const int r = k / columns;
+        const int c = k % columns;
+        wells.at(k)->setSelected(r >= top && r <= bottom && c >= left && c <= right);
+    }
+    getSearchString();
+    return true;
+}
+
+void PlateView::moveFocusMark(int well)
+{
+    wells.at(focusWell)->focusMark = false;
+    wells.at(focusWell)->update();
+    focusWell = well;
+    wells.at(focusWell)->focusMark = true;
+    wells.at(focusWell)->update();
 }
 
 void PlateView::updateColors()

@@ -6,6 +6,7 @@
 class PaintedRect;
 class QGraphicsScene;
 class QSortFilterProxyModel;
+class QKeyEvent;
 class Viewevents;
 
 // The drawn 96-well plate, the main window's central widget. After every
@@ -25,6 +26,13 @@ public slots:
     void getSearchString();
     void updateColors();
 
+protected:
+    // the plate from the keyboard: arrows move the focus mark, Space toggles
+    // its well, Shift+arrows extend from where the selection began, Ctrl+A
+    // selects every well
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 public:
     // the drawing, its view, the wells and their names in plate order
     QGraphicsScene *scene = nullptr;
@@ -35,4 +43,12 @@ public:
     QSortFilterProxyModel *proxyModel = nullptr;
     int rows = 0;
     int columns = 0;
+
+private:
+    bool handleKey(QKeyEvent *event);
+    void moveFocusMark(int well);
+
+    // the well with the focus mark, and where a Shift selection starts
+    int focusWell = 0;
+    int anchorWell = 0;
 };

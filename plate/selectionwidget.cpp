@@ -83,22 +83,7 @@ void SelectionWidget::calculatePipetingProcedure()
     diagnostic() << "pipeting procedure initiated";
     const Qt::SortOrder order = proxyModel->sortOrder();
 
-    auto cell = [this](int row, int column) { return proxyModel->index(row, column).data(Qt::DisplayRole); };
-    QList<SeriesRow> seriesRows;
-    for (int row = 0; row < rows; ++row) {
-        SeriesRow series;
-        series.well = cell(row, PlateColumn::Well).toString();
-        series.concentration = cell(row, PlateColumn::Concentration);
-        series.wellVolume = cell(row, PlateColumn::WellVolume).toDouble();
-        series.sample = cell(row, PlateColumn::Sample).toString();
-        series.concentrationUnit = cell(row, PlateColumn::ConcUnits).toString();
-        series.volumeUnit = cell(row, PlateColumn::VolumeUnits).toString();
-        series.stockConcentration = cell(row, PlateColumn::StockConc).toDouble();
-        series.stockUnit = cell(row, PlateColumn::StockConcUnits).toString();
-        series.molarMass = rowMolarMass(proxyModel, row);
-        seriesRows.append(series);
-    }
-    const GatheredSeries series = gatherSeries(seriesRows);
+    const GatheredSeries series = gatherSeries(seriesRows(proxyModel));
     if (!series.refusal.isEmpty()) {
         QMessageBox::warning(this, tr("Ooops!"), series.refusal);
         return;

@@ -69,12 +69,16 @@ QByteArray document(const QByteArray &records)
 }
 
 // What a record for well with this sample leaves in the plate: "well:column=text".
-QStringList recordCells(const QString &well, const QString &sample)
+// 1 ng/ul from a 1000 ng/ul stock in 100 ul: 0.1 ul of stock and 99.9 ul of
+// buffer. The stock passes through the base unit (1000 ng/ul is 1 g/L) and
+// comes back as 1000.0000000000002, which leaves the stock volume one step
+// below the double nearest 0.1.
+QStringList recordCells(const QString &well, const QString &sample, const QString &concentration = "1",
+                        const QString &stockVolume = "0.099999999999999978",
+                        const QString &bufferVolume = "99.900000000000006")
 {
-    Converter converter;
-    const double stockVolume = 1 / Converter::convert(1000, "ng/ul", "ng/ul") * 100;
-    return {well + ":1=d", well + ":2=" + sample, well + ":3=b", well + ":4=1", well + ":5=ng/ul",
-            well + ":6=" + cellText(stockVolume), well + ":7=" + cellText(100 - stockVolume), well + ":8=100",
+    return {well + ":1=d", well + ":2=" + sample, well + ":3=b", well + ":4=" + concentration, well + ":5=ng/ul",
+            well + ":6=" + stockVolume, well + ":7=" + bufferVolume, well + ":8=100",
             well + ":9=ul", well + ":10=1000", well + ":11=ng/ul"};
 }
 
@@ -161,20 +165,18 @@ void BadInputTest::openFile_data()
     QTest::newRow("Well as a catastrophic pattern") << document(record("(a*)*b", "s")) << QString() << QStringList();
     QTest::newRow("Well as an alternation") << document(record("A1|B2", "s")) << QString() << QStringList();
 
-    const QList<QPair<QByteArray, QString>> numbers = {{"nan", "nan"}, {"inf", "inf"}, {"-0", "-0"},
-                                                       {"1e400", "inf"}, {"0x10", "0"}, {"1,5", "0"}};
+    // Each concentration as the file writes it, and the stock and buffer
+    // volumes it leaves: a text that is no number reads as 0.
+    const QList<QStringList> numbers = {{"nan", "nan", "nan"},  {"inf", "inf", "-inf"}, {"-0", "0", "100"},
+                                        {"1e400", "inf", "-inf"}, {"0x10", "0", "100"},  {"1,5", "0", "100"}};
     QByteArray numberRecords;
     QStringList numberChanges;
     for (int k = 0; k < numbers.size(); ++k) {
         const QString well = names.at(24 + k);
+        const QStringList &number = numbers.at(k);
         numberRecords += record(well.toLatin1(), "n").replace("Concentration=\"1\"",
-                                                              "Concentration=\"" + numbers.at(k).first + "\"");
-        numberChanges += recordCells(well, "n");
-        numberChanges.replaceInStrings(well + ":4=1", well + ":4=" + numbers.at(k).first);
-        const double stockVolume = numbers.at(k).second.toDouble() / 1000 * 100;
-        numberChanges.replaceInStrings(QRegularExpression("^" + well + ":6=.*"), well + ":6=" + cellText(stockVolume));
-        numberChanges.replaceInStrings(QRegularExpression("^" + well + ":7=.*"),
-                                       well + ":7=" + cellText(100 - stockVolume));
+                                                              "Concentration=\"" + number.at(0).toLatin1() + "\"");
+        numberChanges += recordCells(well, "n", number.at(0), number.at(1), number.at(2));
     }
     QTest::newRow("numbers that are not plain") << document(numberRecords) << QString() << numberChanges;
 }

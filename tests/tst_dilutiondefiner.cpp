@@ -92,9 +92,14 @@ void DilutionDefinerTest::widgetTree()
     QCOMPARE(form->objectName(), QStringLiteral("DilutionDefiner"));
     QCOMPARE(form->minimumWidth(), 320);
     QCOMPARE(form->property("SelectionWidgetTitle").toString(), QStringLiteral("Form"));
-    QCOMPARE(ui->applyButton->geometry(), QRect(10, 340, 171, 23));
-    QCOMPARE(ui->calculateButton->geometry(), QRect(10, 380, 171, 23));
-    // The two boxes keep their place and height and grow only to fit the font.
+    // The two buttons and the two boxes keep their place and height and grow
+    // only to fit the font, so that no text is cut.
+    for (QPushButton *button : {ui->applyButton, ui->calculateButton}) {
+        QCOMPARE(button->height(), 23);
+        QCOMPARE(button->width(), qMax(171, button->sizeHint().width()));
+    }
+    QCOMPARE(ui->applyButton->pos(), QPoint(10, 340));
+    QCOMPARE(ui->calculateButton->pos(), QPoint(10, 380));
     QCOMPARE(ui->layoutWidget->pos(), QPoint(10, 10));
     QCOMPARE(ui->layoutWidget->height(), 231);
     QVERIFY(ui->layoutWidget->width() >= 311);

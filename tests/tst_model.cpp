@@ -1,8 +1,11 @@
+#include "app/experimentfile.h"
 #include "model/converter.h"
 #include "model/model.h"
 #include "model/modqsortproxymodel.h"
 #include "model/wellnames.h"
 
+#include <QAbstractItemModelTester>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -43,6 +46,7 @@ void ModelTest::init()
     owner = new QObject;
     model = new Model(owner);
     table = model->createPlateTable(owner);
+    new QAbstractItemModelTester(table, QAbstractItemModelTester::FailureReportingMode::QtTest, owner);
 }
 
 void ModelTest::cleanup()
@@ -96,8 +100,8 @@ void ModelTest::headerLabelsAndKeyForms()
     QCOMPARE(headers, labels);
     QCOMPARE(model->columnKeys, labels);
 
-    model->columnKeys.replaceInStrings(" ", "_");
-    QCOMPARE(model->columnKeys, QStringList({"Well", "Dilution_name", "Sample", "Buffer", "Concentration",
+    // The file's attribute names come back from either form.
+    QCOMPARE(experimentKeys(model->columnKeys), QStringList({"Well", "Dilution_name", "Sample", "Buffer", "Concentration",
                                              "Concunits", "Stock_volume", "Buffer_volume", "Well_volume",
                                              "Volume_units", "Stock_conc", "Stock_conc_units"}));
 }
@@ -108,19 +112,30 @@ void ModelTest::newTableIsEmptyAndFillingRecomputesNothing()
         for (int column = 1; column < table->columnCount(); ++column)
             QVERIFY(!table->index(row, column).data(Qt::DisplayRole).isValid());
     }
-    // A fresh table whose names are written after the connection would
-    // carry recomputed cells; the names alone leave everything else empty.
+    // Filling the names must not run the recomputation: it would if the
+    // table were connected to it before the names are in. The
+    // recomputation's own diagnostic line tells whether it ran.
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("tessaro.diagnostics.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { lines.append(message); });
     QObject other;
     Model second(&other);
     QStandardItemModel *fresh = second.createPlateTable(&other);
+    QCOMPARE(lines.count(QStringLiteral("updateLIne")), 0);
+    fresh->setData(fresh->index(0, PlateColumn::Sample), QStringLiteral("s"));
+    QCOMPARE(lines.count(QStringLiteral("updateLIne")), 1);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     QCOMPARE(fresh->index(95, PlateColumn::Well).data().toString(), QStringLiteral("H_12"));
-    QVERIFY(!fresh->index(0, PlateColumn::StockVolume).data().isValid());
 }
 
 void ModelTest::filterAndSortKeepPlateOrder()
 {
     ModQSortProxyModel proxy(nullptr);
     proxy.setSourceModel(table);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
     proxy.setFilterRegExp("A1");
     QCOMPARE(proxy.rowCount(), 1);
     QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("A1"));

@@ -1,9 +1,11 @@
 #include "dilution/dilutionplan.h"
 #include "dilution/seriesgathering.h"
+#include "model/model.h"
 #include "model/converter.h"
 #include "workedexamples.h"
 
 #include <QRandomGenerator>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <cmath>
@@ -176,29 +178,28 @@ void ProcedureTest::substanceIsConserved()
     }
 }
 
-// A blank (0) is part of the series; an empty cell is not. Rows of equal
-// concentration keep their order, the highest comes first.
+// Rows read from a table laid out like the plate table, without a window:
+// a blank (0) is part of the series, an empty cell is not; the highest
+// concentration comes first, equal ones keep their order.
 void ProcedureTest::gatheringKeepsBlanksAndSkipsEmptyCells()
 {
-    QList<SeriesRow> rows;
+    QStandardItemModel table(6, PlateColumn::Count);
     const QList<QPair<QString, QVariant>> cells = {
         {"A1", QVariant()}, {"A2", 0.0}, {"A3", QStringLiteral("25")}, {"A4", QString()}, {"A5", 25.0}, {"A6", 100.0}};
-    for (const auto &cell : cells) {
-        SeriesRow row;
-        row.well = cell.first;
-        row.concentration = cell.second;
-        row.wellVolume = 50;
-        row.concentrationUnit = row.stockUnit = "ng/ul";
-        row.volumeUnit = "ul";
-        row.stockConcentration = 1000;
-        row.molarMass = 250;
-        rows.append(row);
+    for (int row = 0; row < cells.size(); ++row) {
+        const QVariantList values = {cells.at(row).first, "d", "Lysozyme", "PBS", cells.at(row).second,
+                                     "ng/ul", QVariant(), QVariant(), 50.0, "ul", 1000.0, "ng/ul"};
+        for (int column = 0; column < PlateColumn::Count; ++column)
+            table.setData(table.index(row, column), values.at(column));
+        table.setData(table.index(row, PlateColumn::Well), 250.0, molarMassRole);
     }
-    const GatheredSeries series = gatherSeries(rows);
+    const GatheredSeries series = gatherSeries(seriesRows(&table));
     QVERIFY(series.refusal.isEmpty());
     QCOMPARE(series.inputs.wellNames, QStringList({"A6", "A3", "A5", "A2"}));
     QCOMPARE(series.inputs.concentrations, QList<double>({100, 25, 25, 0}));
+    QCOMPARE(series.inputs.wellVolumes, QList<double>({50, 50, 50, 50}));
     QCOMPARE(series.inputs.concentrationUnit, QStringLiteral("ng/ul"));
+    QCOMPARE(series.inputs.stockConcentration, 1000.0);
     QCOMPARE(series.molarMass, 250.0);
 }
 
