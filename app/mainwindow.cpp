@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/experimentfile.h"
+#include "app/platecommand.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
 #include "dilution/calculator.h"
@@ -15,6 +16,7 @@
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,7 +36,9 @@
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
+#include <QUndoStack>
 
 MainWindow::MainWindow()
     : QMainWindow(nullptr)
@@ -62,6 +66,7 @@ MainWindow::MainWindow()
     plateView->setMinimumSize(600, 500);
     setCentralWidget(plateView);
 
+    undoStack = new QUndoStack(this);
     createActions();
     createMenus();
     createToolBar();
@@ -71,6 +76,9 @@ MainWindow::MainWindow()
     createDocks();
     setWindowTitle(tr("Tessaro"));
     connectComponents();
+
+    committedPlate = PlateSnapshot::of(plateTable());
+    connect(undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
 
     setAcceptDrops(true);
     recoveryFile = new RecoveryFile(this);
@@ -104,6 +112,14 @@ void MainWindow::createActions()
     connect(saveAct, SIGNAL(triggered()), this, SLOT(save()));
     connect(quitAct, SIGNAL(triggered()), this, SLOT(close()));
     connect(aboutAct, SIGNAL(triggered()), this, SLOT(about()));
+
+    undoAct = undoStack->createUndoAction(this, tr("&Undo"));
+    undoAct->setIcon(QIcon(QStringLiteral(":/images/undo.png")));
+    undoAct->setShortcuts(QKeySequence::Undo);
+    undoAct->setStatusTip(tr("Take back the last change of the plate"));
+    redoAct = undoStack->createRedoAction(this, tr("&Redo"));
+    redoAct->setShortcuts(QKeySequence::Redo);
+    redoAct->setStatusTip(tr("Make the change taken back again"));
 }
 
 void MainWindow::createMenus()
@@ -121,6 +137,10 @@ void MainWindow::createMenus()
     fileMenu->addSeparator();
     fileMenu->addAction(quitAct);
 
+    editMenu = menuBar()->addMenu(tr("&Edit"));
+    editMenu->addAction(undoAct);
+    editMenu->addAction(redoAct);
+
     viewMenu = menuBar()->addMenu(tr("&View"));
     menuBar()->addSeparator();
 
@@ -134,6 +154,7 @@ void MainWindow::createToolBar()
     fileToolBar->addAction(newAct);
     fileToolBar->addAction(saveAct);
     fileToolBar->addAction(openAct);
+    fileToolBar->addAction(undoAct);
 }
 
 void MainWindow::createDocks()
@@ -173,6 +194,25 @@ void MainWindow::connectComponents()
     connect(selectionWidget, &SelectionWidget::statusMessage, this, &MainWindow::showStatusMessage);
     // Every write through the table's proxy is an edit of the experiment.
     connect(selectionWidget->proxyModel, SIGNAL(modelModified()), this, SLOT(setWorkInProgress()));
+
+    // Undo steps, each made once its action is done: an apply after the
+    // form, the series fill and the reshading have run, a cell edit after
+    // the table has written it.
+    connect(dilutionDefiner->ui->applyButton, &QPushButton::clicked, this, [this] {
+        const int wells = selectionWidget->proxyModel->rowCount();
+        recordStep(wells == 1 ? tr("Apply to 1 well") : tr("Apply to %1 wells").arg(wells));
+    });
+    QTableView *table = selectionWidget->tableView;
+    connect(table->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this, table] {
+        const QModelIndex cell = table->currentIndex();
+        if (!cell.isValid()) {
+            recordStep(tr("Edit a cell"));
+            return;
+        }
+        recordStep(tr("Edit %1 of %2")
+                           .arg(cell.model()->headerData(cell.column(), Qt::Horizontal).toString(),
+                                cell.siblingAtColumn(PlateColumn::Well).data().toString()));
+    });
 }
 
 void MainWindow::newLetter()
@@ -193,7 +233,8 @@ void MainWindow::newLetter()
     plateView->updateColors();
     plateView->getSearchString();
     setCurrentFile(QString());
-    setModified(false);
+    recordStep(tr("New Plate"));
+    markSaved();
 }
 
 void MainWindow::save()
@@ -223,7 +264,7 @@ bool MainWindow::saveExperiment()
     }
     statusBar()->showMessage(tr("Saved '%1'").arg(fileName), 2000);
     setCurrentFile(fileName);
-    setModified(false);
+    markSaved();
     recentFiles->add(fileName);
     recoveryFile->remove();
     return true;
@@ -244,7 +285,8 @@ void MainWindow::loadFile(const QString &fileName)
     if (!readFile(fileName))
         return;
     setCurrentFile(fileName);
-    setModified(false);
+    recordStep(tr("Open %1").arg(QFileInfo(fileName).fileName()));
+    markSaved();
     recentFiles->add(fileName);
 }
 
@@ -303,6 +345,7 @@ void MainWindow::offerRecovery()
     if (box.clickedButton() == restore && readFile(RecoveryFile::path())) {
         // Restored work is not saved anywhere yet.
         setCurrentFile(QString());
+        recordStep(tr("Restore unsaved plate"));
         setModified(true);
         return;
     }
@@ -319,6 +362,32 @@ bool MainWindow::maybeSave()
     if (answer == QMessageBox::Save)
         return saveExperiment();
     return answer == QMessageBox::Discard;
+}
+
+QAbstractItemModel *MainWindow::plateTable() const
+{
+    return selectionWidget->proxyModel->sourceModel();
+}
+
+void MainWindow::recordStep(const QString &text)
+{
+    const PlateSnapshot now = PlateSnapshot::of(plateTable());
+    const QList<CellChange> changes = committedPlate.changesTo(now);
+    committedPlate = now;
+    if (changes.isEmpty())
+        return;
+    undoStack->push(new PlateCommand(text, changes, plateTable(), [this] {
+        // After an undo or redo the window follows as after any change.
+        committedPlate = PlateSnapshot::of(plateTable());
+        plateView->updateColors();
+        plateView->getSearchString();
+    }));
+}
+
+void MainWindow::markSaved()
+{
+    undoStack->setClean();
+    setModified(false);
 }
 
 void MainWindow::setModified(bool modified)
@@ -391,6 +460,7 @@ void MainWindow::print()
 
 void MainWindow::undo()
 {
+    undoStack->undo();
 }
 
 void MainWindow::about()

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "model/platesnapshot.h"
+
 #include <QMainWindow>
 
 class DilutionDefiner;
 class Model;
 class PlateView;
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QToolBar;
+class QUndoStack;
 class RecentFiles;
 class RecoveryFile;
 class SelectionWidget;
@@ -60,6 +64,7 @@ public:
 
     // menus, tool bar and actions
     QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
     QMenu *viewMenu = nullptr;
     QMenu *aboutMenu = nullptr;
     QToolBar *fileToolBar = nullptr;
@@ -68,6 +73,9 @@ public:
     QAction *openAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *quitAct = nullptr;
+    QAction *undoAct = nullptr;
+    QAction *redoAct = nullptr;
+    QUndoStack *undoStack = nullptr;
     QMenu *recentMenu = nullptr;
     RecentFiles *recentFiles = nullptr;
     RecoveryFile *recoveryFile = nullptr;
@@ -79,6 +87,8 @@ public:
     // opened from
     bool workInProgress = false;
     QString currentFile;
+    // the plate as the last undo step left it
+    PlateSnapshot committedPlate;
 
 private:
     void createActions();
@@ -89,6 +99,11 @@ private:
     // asks before unsaved changes are lost; false when the user cancels
     bool maybeSave();
     bool saveExperiment();
+    QAbstractItemModel *plateTable() const;
+    // makes an undo step of what changed since the last one
+    void recordStep(const QString &text);
+    // the plate now matches its file: the undo stack's clean state
+    void markSaved();
     bool readFile(const QString &fileName);
     void setModified(bool modified);
     void setCurrentFile(const QString &fileName);

@@ -85,7 +85,7 @@ void MainWindowTest::menus()
     QStringList bar;
     for (QAction *action : window->menuBar()->actions())
         bar.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(bar, QStringList({"&File", "&View", "|", "&About"}));
+    QCOMPARE(bar, QStringList({"&File", "&Edit", "&View", "|", "&About"}));
 
     QStringList file;
     for (QAction *action : window->fileMenu->actions())
@@ -145,7 +145,8 @@ void MainWindowTest::toolBar()
 {
     QCOMPARE(window->fileToolBar->windowTitle(), QStringLiteral("File"));
     QCOMPARE(window->toolBarArea(window->fileToolBar), Qt::TopToolBarArea);
-    QCOMPARE(window->fileToolBar->actions(), QList<QAction *>({window->newAct, window->saveAct, window->openAct}));
+    QCOMPARE(window->fileToolBar->actions(),
+             QList<QAction *>({window->newAct, window->saveAct, window->openAct, window->undoAct}));
     const QPixmap icon = window->newAct->icon().pixmap(32, 32);
     QCOMPARE(icon.size(), QSize(32, 32));
 }

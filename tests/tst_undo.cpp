@@ -1,0 +1,218 @@
+#include "app/mainwindow.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "modalboxes.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
+#include "plateharness.h"
+#include "workedexamples.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+// Undo and redo of every change to the plate, through the real window:
+// each step restores every cell exactly, and the modified marker follows
+// the undo stack's clean state.
+class UndoTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void undoAndRedoEverything_data();
+    void undoAndRedoEverything();
+    void cleanStateIsTheMarker();
+    void menuAndToolBar();
+
+private:
+    void step(const QString &step);
+    // every cell with its type, and every row's molar mass
+    QStringList typedPlate() const;
+
+    MainWindow *window = nullptr;
+    ModalBoxes *boxes = nullptr;
+    QTemporaryDir dir;
+};
+
+void UndoTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(dir.isValid());
+}
+
+void UndoTest::init()
+{
+    window = PlateHarness::showMainWindow();
+    boxes = new ModalBoxes;
+}
+
+void UndoTest::cleanup()
+{
+    delete boxes;
+    delete window;
+}
+
+QStringList UndoTest::typedPlate() const
+{
+    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    QStringList cells;
+    for (int row = 0; row < plate->rowCount(); ++row) {
+        for (int column = 0; column < plate->columnCount(); ++column) {
+            const QVariant value = plate->index(row, column).data(Qt::EditRole);
+            cells.append(QString::fromLatin1(value.typeName()) + ':' + value.toString());
+        }
+        cells.append("molar mass:" + plate->index(row, 0).data(molarMassRole).toString());
+    }
+    return cells;
+}
+
+void UndoTest::step(const QString &step)
+{
+    const QStringList words = step.split(' ');
+    DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
+    if (words.first() == "apply") {
+        // apply FIRST LAST STOCK UNIT MOLARMASS
+        PlateHarness::dragOver(window->plateView, words.at(1), words.at(2));
+        PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+        entry.stock = words.at(3);
+        entry.stockUnit = words.at(4);
+        entry.seriesUnit = words.at(4) == "mM" ? "uM" : "ng/ul";
+        entry.molarMass = words.at(5);
+        PlateHarness::fillForm(form, entry);
+        QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    } else if (words.first() == "edit") {
+        // edit WELL COLUMN TEXT, typed into the table as a user would
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PlateHarness::clickWell(window->plateView, words.at(1));
+        QTableView *table = window->selectionWidget->tableView;
+        const QRect cell = table->visualRect(table->model()->index(0, words.at(2).toInt()));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, words.at(3));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The table commits the typed text once its event loop runs.
+        QTRY_COMPARE(PlateHarness::plateCell(window, words.at(1), words.at(2).toInt()).toString(), words.at(3));
+    } else if (words.first() == "new") {
+        boxes->answerBoxes({"Discard"});
+        window->newAct->trigger();
+    } else if (words.first() == "open") {
+        if (window->workInProgress)
+            boxes->answerBoxes({"Discard"});
+        boxes->answerFileDialogs({QFINDTESTDATA("data/" + words.at(1))});
+        window->openAct->trigger();
+    } else {
+        QFAIL(qPrintable("unknown step " + step));
+    }
+}
+
+void UndoTest::undoAndRedoEverything_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("texts"); // the undo action's text after each step
+
+    QTest::newRow("apply, edit, new plate")
+        << QStringList{"apply A1 A4 1000 ng/ul 14300", "edit A2 2 Lysozyme,x", "new"}
+        << QStringList{"&Undo Apply to 4 wells", "&Undo Edit Sample of A2", "&Undo New Plate"};
+    QTest::newRow("two series of different molar mass")
+        << QStringList{"apply A1 A4 1000 ng/ul 14300", "apply B1 B3 1 mM 50000", "edit B3 4 7.5"}
+        << QStringList{"&Undo Apply to 4 wells", "&Undo Apply to 3 wells", "&Undo Edit Concentration of B3"};
+    QTest::newRow("open over a plate, then apply over the file")
+        << QStringList{"apply C1 C2 5 mg/ml 1000", "open worked-example.xml", "apply A3 A4 1 mM 250"}
+        << QStringList{"&Undo Apply to 2 wells", "&Undo Open worked-example.xml", "&Undo Apply to 2 wells"};
+    QTest::newRow("apply to one well, then a new plate")
+        << QStringList{"apply H_12 H_12 1000 ng/ul 1", "new"}
+        << QStringList{"&Undo Apply to 1 well", "&Undo New Plate"};
+}
+
+void UndoTest::undoAndRedoEverything()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, texts);
+    QList<QStringList> snapshots{typedPlate()};
+    QVERIFY(!window->undoAct->isEnabled());
+    for (int k = 0; k < steps.size(); ++k) {
+        step(steps.at(k));
+        QCOMPARE(window->undoAct->text(), texts.at(k));
+        snapshots.append(typedPlate());
+        QVERIFY(snapshots.last() != snapshots.at(k));
+    }
+    PlateHarness::dragOver(window->plateView, "A1", "H_12");
+    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    const QString procedure = window->textEdit->toPlainText();
+
+    for (int k = steps.size() - 1; k >= 0; --k) {
+        window->undoAct->trigger();
+        QCOMPARE(typedPlate(), snapshots.at(k));
+    }
+    QVERIFY(!window->undoAct->isEnabled());
+    for (int k = 1; k <= steps.size(); ++k) {
+        window->redoAct->trigger();
+        QCOMPARE(typedPlate(), snapshots.at(k));
+    }
+    QVERIFY(!window->redoAct->isEnabled());
+
+    window->textEdit->clear();
+    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    QCOMPARE(window->textEdit->toPlainText(), procedure);
+}
+
+void UndoTest::cleanStateIsTheMarker()
+{
+    step("apply A1 A4 1000 ng/ul 14300");
+    QVERIFY(window->workInProgress);
+    boxes->answerFileDialogs({dir.filePath("clean.xml")});
+    window->saveAct->trigger();
+    QVERIFY(window->undoStack->isClean());
+    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->isWindowModified());
+
+    step("edit A1 2 changed");
+    QVERIFY(window->workInProgress);
+    QVERIFY(window->isWindowModified());
+    // Undoing back to the saved state shows the plate as unchanged again.
+    QVERIFY(QMetaObject::invokeMethod(window, "undo"));
+    QVERIFY(window->undoStack->isClean());
+    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->isWindowModified());
+    window->redoAct->trigger();
+    QVERIFY(window->workInProgress);
+    QVERIFY(window->isWindowModified());
+    // One step further back than the save is a change as well.
+    window->undoAct->trigger();
+    window->undoAct->trigger();
+    QVERIFY(window->workInProgress);
+    QCOMPARE(window->undoAct->isEnabled(), false);
+}
+
+void UndoTest::menuAndToolBar()
+{
+    const QList<QAction *> edit = window->editMenu->actions();
+    QCOMPARE(edit.mid(0, 2), QList<QAction *>({window->undoAct, window->redoAct}));
+    QCOMPARE(window->undoAct->shortcut(), QKeySequence(QKeySequence::Undo));
+    QCOMPARE(window->redoAct->shortcut(), QKeySequence(QKeySequence::Redo));
+    QVERIFY(!window->undoAct->icon().isNull());
+    QVERIFY(!window->undoAct->isEnabled());
+    QVERIFY(!window->redoAct->isEnabled());
+    step("apply A1 A4 1000 ng/ul 14300");
+    QVERIFY(window->undoAct->isEnabled());
+    QTest::keySequence(window, QKeySequence::Undo);
+    QVERIFY(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString().isEmpty());
+    QVERIFY(window->redoAct->isEnabled());
+}
+
+QTEST_MAIN(UndoTest)
+#include "tst_undo.moc"
