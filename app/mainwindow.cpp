@@ -1,17 +1,20 @@
 #include "app/mainwindow.h"
 
 #include "app/experimentfile.h"
+#include "app/pipettinglimitsdialog.h"
 #include "app/platecommand.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
 #include "dilution/calculator.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
+#include "dilution/seriesgathering.h"
 #include "model/bulkwrite.h"
 #include "model/converter.h"
 #include "model/diagnostics.h"
 #include "model/model.h"
 #include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
@@ -78,6 +81,7 @@ MainWindow::MainWindow()
     connectComponents();
 
     committedPlate = PlateSnapshot::of(plateTable());
+    limits = PipettingLimits::load();
     connect(undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
 
     setAcceptDrops(true);
@@ -113,6 +117,10 @@ void MainWindow::createActions()
     connect(quitAct, SIGNAL(triggered()), this, SLOT(close()));
     connect(aboutAct, SIGNAL(triggered()), this, SLOT(about()));
 
+    limitsAct = createAction(tr("Pipetting limits..."), QString(), QKeySequence::UnknownKey,
+                             tr("Set the smallest volume to pipette and what a well and the mixing tube hold"));
+    connect(limitsAct, &QAction::triggered, this, &MainWindow::editPipettingLimits);
+
     undoAct = undoStack->createUndoAction(this, tr("&Undo"));
     undoAct->setIcon(QIcon(QStringLiteral(":/images/undo.png")));
     undoAct->setShortcuts(QKeySequence::Undo);
@@ -140,6 +148,8 @@ void MainWindow::createMenus()
     editMenu = menuBar()->addMenu(tr("&Edit"));
     editMenu->addAction(undoAct);
     editMenu->addAction(redoAct);
+    editMenu->addSeparator();
+    editMenu->addAction(limitsAct);
 
     viewMenu = menuBar()->addMenu(tr("&View"));
     menuBar()->addSeparator();
@@ -198,9 +208,10 @@ void MainWindow::connectComponents()
     // Undo steps, each made once its action is done: an apply after the
     // form, the series fill and the reshading have run, a cell edit after
     // the table has written it.
-    connect(dilutionDefiner->ui->applyButton, &QPushButton::clicked, this, [this] {
+    connect(dilutionDefiner, &DilutionDefiner::applied, this, [this] {
         const int wells = selectionWidget->proxyModel->rowCount();
         recordStep(wells == 1 ? tr("Apply to 1 well") : tr("Apply to %1 wells").arg(wells));
+        showCheckSummary();
     });
     QTableView *table = selectionWidget->tableView;
     connect(table->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this, table] {
@@ -374,6 +385,7 @@ void MainWindow::recordStep(const QString &text)
     const PlateSnapshot now = PlateSnapshot::of(plateTable());
     const QList<CellChange> changes = committedPlate.changesTo(now);
     committedPlate = now;
+    runChecks();
     if (changes.isEmpty())
         return;
     undoStack->push(new PlateCommand(text, changes, plateTable(), [this] {
@@ -381,7 +393,60 @@ void MainWindow::recordStep(const QString &text)
         committedPlate = PlateSnapshot::of(plateTable());
         plateView->updateColors();
         plateView->getSearchString();
+        runChecks();
     }));
+}
+
+void MainWindow::runChecks()
+{
+    findings = checkPlate(seriesRows(plateTable()), limits);
+    QHash<QPair<int, int>, QString> cellNotes;
+    QHash<int, QStringList> wellNotes;
+    const QStringList names = wellNames();
+    for (const Finding &finding : qAsConst(findings)) {
+        // A finding of the mixing tube belongs to the series' first well.
+        const QString well = finding.well.isEmpty() ? finding.seriesWells.value(0) : finding.well;
+        const int row = names.indexOf(well);
+        if (row < 0)
+            continue;
+        QString &note = cellNotes[{row, finding.column}];
+        note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + finding.text;
+        wellNotes[row].append(finding.text);
+    }
+    selectionWidget->proxyModel->setCellNotes(cellNotes);
+    plateView->setWellNotes(wellNotes);
+}
+
+void MainWindow::showCheckSummary()
+{
+    QStringList shown;
+    for (int row = 0; row < selectionWidget->proxyModel->rowCount(); ++row)
+        shown.append(selectionWidget->proxyModel->index(row, PlateColumn::Well).data().toString());
+    QStringList problems;
+    for (const Finding &finding : qAsConst(findings)) {
+        const bool ofShownWell = shown.contains(finding.well);
+        const bool ofShownSeries = finding.well.isEmpty()
+                && std::any_of(finding.seriesWells.cbegin(), finding.seriesWells.cend(),
+                               [&shown](const QString &well) { return shown.contains(well); });
+        if (ofShownWell || ofShownSeries)
+            problems.append(finding.text);
+    }
+    if (problems.isEmpty())
+        statusBar()->showMessage(tr("All volumes can be pipetted"));
+    else if (problems.size() == 1)
+        statusBar()->showMessage(tr("1 problem: %1").arg(problems.first()));
+    else
+        statusBar()->showMessage(tr("%1 problems: %2").arg(problems.size()).arg(problems.join(QStringLiteral("; "))));
+}
+
+void MainWindow::editPipettingLimits()
+{
+    PipettingLimitsDialog dialog(limits, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    limits = dialog.limits();
+    limits.save();
+    runChecks();
 }
 
 void MainWindow::markSaved()
@@ -484,6 +549,8 @@ void MainWindow::showStatusMessage(const QString &message)
 void MainWindow::getCalculationResults(QString text)
 {
     textEdit->setPlainText(text);
+    runChecks();
+    showCheckSummary();
     diagnostic() << ":getCalculationResults";
 }
 

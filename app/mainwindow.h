@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dilution/pipettingchecks.h"
 #include "model/platesnapshot.h"
 
 #include <QMainWindow>
@@ -48,6 +49,7 @@ private slots:
     void resizeEvent(QResizeEvent *e) override;
     void showStatusMessage(const QString &message);
     void writeRecoveryFile();
+    void editPipettingLimits();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -75,6 +77,7 @@ public:
     QAction *quitAct = nullptr;
     QAction *undoAct = nullptr;
     QAction *redoAct = nullptr;
+    QAction *limitsAct = nullptr;
     QUndoStack *undoStack = nullptr;
     QMenu *recentMenu = nullptr;
     RecentFiles *recentFiles = nullptr;
@@ -89,6 +92,9 @@ public:
     QString currentFile;
     // the plate as the last undo step left it
     PlateSnapshot committedPlate;
+    // what the bench can do, and what the plate asks beyond it
+    PipettingLimits limits;
+    QList<Finding> findings;
 
 private:
     void createActions();
@@ -104,6 +110,10 @@ private:
     void recordStep(const QString &text);
     // the plate now matches its file: the undo stack's clean state
     void markSaved();
+    // checks every series and marks what cannot be pipetted in the table and on the plate
+    void runChecks();
+    // says in the status bar what the checks found for the shown wells
+    void showCheckSummary();
     bool readFile(const QString &fileName);
     void setModified(bool modified);
     void setCurrentFile(const QString &fileName);

@@ -127,6 +127,7 @@ void DilutionDefiner::slotToEmitQuantities()
     const bool linear = ui->radioLinear->isChecked();
     emit calculateQuantitiesParams(linear ? linearMode : exponentialMode, ui->minValueSpin->value(),
                                    ui->maxValueSpin->value());
+    emit applied();
 }
 
 QList<QDoubleSpinBox *> DilutionDefiner::numberFields() const

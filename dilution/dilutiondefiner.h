@@ -29,6 +29,8 @@ signals:
     void sendSolutionName(QString solName);
     // a word for the status bar: nothing to apply to, or a refused entry
     void statusMessage(const QString &message);
+    // an apply has written its rows and its series
+    void applied();
 
 public slots:
     void slotToEmitQuantities();

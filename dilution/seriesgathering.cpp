@@ -56,6 +56,9 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         series.well = cell(PlateColumn::Well).toString();
         series.concentration = cell(PlateColumn::Concentration);
         series.wellVolume = cell(PlateColumn::WellVolume).toDouble();
+        series.stockVolume = cell(PlateColumn::StockVolume).toDouble();
+        series.bufferVolume = cell(PlateColumn::BufferVolume).toDouble();
+        series.dilutionName = cell(PlateColumn::DilutionName).toString();
         series.sample = cell(PlateColumn::Sample).toString();
         series.concentrationUnit = cell(PlateColumn::ConcUnits).toString();
         series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();

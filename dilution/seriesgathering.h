@@ -14,6 +14,9 @@ struct SeriesRow
     QString well;
     QVariant concentration; // the cell as it stands: an empty cell holds no series
     double wellVolume = 0;
+    double stockVolume = 0;
+    double bufferVolume = 0;
+    QString dilutionName;
     QString sample;
     QString concentrationUnit;
     QString volumeUnit;

@@ -55,6 +55,14 @@ void PaintedRect::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->drawText(QPointF(3, 35), label.mid(10, 5));
 
     painter->drawRoundedRect(QRectF(1, 1, w, w), 5, 5, Qt::AbsoluteSize);
+    if (findingMark) {
+        // A dark corner with a white "!" reads in colour and in grey scale.
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(170, 0, 0));
+        painter->drawPolygon(QPolygonF({QPointF(w - 14, 1), QPointF(w + 1, 1), QPointF(w + 1, 16)}));
+        painter->setPen(Qt::white);
+        painter->drawText(QRectF(w - 8, 0, 9, 10), Qt::AlignCenter, QStringLiteral("!"));
+    }
     if (focusMark) {
         painter->setPen(QPen(Qt::black, 1, Qt::DashLine));
         painter->setBrush(Qt::NoBrush);

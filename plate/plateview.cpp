@@ -1,5 +1,6 @@
 #include "plate/plateview.h"
 
+#include "dilution/dilutionplan.h"
 #include "model/diagnostics.h"
 #include "model/model.h"
 #include "model/wellnames.h"
@@ -181,5 +182,39 @@ void PlateView::updateColors()
         well->wellLabel = plate->index(r, PlateColumn::DilutionName).data(Qt::DisplayRole);
         well->update();
     }
+    updateToolTips();
     view->viewport()->update();
+}
+
+void PlateView::setWellNotes(const QHash<int, QStringList> &notes)
+{
+    wellNotes = notes;
+    for (int r = 0; r < wells.size(); ++r) {
+        wells.at(r)->findingMark = wellNotes.contains(r);
+        wells.at(r)->update();
+    }
+    updateToolTips();
+}
+
+void PlateView::updateToolTips()
+{
+    const QAbstractItemModel *plate = proxyModel->sourceModel();
+    const int count = std::min(plate->rowCount(), static_cast<int>(wells.size()));
+    for (int r = 0; r < count; ++r) {
+        auto text = [plate, r](int column) {
+            const QVariant value = plate->index(r, column).data(Qt::DisplayRole);
+            bool number = false;
+            const double asNumber = value.toDouble(&number);
+            return number ? procedureNumber(asNumber) : value.toString();
+        };
+        QStringList lines{wellNames.at(r)};
+        if (!text(PlateColumn::Concentration).isEmpty()) {
+            const QString volumeUnit = text(PlateColumn::VolumeUnits);
+            lines << tr("Concentration: %1 %2").arg(text(PlateColumn::Concentration), text(PlateColumn::ConcUnits))
+                  << tr("Stock volume: %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
+                  << tr("Buffer volume: %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
+        }
+        lines += wellNotes.value(r);
+        wells.at(r)->setToolTip(lines.join(QLatin1Char('\n')));
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,6 +26,9 @@ signals:
 public slots:
     void getSearchString();
     void updateColors();
+    // marks the wells that have notes (what cannot be pipetted), by row of
+    // the plate table, and adds the notes to the wells' tool tips
+    void setWellNotes(const QHash<int, QStringList> &notes);
 
 protected:
     // the plate from the keyboard: arrows move the focus mark, Space toggles
@@ -46,9 +50,12 @@ public:
 
 private:
     bool handleKey(QKeyEvent *event);
+    // every well's tool tip: its name, concentration, volumes and notes
+    void updateToolTips();
     void moveFocusMark(int well);
 
     // the well with the focus mark, and where a Shift selection starts
     int focusWell = 0;
     int anchorWell = 0;
+    QHash<int, QStringList> wellNotes;
 };

@@ -1,0 +1,170 @@
+#include "app/mainwindow.h"
+#include "app/pipettinglimitsdialog.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
+#include "model/model.h"
+#include "model/modqsortproxymodel.h"
+#include "modalboxes.h"
+#include "plate/paintedrect.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
+#include "plateharness.h"
+#include "workedexamples.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+// The checks before the bench where the user looks: hatched cells with tool
+// tips in the table, a mark on the plate, a word in the status bar, and the
+// limits in their dialog. The procedure text is never changed by them.
+class ChecksInWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void workedExampleHasNoFinding();
+    void strongStockIsMarked();
+    void limitsDialogChangesTheChecks();
+
+private:
+    void applyWorkedExample(const QString &stock);
+    QModelIndex shownCell(const QString &well, int column) const;
+
+    MainWindow *window = nullptr;
+    ModalBoxes *boxes = nullptr;
+};
+
+void ChecksInWindowTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QSettings().clear();
+}
+
+void ChecksInWindowTest::init()
+{
+    window = PlateHarness::showMainWindow();
+    boxes = new ModalBoxes;
+}
+
+void ChecksInWindowTest::cleanup()
+{
+    delete boxes;
+    delete window;
+    QSettings().clear();
+}
+
+void ChecksInWindowTest::applyWorkedExample(const QString &stock)
+{
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+    entry.stock = stock;
+    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
+    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+}
+
+QModelIndex ChecksInWindowTest::shownCell(const QString &well, int column) const
+{
+    const QAbstractItemModel *table = window->selectionWidget->proxyModel;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->index(row, PlateColumn::Well).data().toString() == well)
+            return table->index(row, column);
+    }
+    return QModelIndex();
+}
+
+void ChecksInWindowTest::workedExampleHasNoFinding()
+{
+    applyWorkedExample("1000");
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
+    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    QCOMPARE(window->textEdit->toPlainText(), WorkedExamples::massText);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
+    for (PaintedRect *well : qAsConst(window->plateView->wells))
+        QVERIFY(!well->findingMark);
+    QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
+    // Every well tells its name, concentration and volumes.
+    QCOMPARE(window->plateView->wells.at(0)->toolTip(),
+             QStringLiteral("A1\nConcentration: 12.5 ng/ul\nStock volume: 1.25 ul\nBuffer volume: 98.75 ul"));
+    QCOMPARE(window->plateView->wells.at(4)->toolTip(), QStringLiteral("A5"));
+}
+
+void ChecksInWindowTest::strongStockIsMarked()
+{
+    applyWorkedExample("100000");
+    const QString a1 = QStringLiteral("A1: 0.0125 ul of stock is below the minimum pipetting volume of 0.5 ul; "
+                                      "pre-dilute the stock 1:100 to 1000 ng/ul");
+    QVERIFY2(window->statusBar()->currentMessage().startsWith("5 problems: " + a1 + "; "),
+             qPrintable(window->statusBar()->currentMessage()));
+
+    // The table: the cell hatched, its tool tip saying what and the limit.
+    const QModelIndex stockVolume = shownCell("A1", PlateColumn::StockVolume);
+    const QBrush hatch = stockVolume.data(Qt::BackgroundRole).value<QBrush>();
+    QCOMPARE(hatch.style(), Qt::BDiagPattern);
+    QCOMPARE(stockVolume.data(Qt::ToolTipRole).toString(), a1);
+    QVERIFY(!shownCell("A1", PlateColumn::Sample).data(Qt::BackgroundRole).isValid());
+
+    // The plate: A1 carries the mark and its tool tip names the problem.
+    PaintedRect *wellA1 = window->plateView->wells.at(0);
+    QVERIFY(wellA1->findingMark);
+    QVERIFY(wellA1->toolTip().contains(a1));
+    QVERIFY(!window->plateView->wells.at(12)->findingMark);
+    QImage marked(40, 40, QImage::Format_ARGB32);
+    marked.fill(Qt::white);
+    QPainter painter(&marked);
+    wellA1->paint(&painter, nullptr, nullptr);
+    painter.end();
+    QCOMPARE(marked.pixelColor(38, 3), QColor(170, 0, 0));
+
+    // The procedure is the worked example's, with the stronger stock.
+    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    QString expected = WorkedExamples::massText;
+    expected.replace("You will need  18.75ul", "You will need  0.1875ul")
+            .replace("Add 168.75ul of buffer", "Add 187.312ul of buffer");
+    QCOMPARE(window->textEdit->toPlainText(), expected);
+    QVERIFY(window->statusBar()->currentMessage().startsWith("5 problems: "));
+}
+
+void ChecksInWindowTest::limitsDialogChangesTheChecks()
+{
+    applyWorkedExample("100000");
+    QVERIFY(window->plateView->wells.at(0)->findingMark);
+    const QList<QAction *> edit = window->editMenu->actions();
+    QCOMPARE(edit.last(), window->limitsAct);
+    QCOMPARE(window->limitsAct->text(), QStringLiteral("Pipetting limits..."));
+
+    // Fine tips: 0.01 ul; typed into the dialog and confirmed with OK.
+    QTimer::singleShot(0, this, [] {
+        auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Pipetting limits"));
+        QCOMPARE(dialog->minimumVolumeSpin->value(), 0.5);
+        QCOMPARE(dialog->wellCapacitySpin->value(), 360.0);
+        QCOMPARE(dialog->tubeCapacitySpin->value(), 1500.0);
+        PlateHarness::typeInto(dialog->minimumVolumeSpin, "0.01");
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window->limitsAct->trigger();
+    QVERIFY(!window->plateView->wells.at(0)->findingMark);
+    QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
+
+    // Kept for the next window.
+    delete window;
+    window = PlateHarness::showMainWindow();
+    applyWorkedExample("100000");
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
+}
+
+QTEST_MAIN(ChecksInWindowTest)
+#include "tst_checksinwindow.moc"
