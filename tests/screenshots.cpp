@@ -1,5 +1,6 @@
 // Walks the road of a typical use in the real window on a real display and
-// writes what the screen shows at start-up and after the calculation.
+// writes what the screen shows at start-up, after the calculation, with a
+// stock too strong to pipette, and in a window the size of a laptop screen.
 
 #include "app/mainwindow.h"
 #include "dilution/dilutiondefiner.h"
@@ -45,5 +46,20 @@ int main(int argc, char *argv[])
     PlateHarness::fillForm(form, PlateHarness::workedExampleEntry());
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
-    return shoot(out.filePath("calculated.png")) ? 0 : 1;
+    if (!shoot(out.filePath("calculated.png")))
+        return 1;
+
+    PlateHarness::FormEntry strong = PlateHarness::workedExampleEntry();
+    strong.stock = "100000";
+    PlateHarness::dragOver(window.plateView, "A1", "A4");
+    PlateHarness::fillForm(form, strong);
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    if (!shoot(out.filePath("findings.png")))
+        return 1;
+
+    window.setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
+    QTest::qWait(300);
+    return QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1366, 768).save(out.filePath("laptop.png"), "PNG")
+            ? 0
+            : 1;
 }
