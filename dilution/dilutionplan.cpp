@@ -73,6 +73,15 @@ DilutionPlan planDilution(const DilutionInputs &in)
     return plan;
 }
 
+DilutionPlan planDilution(const DilutionInputs &in, double molarMass)
+{
+    const double shared = Converter::molarMass;
+    Converter::molarMass = molarMass;
+    const DilutionPlan plan = planDilution(in);
+    Converter::molarMass = shared;
+    return plan;
+}
+
 QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
 {
     const int n = plan.volumes.size();

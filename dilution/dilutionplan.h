@@ -35,6 +35,8 @@ struct DilutionPlan
 // Computes the serial dilution with the molar mass currently set on the
 // converter. The inputs must hold at least one well.
 DilutionPlan planDilution(const DilutionInputs &in);
+// The same with a series' own molar mass; the converter's is left as it was.
+DilutionPlan planDilution(const DilutionInputs &in, double molarMass);
 
 // The bench procedure for a plan, line by line, without a final line break.
 QString procedureText(const DilutionInputs &in, const DilutionPlan &plan);

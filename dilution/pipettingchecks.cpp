@@ -25,22 +25,6 @@ QString ul(double volume)
     return procedureNumber(volume) + QStringLiteral(" ul");
 }
 
-// The calculation's molar mass is shared by the whole program; a plate of
-// several series is checked with each one's own.
-class MolarMassInForce
-{
-public:
-    explicit MolarMassInForce(double molarMass)
-        : previous(Converter::molarMass)
-    {
-        Converter::molarMass = molarMass;
-    }
-    ~MolarMassInForce() { Converter::molarMass = previous; }
-
-private:
-    double previous;
-};
-
 class Checker
 {
 public:
@@ -84,7 +68,7 @@ public:
 
     void add(const QString &well, int column, double volume, double limit, const QString &text)
     {
-        findings.append({well, column, volume, limit, text});
+        findings.append({well, column, volume, limit, text, {}});
     }
 
     static QString place(const QString &well)
@@ -200,8 +184,8 @@ QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &l
         const GatheredSeries gathered = gatherSeries(members);
         if (!gathered.refusal.isEmpty())
             continue;
-        const MolarMassInForce molarMass(gathered.molarMass);
-        QList<Finding> ofSeries = checkSeries(members, gathered.inputs, planDilution(gathered.inputs), limits);
+        QList<Finding> ofSeries =
+                checkSeries(members, gathered.inputs, planDilution(gathered.inputs, gathered.molarMass), limits);
         for (Finding &finding : ofSeries)
             finding.seriesWells = gathered.inputs.wellNames;
         findings += ofSeries;

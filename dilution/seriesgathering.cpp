@@ -60,6 +60,7 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         series.bufferVolume = cell(PlateColumn::BufferVolume).toDouble();
         series.dilutionName = cell(PlateColumn::DilutionName).toString();
         series.sample = cell(PlateColumn::Sample).toString();
+        series.buffer = cell(PlateColumn::Buffer).toString();
         series.concentrationUnit = cell(PlateColumn::ConcUnits).toString();
         series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();
         series.stockConcentration = cell(PlateColumn::StockConc).toDouble();

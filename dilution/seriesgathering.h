@@ -18,6 +18,7 @@ struct SeriesRow
     double bufferVolume = 0;
     QString dilutionName;
     QString sample;
+    QString buffer;
     QString concentrationUnit;
     QString volumeUnit;
     double stockConcentration = 0;

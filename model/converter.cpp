@@ -175,6 +175,10 @@ double Converter::convert(double value, const QString &fromUnit, const QString &
 
 double Converter::convert(double value, const QString &fromUnit, const QString &toUnit, double molarMass)
 {
+    // A known unit to itself is the value itself; through the base unit its
+    // last digit could change (1000 ng/ul came back as 1000.0000000000002).
+    if (fromUnit == toUnit && knowsConcentrationUnit(fromUnit))
+        return value;
     const QString fromKind = unitKind(fromUnit);
     const QString toKind = unitKind(toUnit);
     if (fromKind.isEmpty() || toKind.isEmpty())

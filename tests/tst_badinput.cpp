@@ -70,11 +70,9 @@ QByteArray document(const QByteArray &records)
 
 // What a record for well with this sample leaves in the plate: "well:column=text".
 // 1 ng/ul from a 1000 ng/ul stock in 100 ul: 0.1 ul of stock and 99.9 ul of
-// buffer. The stock passes through the base unit (1000 ng/ul is 1 g/L) and
-// comes back as 1000.0000000000002, which leaves the stock volume one step
-// below the double nearest 0.1.
+// buffer, as the nearest doubles read with 17 digits.
 QStringList recordCells(const QString &well, const QString &sample, const QString &concentration = "1",
-                        const QString &stockVolume = "0.099999999999999978",
+                        const QString &stockVolume = "0.10000000000000001",
                         const QString &bufferVolume = "99.900000000000006")
 {
     return {well + ":1=d", well + ":2=" + sample, well + ":3=b", well + ":4=" + concentration, well + ":5=ng/ul",
@@ -261,7 +259,7 @@ void BadInputTest::typedInput_data()
         << QStringList{"The plan holds a volume that is not a finite number. Check the stock concentration and the "
                        "units of the selected wells: stock 0 ng/ul, series unit \"ng/ul\", volume unit \"ul\"."};
     QTest::newRow("largest values and the smallest step")
-        << "ul" << "ng/ul" << "ng/ul" << "999999" << "999999" << "0.01" << "999999" << "0.0099999999999999985 999998.98999999999"
+        << "ul" << "ng/ul" << "ng/ul" << "999999" << "999999" << "0.01" << "999999" << "0.01 999998.98999999999"
         << QStringLiteral("Total stock consumption for this dilution is: 1.0001e+12ng\n"
                           "You will need  1.0001e+06ul of stock solution.\n...")
         << QStringList{"*"};
