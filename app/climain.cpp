@@ -100,7 +100,7 @@ bool proceduresOfPlate(const QList<SeriesRow> &rows, QString *text)
         allMade = procedureOf(series, &procedure) && allMade;
         parts.append(QStringLiteral("== %1: %2\n%3").arg(name, wells.join(QStringLiteral(", ")), procedure));
     }
-    *text = parts.join(QLatin1Char('\n'));
+    *text = parts.join(QStringLiteral("\n\n"));
     return allMade;
 }
 

@@ -92,6 +92,7 @@ QImage plateImage(const QList<SeriesRow> &rows)
         painter.setPen(Qt::black);
         painter.drawText(QRect(0, pitch * (r + 1), pitch, pitch), Qt::AlignCenter, QString(QLatin1Char('A' + r)));
         for (int c = 0; c < plateColumns; ++c) {
+            painter.setPen(Qt::black);
             if (r == 0)
                 painter.drawText(QRect(pitch * (c + 1), 0, pitch, pitch), Qt::AlignCenter, QString::number(c + 1));
             const QString name = wellName(r, c);

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/experimentfile.h"
+#include "app/exports.h"
 #include "app/pipettinglimitsdialog.h"
 #include "app/platecommand.h"
 #include "app/recentfiles.h"
@@ -34,12 +35,14 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -117,6 +120,13 @@ void MainWindow::createActions()
     connect(quitAct, SIGNAL(triggered()), this, SLOT(close()));
     connect(aboutAct, SIGNAL(triggered()), this, SLOT(about()));
 
+    printPreviewAct = createAction(tr("Print Pre&view..."), QString(), QKeySequence::UnknownKey,
+                                   tr("Show the report of the shown wells as it will print"));
+    printAct = createAction(tr("&Print..."), QStringLiteral(":/images/print.png"), QKeySequence::Print,
+                            tr("Print the report of the shown wells"));
+    connect(printPreviewAct, &QAction::triggered, this, &MainWindow::printPreview);
+    connect(printAct, &QAction::triggered, this, &MainWindow::print);
+
     limitsAct = createAction(tr("Pipetting limits..."), QString(), QKeySequence::UnknownKey,
                              tr("Set the smallest volume to pipette and what a well and the mixing tube hold"));
     connect(limitsAct, &QAction::triggered, this, &MainWindow::editPipettingLimits);
@@ -142,6 +152,22 @@ void MainWindow::createMenus()
         if (maybeSave())
             loadFile(fileName);
     });
+    fileMenu->addAction(printPreviewAct);
+    fileMenu->addAction(printAct);
+    exportMenu = fileMenu->addMenu(tr("&Export"));
+    const QList<QPair<QString, ExportFormat>> exports = {
+        {tr("Plate map (CSV)..."), ExportFormat::PlateMap},
+        {tr("Well list (CSV)..."), ExportFormat::WellList},
+        {tr("Transfer list, serial (CSV)..."), ExportFormat::SerialTransfers},
+        {tr("Transfer list, direct (CSV)..."), ExportFormat::DirectTransfers},
+        {tr("Worklist, serial (GWL)..."), ExportFormat::SerialWorklist},
+        {tr("Worklist, direct (GWL)..."), ExportFormat::DirectWorklist},
+        {tr("Report (PDF)..."), ExportFormat::Pdf}};
+    for (const auto &entry : exports) {
+        QAction *action = exportMenu->addAction(entry.first);
+        const ExportFormat format = entry.second;
+        connect(action, &QAction::triggered, this, [this, format] { exportShownWells(format); });
+    }
     fileMenu->addSeparator();
     fileMenu->addAction(quitAct);
 
@@ -164,6 +190,7 @@ void MainWindow::createToolBar()
     fileToolBar->addAction(newAct);
     fileToolBar->addAction(saveAct);
     fileToolBar->addAction(openAct);
+    fileToolBar->addAction(printAct);
     fileToolBar->addAction(undoAct);
 }
 
@@ -519,8 +546,77 @@ void MainWindow::print()
 {
     QPrinter printer(QPrinter::ScreenResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        statusBar()->showMessage(tr("Ready"), 2000);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QTextDocument document;
+    buildReport(&document, shownReport());
+    document.print(&printer);
+    statusBar()->showMessage(tr("Ready"), 2000);
+}
+
+void MainWindow::printPreview()
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+        QTextDocument document;
+        buildReport(&document, shownReport());
+        document.print(target);
+    });
+    preview.exec();
+}
+
+Report MainWindow::shownReport() const
+{
+    QList<SeriesRow> rows = seriesRows(selectionWidget->proxyModel);
+    // In plate order, whatever column the table is sorted by.
+    const QStringList names = wellNames();
+    std::sort(rows.begin(), rows.end(), [&names](const SeriesRow &a, const SeriesRow &b) {
+        return names.indexOf(a.well) < names.indexOf(b.well);
+    });
+    return Report{rows, currentFile, textEdit->toPlainText(), checkPlate(rows, limits)};
+}
+
+void MainWindow::exportShownWells(ExportFormat format)
+{
+    const Report report = shownReport();
+    const bool anySeries = std::any_of(report.rows.cbegin(), report.rows.cend(), [](const SeriesRow &row) {
+        return !row.concentration.toString().isEmpty();
+    });
+    if (!anySeries) {
+        QMessageBox::warning(this, tr("Export"),
+                             tr("The table shows no series to export. Select the wells of a series on the plate."));
+        return;
+    }
+    QByteArray bytes;
+    QString error;
+    const bool worklist = format == ExportFormat::SerialWorklist || format == ExportFormat::DirectWorklist;
+    if (format == ExportFormat::PlateMap) {
+        bytes = plateMapCsv(report.rows);
+    } else if (format == ExportFormat::WellList) {
+        bytes = wellListCsv(report.rows);
+    } else if (format != ExportFormat::Pdf) {
+        const bool direct = format == ExportFormat::DirectTransfers || format == ExportFormat::DirectWorklist;
+        QList<Transfer> steps;
+        if (!transfers(report.rows, direct ? TransferMethod::Direct : TransferMethod::Serial, &steps, &error)) {
+            QMessageBox::warning(this, tr("Export"), error);
+            return;
+        }
+        bytes = worklist ? worklistGwl(steps) : transferListCsv(steps);
+    }
+    const QString filter = format == ExportFormat::Pdf ? tr("PDF (*.pdf)")
+                           : worklist                  ? tr("Worklist (*.gwl)")
+                                                       : tr("CSV (*.csv)");
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export"), QString(), filter);
+    if (fileName.isEmpty())
+        return;
+    const bool written = format == ExportFormat::Pdf ? writeReportPdf(fileName, report, &error)
+                                                     : writeExperimentFile(fileName, bytes, &error);
+    if (!written) {
+        QMessageBox::warning(this, tr("Dock Widgets"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+        return;
+    }
+    statusBar()->showMessage(tr("Exported '%1'").arg(fileName), 2000);
 }
 
 void MainWindow::undo()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/exports.h"
 #include "dilution/pipettingchecks.h"
 #include "model/platesnapshot.h"
 
@@ -50,6 +51,7 @@ private slots:
     void showStatusMessage(const QString &message);
     void writeRecoveryFile();
     void editPipettingLimits();
+    void printPreview();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +80,9 @@ public:
     QAction *undoAct = nullptr;
     QAction *redoAct = nullptr;
     QAction *limitsAct = nullptr;
+    QAction *printPreviewAct = nullptr;
+    QAction *printAct = nullptr;
+    QMenu *exportMenu = nullptr;
     QUndoStack *undoStack = nullptr;
     QMenu *recentMenu = nullptr;
     RecentFiles *recentFiles = nullptr;
@@ -114,6 +119,10 @@ private:
     void runChecks();
     // says in the status bar what the checks found for the shown wells
     void showCheckSummary();
+    // the report of the wells the table shows, in plate order
+    Report shownReport() const;
+    enum class ExportFormat { PlateMap, WellList, SerialTransfers, DirectTransfers, SerialWorklist, DirectWorklist, Pdf };
+    void exportShownWells(ExportFormat format);
     bool readFile(const QString &fileName);
     void setModified(bool modified);
     void setCurrentFile(const QString &fileName);

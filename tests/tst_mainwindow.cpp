@@ -90,7 +90,8 @@ void MainWindowTest::menus()
     QStringList file;
     for (QAction *action : window->fileMenu->actions())
         file.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(file, QStringList({"&New Plate", "&Save...", "&Open...", "Open &Recent", "|", "&Quit"}));
+    QCOMPARE(file, QStringList({"&New Plate", "&Save...", "&Open...", "Open &Recent", "Print Pre&view...",
+                                "&Print...", "&Export", "|", "&Quit"}));
 
     QStringList view;
     for (QAction *action : window->viewMenu->actions()) {
@@ -146,7 +147,7 @@ void MainWindowTest::toolBar()
     QCOMPARE(window->fileToolBar->windowTitle(), QStringLiteral("File"));
     QCOMPARE(window->toolBarArea(window->fileToolBar), Qt::TopToolBarArea);
     QCOMPARE(window->fileToolBar->actions(),
-             QList<QAction *>({window->newAct, window->saveAct, window->openAct, window->undoAct}));
+             QList<QAction *>({window->newAct, window->saveAct, window->openAct, window->printAct, window->undoAct}));
     const QPixmap icon = window->newAct->icon().pixmap(32, 32);
     QCOMPARE(icon.size(), QSize(32, 32));
 }
