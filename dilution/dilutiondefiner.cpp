@@ -111,22 +111,22 @@ void DilutionDefiner::slotToEmitQuantities()
     for (int row = 0; row < proxyModel->rowCount(); ++row)
         wells.append(proxyModel->mapToSource(proxyModel->index(row, PlateColumn::Well)).row());
     {
+        // One batch with the series fill, so that each row is recomputed
+        // once, after its last cell is written.
         BulkWrite bulk(proxyModel);
         for (int well : qAsConst(wells)) {
-            // The molar mass goes first, so that the row's volumes are
-            // computed with its own series' molar mass from the start.
             proxyModel->setWellData(well, PlateColumn::Well, molarMass, molarMassRole);
             for (const auto &write : writes)
                 proxyModel->setWellData(well, write.first, write.second);
         }
+
+        proxyModel->concUnit = ui->outputUnitCombo->currentText();
+        proxyModel->molarMass = molarMass;
+
+        const bool linear = ui->radioLinear->isChecked();
+        emit calculateQuantitiesParams(linear ? linearMode : exponentialMode, ui->minValueSpin->value(),
+                                       ui->maxValueSpin->value());
     }
-
-    proxyModel->concUnit = ui->outputUnitCombo->currentText();
-    proxyModel->molarMass = molarMass;
-
-    const bool linear = ui->radioLinear->isChecked();
-    emit calculateQuantitiesParams(linear ? linearMode : exponentialMode, ui->minValueSpin->value(),
-                                   ui->maxValueSpin->value());
     emit applied();
 }
 

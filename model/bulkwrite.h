@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QPointer>
+
+class Model;
 class QSortFilterProxyModel;
 
 // While it lives, cells written through the proxy are not re-checked against
-// the filter and the order one by one; the order is brought up to date once
-// when it ends. For writes that leave the well names alone, which alone
-// decide the filter.
+// the filter and the order one by one, and each changed row of the plate
+// table is recomputed once when it ends, not once per cell; the order is
+// brought up to date then too. For writes that leave the well names alone,
+// which alone decide the filter.
 class BulkWrite
 {
 public:
@@ -18,4 +22,5 @@ public:
 private:
     QSortFilterProxyModel *proxy;
     bool wasDynamic;
+    QPointer<Model> recomputer;
 };

@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 double rowMolarMass(const QAbstractItemModel *table, int row)
 {
     const QVariant stored = table->index(row, PlateColumn::Well).data(molarMassRole);
@@ -13,6 +15,18 @@ double rowMolarMass(const QAbstractItemModel *table, int row)
     const double molarMass = stored.toDouble(&ok);
     return ok ? molarMass : defaultMolarMass;
 }
+
+namespace {
+
+// Which Model recomputes which table, so that a batch of writes through a
+// view of the table can defer the recomputation.
+QHash<const QAbstractItemModel *, Model *> &recomputers()
+{
+    static QHash<const QAbstractItemModel *, Model *> byTable;
+    return byTable;
+}
+
+} // namespace
 
 Model::Model(QObject *parent)
     : QObject(parent)
@@ -24,9 +38,38 @@ Model::Model(QObject *parent)
 {
 }
 
+Model::~Model()
+{
+    recomputers().remove(plateTable);
+}
+
+Model *Model::of(const QAbstractItemModel *table)
+{
+    return recomputers().value(table);
+}
+
+void Model::deferRecomputation()
+{
+    ++deferrals;
+}
+
+void Model::recomputeDeferred()
+{
+    if (--deferrals > 0)
+        return;
+    QList<int> rows = deferredRows.values();
+    deferredRows.clear();
+    std::sort(rows.begin(), rows.end());
+    for (int row : qAsConst(rows))
+        updateLine(plateTable->item(row, PlateColumn::Well));
+}
+
 QStandardItemModel *Model::createPlateTable(QObject *parent)
 {
     plateTable = new QStandardItemModel(wellCount, columnKeys.size(), parent);
+    recomputers().insert(plateTable, this);
+    // The table may end before its Model (it belongs to the selection table).
+    connect(plateTable, &QObject::destroyed, this, [table = plateTable] { recomputers().remove(table); });
 
     columnKeys.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
     const QStringList labels = columnKeys;
@@ -52,6 +95,10 @@ void Model::updateLine(QStandardItem *item)
     // this guard the nested runs would not end.
     if (row == rowInUpdate)
         return;
+    if (deferrals > 0) {
+        deferredRows.insert(row);
+        return;
+    }
     const int outerRow = rowInUpdate;
     rowInUpdate = row;
     recomputeRow(row);

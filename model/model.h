@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 class QAbstractItemModel;
@@ -46,7 +47,16 @@ class Model : public QObject
 public:
     explicit Model(QObject *parent);
 
+    ~Model() override;
+
     QStandardItemModel *createPlateTable(QObject *parent);
+
+    // the Model that recomputes a plate table, if any
+    static Model *of(const QAbstractItemModel *table);
+    // While deferred, a changed row is noted instead of recomputed; the
+    // last end recomputes each noted row once. Batches of writes use it.
+    void deferRecomputation();
+    void recomputeDeferred();
 
 signals:
     void sendModel(QStandardItemModel *model);
@@ -66,4 +76,7 @@ private:
     // the row whose volumes are being written, so that the writes' own
     // change notifications do not start the recomputation again
     int rowInUpdate = -1;
+    // nested deferrals, and the rows changed meanwhile
+    int deferrals = 0;
+    QSet<int> deferredRows;
 };

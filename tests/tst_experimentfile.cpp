@@ -1,5 +1,7 @@
 #include "app/experimentfile.h"
 #include "app/mainwindow.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
 #include "model/model.h"
 #include "model/modqsortproxymodel.h"
@@ -14,6 +16,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -40,6 +43,7 @@ private slots:
     void failedSaveKeepsOldFile();
     void newPlate();
     void modifiedFlag();
+    void savesAreByteIdentical();
 
 private:
     QString save(const QString &name);
@@ -360,6 +364,30 @@ void ExperimentFileTest::modifiedFlag()
     open(fileName);
     QVERIFY(!window->workInProgress);
     QCOMPARE(plate->index(0, 2).data().toString(), QString());
+}
+
+// The same plate always gives the same bytes: saved, opened in a fresh
+// window and saved again, with each row's molar mass.
+void ExperimentFileTest::savesAreByteIdentical()
+{
+    PlateHarness::dragOver(window->plateView, "A1", "B6");
+    PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+    entry.molarMass = "14300.5";
+    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
+    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    const QString first = save("first.xml");
+    const QByteArray firstBytes = [&first] {
+        QFile file(first);
+        return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(firstBytes.contains("Molar_mass=\"14300.5\""));
+
+    delete window;
+    window = PlateHarness::showMainWindow();
+    open(first);
+    QFile second(save("second.xml"));
+    QVERIFY(second.open(QFile::ReadOnly));
+    QCOMPARE(second.readAll(), firstBytes);
 }
 
 QTEST_MAIN(ExperimentFileTest)
