@@ -415,7 +415,7 @@ void MainWindow::recordStep(const QString &text)
     runChecks();
     if (changes.isEmpty())
         return;
-    undoStack->push(new PlateCommand(text, changes, plateTable(), [this] {
+    undoStack->push(new PlateCommand(text, changes, selectionWidget->proxyModel, [this] {
         // After an undo or redo the window follows as after any change.
         committedPlate = PlateSnapshot::of(plateTable());
         plateView->updateColors();

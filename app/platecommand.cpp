@@ -1,17 +1,24 @@
 #include "app/platecommand.h"
 
-PlateCommand::PlateCommand(const QString &text, const QList<CellChange> &cellChanges, QAbstractItemModel *plate,
-                           std::function<void()> afterWriting)
+#include "model/bulkwrite.h"
+
+#include <QSortFilterProxyModel>
+
+PlateCommand::PlateCommand(const QString &text, const QList<CellChange> &cellChanges,
+                           QSortFilterProxyModel *tableProxy, std::function<void()> afterWriting)
     : QUndoCommand(text)
     , changes(cellChanges)
-    , table(plate)
+    , proxy(tableProxy)
     , written(std::move(afterWriting))
 {
 }
 
 void PlateCommand::undo()
 {
-    writeChanges(table, changes, false);
+    {
+        BulkWrite bulk(proxy);
+        writeChanges(proxy->sourceModel(), changes, false);
+    }
     done = false;
     written();
 }
@@ -21,7 +28,10 @@ void PlateCommand::redo()
     // Pushed after the action itself has written its cells.
     if (done)
         return;
-    writeChanges(table, changes, true);
+    {
+        BulkWrite bulk(proxy);
+        writeChanges(proxy->sourceModel(), changes, true);
+    }
     done = true;
     written();
 }

@@ -24,6 +24,9 @@ void RecentFiles::add(const QString &fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     QStringList list = files();
+    // Opening the newest file again changes nothing worth writing.
+    if (list.value(0) == path)
+        return;
     list.removeAll(path);
     list.prepend(path);
     QSettings().setValue(settingsKey, QStringList(list.mid(0, maxRecentFiles)));

@@ -8,6 +8,8 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "dilution/dilutionplan.h"
+#include "dilution/seriesfill.h"
+#include "dilution/seriesgathering.h"
 #include "model/converter.h"
 #include "model/model.h"
 #include "model/modqsortproxymodel.h"
@@ -21,13 +23,19 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDomDocument>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <cstdio>
 #include <map>
@@ -91,10 +99,27 @@ void prepare()
     for (int k = 0; k < 2; ++k) {
         setForm(settings[k]);
         window->dilutionDefiner->ui->applyButton->click();
-        QFile file(savedPlate(k));
-        file.open(QFile::WriteOnly | QFile::Text);
-        file.write(experimentDocument(plateTable(), experimentKeys(window->model->columnKeys)).toString(1).toUtf8());
+        QString error;
+        writeExperimentFile(savedPlate(k), experimentBytes(plateTable(), experimentKeys(window->model->columnKeys)),
+                            &error);
     }
+}
+
+// The cells an apply of this setting leaves in a row, volumes included.
+void writeRowAsApplied(QStandardItemModel *table, int row, const Setting &s, double concentration)
+{
+    table->setData(table->index(row, PlateColumn::DilutionName), s.name);
+    table->setData(table->index(row, PlateColumn::Sample), s.name);
+    table->setData(table->index(row, PlateColumn::Buffer), s.name);
+    table->setData(table->index(row, PlateColumn::StockConcUnits), s.stockUnit);
+    table->setData(table->index(row, PlateColumn::WellVolume), s.volume);
+    table->setData(table->index(row, PlateColumn::VolumeUnits), s.volumeUnit);
+    table->setData(table->index(row, PlateColumn::StockConc), s.stock);
+    table->setData(table->index(row, PlateColumn::ConcUnits), s.seriesUnit);
+    table->setData(table->index(row, PlateColumn::Concentration), concentration);
+    const double stockVolume = concentration / Converter::convert(s.stock, s.stockUnit, s.seriesUnit) * s.volume;
+    table->setData(table->index(row, PlateColumn::StockVolume), stockVolume);
+    table->setData(table->index(row, PlateColumn::BufferVolume), s.volume - stockVolume);
 }
 
 void BM_Apply(benchmark::State &state)
@@ -112,19 +137,13 @@ void BM_Apply(benchmark::State &state)
 void BM_ApplyFloor(benchmark::State &state)
 {
     QStandardItemModel bare(wellCount, PlateColumn::Count);
+    Converter converter;
     int k = 0;
     for (auto _ : state) {
         const Setting &s = settings[++k % 2];
-        for (int row = 0; row < wellCount; ++row) {
-            bare.setData(bare.index(row, 1), s.name);
-            bare.setData(bare.index(row, 2), s.name);
-            bare.setData(bare.index(row, 3), s.name);
-            bare.setData(bare.index(row, 11), s.stockUnit);
-            bare.setData(bare.index(row, 8), s.volume);
-            bare.setData(bare.index(row, 9), s.volumeUnit);
-            bare.setData(bare.index(row, 10), s.stock);
-            bare.setData(bare.index(row, 5), s.seriesUnit);
-        }
+        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, wellCount);
+        for (int row = 0; row < wellCount; ++row)
+            writeRowAsApplied(&bare, row, s, series.at(row));
     }
 }
 
@@ -135,39 +154,64 @@ void BM_Load(benchmark::State &state)
         QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, savedPlate(++k % 2)));
 }
 
+// One streaming pass over the file's bytes, every attribute into its cell.
+void loadIntoBareTable(const QString &fileName, QStandardItemModel *bare, const QStringList &keys)
+{
+    static const QStringList names = wellNames();
+    QFile file(fileName);
+    file.open(QFile::ReadOnly);
+    QXmlStreamReader reader(file.readAll());
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Well"))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const int row = names.indexOf(attributes.value(keys.at(0)).toString());
+        if (row < 0)
+            continue;
+        for (int column = 1; column < PlateColumn::Count; ++column)
+            bare->setData(bare->index(row, column), attributes.value(keys.at(column)).toString());
+    }
+}
+
 void BM_LoadFloor(benchmark::State &state)
 {
+    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    const QStringList keys = experimentKeys(window->model->columnKeys);
     int k = 0;
-    for (auto _ : state) {
-        QFile file(savedPlate(++k % 2));
-        file.open(QFile::ReadOnly | QFile::Text);
-        QDomDocument document;
-        document.setContent(&file);
-        int length = 0;
-        for (QDomElement well = document.documentElement().firstChildElement(); !well.isNull();
-             well = well.nextSiblingElement()) {
-            const QDomNamedNodeMap attributes = well.attributes();
-            for (int a = 0; a < attributes.count(); ++a)
-                length += attributes.item(a).nodeValue().size();
-        }
-        benchmark::DoNotOptimize(length);
-    }
+    for (auto _ : state)
+        loadIntoBareTable(savedPlate(++k % 2), &bare, keys);
 }
 
 void BM_Save(benchmark::State &state)
 {
+    const QString target = files->filePath(QStringLiteral("saved.xml"));
     for (auto _ : state) {
-        const QString xml = experimentDocument(plateTable(), experimentKeys(window->model->columnKeys)).toString(1);
-        benchmark::DoNotOptimize(xml.size());
+        QString error;
+        writeExperimentFile(target, experimentBytes(plateTable(), experimentKeys(window->model->columnKeys)),
+                            &error);
     }
 }
 
 void BM_SaveFloor(benchmark::State &state)
 {
-    const QDomDocument prebuilt = experimentDocument(plateTable(), experimentKeys(window->model->columnKeys));
+    const QString target = files->filePath(QStringLiteral("floor.xml"));
+    const QStringList keys = experimentKeys(window->model->columnKeys);
     for (auto _ : state) {
-        const QString xml = prebuilt.toString(1);
-        benchmark::DoNotOptimize(xml.size());
+        QSaveFile file(target);
+        file.open(QIODevice::WriteOnly);
+        QXmlStreamWriter writer(&file);
+        writer.setAutoFormatting(true);
+        writer.setAutoFormattingIndent(1);
+        writer.writeDTD(QStringLiteral("<!DOCTYPE TessaroDoc>"));
+        writer.writeStartElement(QStringLiteral("TessaroDoc"));
+        for (int row = 0; row < wellCount; ++row) {
+            writer.writeEmptyElement(QStringLiteral("Well"));
+            for (int column = 0; column < PlateColumn::Count; ++column)
+                writer.writeAttribute(keys.at(column), cellText(plateTable()->index(row, column).data()));
+            writer.writeAttribute(molarMassKey, cellText(plateTable()->index(row, 0).data(molarMassRole)));
+        }
+        writer.writeEndDocument();
+        file.commit();
     }
 }
 
@@ -181,15 +225,10 @@ void BM_Calculate(benchmark::State &state)
 void BM_CalculateFloor(benchmark::State &state)
 {
     selectWholePlate();
-    Calculator *calculator = window->selectionWidget->calculator;
-    QStringList names;
-    for (int row = 0; row < wellCount; ++row)
-        names.append(wellNames().at(wellCount - 1 - row));
-    const DilutionInputs inputs{names, calculator->concentrations, calculator->wellVolumes,
-                                calculator->stockConcentration, "ng/ul", "ng/ul", "ul"};
+    QPlainTextEdit bareText;
     for (auto _ : state) {
-        const QString text = procedureText(inputs, planDilution(inputs));
-        benchmark::DoNotOptimize(text.size());
+        const GatheredSeries series = gatherSeries(seriesRows(window->selectionWidget->proxyModel));
+        bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass)));
     }
 }
 
@@ -207,12 +246,18 @@ void BM_RecolourFloor(benchmark::State &state)
         window->plateView->view->viewport()->repaint();
 }
 
+// A new selection every time: the whole plate, then its first half.
 void BM_Select(benchmark::State &state)
 {
-    for (PaintedRect *well : qAsConst(window->plateView->wells))
-        well->setSelected(true);
-    for (auto _ : state)
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool half = ++k % 2;
+        for (int w = 0; w < wellCount; ++w)
+            window->plateView->wells.at(w)->setSelected(!half || w < wellCount / 2);
+        state.ResumeTiming();
         window->plateView->getSearchString();
+    }
 }
 
 void BM_SelectFloor(benchmark::State &state)
@@ -223,9 +268,117 @@ void BM_SelectFloor(benchmark::State &state)
         bare.setData(bare.index(row, 0), names.at(row));
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&bare);
-    const QString search = names.join(QLatin1Char('|'));
+    QTableView table;
+    table.setModel(&proxy);
+    const QString all = names.join(QLatin1Char('|'));
+    const QString half = names.mid(0, wellCount / 2).join(QLatin1Char('|'));
+    int k = 0;
+    for (auto _ : state) {
+        proxy.setFilterRegExp(++k % 2 ? half : all);
+        table.selectColumn(0);
+        proxy.sort(0);
+    }
+}
+
+// Undo and redo of a full-plate apply, alternately.
+void BM_UndoRedo(benchmark::State &state)
+{
+    selectWholePlate();
+    setForm(settings[0]);
+    window->dilutionDefiner->ui->applyButton->click();
+    setForm(settings[1]);
+    window->dilutionDefiner->ui->applyButton->click();
+    int k = 0;
+    for (auto _ : state) {
+        if (++k % 2)
+            window->undoStack->undo();
+        else
+            window->undoStack->redo();
+    }
+}
+
+void BM_UndoRedoFloor(benchmark::State &state)
+{
+    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    Converter converter;
+    const QList<double> first = seriesValues(exponentialMode, settings[0].minVal, settings[0].maxVal, wellCount);
+    const QList<double> second = seriesValues(exponentialMode, settings[1].minVal, settings[1].maxVal, wellCount);
+    int k = 0;
+    for (auto _ : state) {
+        const bool back = ++k % 2;
+        for (int row = 0; row < wellCount; ++row)
+            writeRowAsApplied(&bare, row, settings[back ? 0 : 1], (back ? first : second).at(row));
+    }
+}
+
+// What a user waits for, through the real window with events processed:
+// from the release of a rubber band over the whole plate, and from the
+// click of the apply button, until the plate has repainted.
+void BM_ReleaseToRepaint(benchmark::State &state)
+{
+    QWidget *viewport = window->plateView->view->viewport();
+    const QPoint start = window->plateView->view->mapFromScene(QPointF(45, 45));
+    const QPoint end = window->plateView->view->mapFromScene(QPointF(50 * 12 + 50, 50 * 8 + 50));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent move(QEvent::MouseMove, end, viewport->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+        viewport->repaint();
+        QApplication::processEvents();
+    }
+}
+
+void BM_ClickToRepaint(benchmark::State &state)
+{
+    selectWholePlate();
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setForm(settings[++k % 2]);
+        state.ResumeTiming();
+        QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+        window->plateView->view->viewport()->repaint();
+        QApplication::processEvents();
+    }
+}
+
+// Files of many records, the last one for each well winning.
+QString manyRecords(int count)
+{
+    const QString fileName = files->filePath(QStringLiteral("records%1.xml").arg(count));
+    if (QFile::exists(fileName))
+        return fileName;
+    QFile plate(savedPlate(0));
+    plate.open(QFile::ReadOnly);
+    const QList<QByteArray> lines = plate.readAll().split('\n');
+    QByteArray body;
+    for (int k = 0; k < count; ++k)
+        body += lines.at(2 + k % wellCount) + '\n';
+    QFile file(fileName);
+    file.open(QFile::WriteOnly);
+    file.write("<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n" + body + "</TessaroDoc>\n");
+    return fileName;
+}
+
+void BM_LoadMany(benchmark::State &state)
+{
+    const QString fileName = manyRecords(int(state.range(0)));
     for (auto _ : state)
-        proxy.setFilterRegExp(search);
+        QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName));
+}
+
+void BM_LoadManyFloor(benchmark::State &state)
+{
+    const QString fileName = manyRecords(int(state.range(0)));
+    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    const QStringList keys = experimentKeys(window->model->columnKeys);
+    for (auto _ : state)
+        loadIntoBareTable(fileName, &bare, keys);
 }
 
 BENCHMARK(BM_Apply)->Unit(benchmark::kMicrosecond);
@@ -240,6 +393,12 @@ BENCHMARK(BM_Recolour)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecolourFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Select)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReleaseToRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClickToRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMany)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadManyFloor)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
 
 // Collects the medians and prints each action beside its floor.
 class TableReporter : public benchmark::BenchmarkReporter
@@ -250,25 +409,45 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") {
+                std::string name = run.run_name.function_name;
+                if (!run.run_name.args.empty())
+                    name += "/" + run.run_name.args;
+                medians[name] = run.GetAdjustedRealTime();
+            }
         }
     }
 
     void Finalize() override
     {
-        const char *actions[][2] = {{"Apply", "apply of the form"},
-                                    {"Load", "load of a full-plate file"},
-                                    {"Save", "save of a full plate"},
-                                    {"Calculate", "pipetting calculation and text"},
-                                    {"Recolour", "updateColors and one repaint"},
-                                    {"Select", "search string and table filter"}};
-        std::printf("| action (96 wells) | median | floor | ratio |\n|---|---|---|---|\n");
+        const char *actions[][3] = {{"Apply", "apply of the form", "2"},
+                                    {"Load", "load of a full-plate file", "2"},
+                                    {"Save", "save of a full plate", "2"},
+                                    {"Calculate", "pipetting calculation and text", "2"},
+                                    {"Recolour", "updateColors and one repaint", "-"},
+                                    {"Select", "a new selection, its filter and table", "2"},
+                                    {"UndoRedo", "undo or redo of a full-plate apply", "2"},
+                                    {"LoadMany/1000", "load of 1,000 records", "2"},
+                                    {"LoadMany/10000", "load of 10,000 records", "2"},
+                                    {"LoadMany/178000", "load of 178,000 records (50 MB)", "2"}};
+        std::printf("| action (96 wells) | median | floor | ratio | goal |\n|---|---|---|---|---|\n");
         for (const auto &action : actions) {
-            const double time = medians["BM_" + std::string(action[0])];
-            const double floor = medians["BM_" + std::string(action[0]) + "Floor"];
-            std::printf("| %s | %.0f us | %.0f us | %.2f |\n", action[1], time, floor, time / floor);
+            std::string name = action[0];
+            std::string floorName = name;
+            const auto slash = name.find('/');
+            if (slash != std::string::npos)
+                floorName = name.substr(0, slash) + "Floor" + name.substr(slash);
+            else
+                floorName += "Floor";
+            const double time = medians["BM_" + name];
+            const double floor = medians["BM_" + floorName];
+            std::printf("| %s | %.0f us | %.0f us | %.2f | %s |\n", action[1], time, floor, time / floor,
+                        action[2][0] == '-' ? "-" : "at most 2");
         }
+        std::printf("| release of a full-plate rubber band to repaint | %.1f ms | - | - | under 16 ms |\n",
+                    medians["BM_ReleaseToRepaint"] / 1000);
+        std::printf("| click of Apply to repaint | %.1f ms | - | - | under 16 ms |\n",
+                    medians["BM_ClickToRepaint"] / 1000);
     }
 
 private:

@@ -188,6 +188,8 @@ void PlateView::updateColors()
 
 void PlateView::setWellNotes(const QHash<int, QStringList> &notes)
 {
+    if (notes == wellNotes)
+        return;
     wellNotes = notes;
     for (int r = 0; r < wells.size(); ++r) {
         wells.at(r)->findingMark = wellNotes.contains(r);

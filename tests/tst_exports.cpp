@@ -97,7 +97,7 @@ void ExportsTest::goldenFiles_data()
     const QString worked = QFINDTESTDATA("data/worked-example.xml");
     const QString two = QFINDTESTDATA("data/two-series.xml");
     const QString a1ToA4 = QStringLiteral("--wells=A1,A2,A3,A4");
-    for (const QString &format : {"platemap", "wells", "transfers", "gwl"}) {
+    for (const QString format : {"platemap", "wells", "transfers", "gwl"}) {
         const QString name = format == QLatin1String("gwl") ? format : format + ".csv";
         QTest::addRow("worked example, %s", qPrintable(format))
             << QStringList{"export", format, worked, a1ToA4} << "worked-example." + name;
