@@ -35,6 +35,7 @@ private slots:
     void saveOnAFullDiskKeepsTheOldFile();
     void hostileFiles_data();
     void hostileFiles();
+    void fileChangedWhileReadIsIgnored();
 
 private:
     QTemporaryDir dir;
@@ -221,6 +222,29 @@ void FileSafetyTest::hostileFiles()
         QVERIFY2(boxes.boxes.first().text.startsWith(message.arg(fileName)), qPrintable(boxes.boxes.first().text));
     }
     QCOMPARE(window->loadNotice->text(), notice);
+    QCOMPARE(PlateHarness::cellTexts(plate), expected);
+}
+
+// What is checked is what is written: a file replaced right after it was
+// read (as another program saving it would) changes nothing of what loads.
+void FileSafetyTest::fileChangedWhileReadIsIgnored()
+{
+    const QString fileName = dir.filePath("changing.xml");
+    auto write = [&fileName](const QByteArray &bytes) {
+        QFile file(fileName);
+        return file.open(QFile::WriteOnly | QFile::Truncate) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(document(sampleRecord("A1", "checked"))));
+    QByteArray bytes;
+    QString error;
+    QVERIFY(readExperimentFile(fileName, &bytes, &error));
+    QVERIFY(write(document(sampleRecord("B2", "unchecked <broken"))));
+
+    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    const QStringList expected = PlateHarness::fillOldAndExpect(plate, sampleChanges("A1", "checked"));
+    ExperimentContent content;
+    QVERIFY(readExperiment(bytes, experimentKeys(window->model->columnKeys), &content, &error));
+    writeRecords(content, plate);
     QCOMPARE(PlateHarness::cellTexts(plate), expected);
 }
 
