@@ -92,6 +92,13 @@ MainWindow::MainWindow()
     connect(recoveryFile, &RecoveryFile::due, this, &MainWindow::writeRecoveryFile);
 }
 
+// The undo stack, a child, says it is clean once more as it ends, when this
+// window is no longer whole enough to hear it.
+MainWindow::~MainWindow()
+{
+    disconnect(undoStack, nullptr, this, nullptr);
+}
+
 QAction *MainWindow::createAction(const QString &text, const QString &icon, QKeySequence::StandardKey key,
                                   const QString &statusTip)
 {

@@ -31,6 +31,7 @@ class MainWindow : public QMainWindow
 
 public:
     MainWindow();
+    ~MainWindow() override;
 
     // opens an experiment file as Open does, for a file named at start-up
     void openFile(const QString &fileName);
