@@ -68,9 +68,9 @@ bool procedureOf(const QList<SeriesRow> &rows, QString *text)
         return false;
     }
     const DilutionPlan plan = planDilution(series.inputs, series.molarMass);
-    if (!plan.allFinite) {
-        say(stderr, tr("The plan holds a volume that is not a finite number. Check the stock concentration and "
-                       "the units of the selected wells.\n"));
+    const QString refusal = planRefusal(series.inputs, plan);
+    if (!refusal.isEmpty()) {
+        say(stderr, refusal + QLatin1Char('\n'));
         return false;
     }
     *text = procedureText(series.inputs, plan);

@@ -24,17 +24,11 @@ QString tr(const char *text)
     return QCoreApplication::translate("Exports", text);
 }
 
-// The shortest text that reads back as the same double.
-QString number(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 // A cell as the exports write it: numbers in their shortest form, text as it is.
 QString cell(const QVariant &value)
 {
     if (value.userType() == QMetaType::Double)
-        return number(value.toDouble());
+        return shortestNumber(value.toDouble());
     return value.toString();
 }
 
@@ -154,9 +148,9 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
         if (!holdsSeries(row))
             continue;
         lines.append({exportWellName(row.well), row.dilutionName, row.sample, row.buffer, cell(row.concentration),
-                      row.concentrationUnit, number(row.stockVolume), number(row.bufferVolume),
-                      number(row.wellVolume), row.volumeUnit, number(row.stockConcentration), row.stockUnit,
-                      number(row.molarMass)});
+                      row.concentrationUnit, shortestNumber(row.stockVolume),
+                      shortestNumber(row.bufferVolume), shortestNumber(row.wellVolume), row.volumeUnit,
+                      shortestNumber(row.stockConcentration), row.stockUnit, shortestNumber(row.molarMass)});
     }
     return csv(lines);
 }
@@ -185,10 +179,9 @@ bool transfers(const QList<SeriesRow> &rows, TransferMethod method, QList<Transf
         return true;
     }
     const DilutionPlan plan = planDilution(in, series.molarMass);
-    if (!plan.allFinite) {
-        *error = tr("The plan holds a volume that is not a finite number.");
+    *error = planRefusal(in, plan);
+    if (!error->isEmpty())
         return false;
-    }
     steps->append({stock, a1, mix, a1, toUl(plan.stockVolume, in.volumeUnit)});
     steps->append({buffer, a1, mix, a1, toUl(plan.volumes.at(0) - plan.stockVolume, in.volumeUnit)});
     const int n = plan.volumes.size();
@@ -211,7 +204,8 @@ QByteArray transferListCsv(const QList<Transfer> &steps)
                               QStringLiteral("Transfer Volume")}};
     for (const Transfer &step : steps) {
         lines.append({step.sourceRack, exportWellName(step.sourceWell), step.destinationRack,
-                      exportWellName(step.destinationWell), number(std::round(step.volume * 1000) / 1000)});
+                      exportWellName(step.destinationWell),
+                      shortestNumber(std::round(step.volume * 1000) / 1000)});
     }
     return csv(lines);
 }

@@ -264,7 +264,7 @@ void MainWindow::newLetter()
 {
     if (!maybeSave())
         return;
-    auto *plate = static_cast<QStandardItemModel *>(selectionWidget->proxyModel->sourceModel());
+    auto *plate = static_cast<QStandardItemModel *>(plateTable());
     const int n = plate->columnCount();
     plate->removeColumns(1, n - 1);
     for (int i = 1; i < n; ++i) {
@@ -291,7 +291,7 @@ bool MainWindow::saveExperiment()
 {
     const QStringList keys = experimentKeys(model->columnKeys);
     diagnostic() << "hslist" << keys;
-    const QByteArray bytes = experimentBytes(selectionWidget->proxyModel->sourceModel(), keys);
+    const QByteArray bytes = experimentBytes(plateTable(), keys);
     diagnostic().noquote() << QString::fromUtf8(bytes);
 
     QFileDialog dialog(this, tr("Choose a file name"), currentFile.isEmpty() ? QStringLiteral(".") : currentFile,
@@ -350,7 +350,7 @@ bool MainWindow::readFile(const QString &fileName)
     const bool readable = readExperiment(bytes, keys, &content, &error);
     if (readable) {
         BulkWrite bulk(selectionWidget->proxyModel);
-        writeRecords(content, selectionWidget->proxyModel->sourceModel());
+        writeRecords(content, plateTable());
     }
     QApplication::restoreOverrideCursor();
     if (!readable) {
@@ -507,7 +507,7 @@ void MainWindow::setCurrentFile(const QString &fileName)
 void MainWindow::writeRecoveryFile()
 {
     if (workInProgress)
-        recoveryFile->write(experimentBytes(selectionWidget->proxyModel->sourceModel(),
+        recoveryFile->write(experimentBytes(plateTable(),
                                             experimentKeys(model->columnKeys)));
 }
 

@@ -37,12 +37,9 @@ void Calculator::calculateQuantities(const QStringList &wellNames, const QList<d
                                 stockUnit, concentrationUnit, volumeUnit};
     const DilutionPlan plan = planDilution(inputs);
     dilutionVolumes = plan.volumes;
-    // A unit the converter does not know yields no usable volume; a
-    // procedure made of them would read as plain buffer.
-    if (!plan.allFinite) {
-        warn(tr("The plan holds a volume that is not a finite number. Check the stock concentration and the "
-                "units of the selected wells: stock %1 %2, series unit \"%3\", volume unit \"%4\".")
-                     .arg(procedureNumber(stockConcentration), stockUnit, concentrationUnit, volumeUnit));
+    const QString refusal = planRefusal(inputs, plan);
+    if (!refusal.isEmpty()) {
+        warn(refusal);
         return;
     }
     if (plan.sampleAboveStock) {

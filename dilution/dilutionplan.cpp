@@ -4,6 +4,7 @@
 #include "model/diagnostics.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <cmath>
 
@@ -25,6 +26,24 @@ double nextVolume(const DilutionInputs &in, double previousVolume, int j)
 QString procedureNumber(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+QString shortestNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan)
+{
+    // A unit the converter does not know yields no usable volume; a
+    // procedure made of them would read as plain buffer.
+    if (plan.allFinite)
+        return QString();
+    return QCoreApplication::translate("Calculator",
+                                       "The plan holds a volume that is not a finite number. Check the stock "
+                                       "concentration and the units of the selected wells: stock %1 %2, series "
+                                       "unit \"%3\", volume unit \"%4\".")
+            .arg(procedureNumber(in.stockConcentration), in.stockUnit, in.concentrationUnit, in.volumeUnit);
 }
 
 DilutionPlan planDilution(const DilutionInputs &in)

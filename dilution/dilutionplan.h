@@ -41,5 +41,11 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass);
 // The bench procedure for a plan, line by line, without a final line break.
 QString procedureText(const DilutionInputs &in, const DilutionPlan &plan);
 
+// Why no procedure can be made from a plan whose volumes are not all finite
+// numbers, or an empty text when it can.
+QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan);
+
 // Every volume and amount in the procedure and its warnings is written this way.
 QString procedureNumber(double value);
+// The shortest text that reads back as the same double, for tables and exports.
+QString shortestNumber(double value);

@@ -4,7 +4,6 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +19,6 @@ bool higherConcentration(double a, double b)
     if (std::isnan(b))
         return true;
     return a > b;
-}
-
-QString number(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString tr(const char *text)
@@ -87,12 +81,12 @@ GatheredSeries gatherSeries(const QList<SeriesRow> &rows)
     const QList<QPair<QString, QStringList>> properties = {
         {tr("sample"), distinct(held, [](const SeriesRow &row) { return row.sample; })},
         {tr("stock"), distinct(held, [](const SeriesRow &row) {
-             return number(row.stockConcentration) + QLatin1Char(' ') + row.stockUnit;
+             return shortestNumber(row.stockConcentration) + QLatin1Char(' ') + row.stockUnit;
          })},
         {tr("series unit"), distinct(held, [](const SeriesRow &row) { return row.concentrationUnit; })},
         {tr("volume unit"), distinct(held, [](const SeriesRow &row) { return row.volumeUnit; })},
         {tr("molar mass"), distinct(held, [](const SeriesRow &row) {
-             return number(row.molarMass) + QStringLiteral(" g/mol");
+             return shortestNumber(row.molarMass) + QStringLiteral(" g/mol");
          })},
     };
     for (const auto &property : properties) {
