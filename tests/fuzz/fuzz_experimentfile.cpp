@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the experiment file reader that Open uses, on the
-// same bytes, writing into a real plate table under the real proxy, and checks after every
-// input that the plate still has its 96 wells, 12 columns and well names.
+// same bytes, writing into a real plate table under the real proxy, and
+// checks after every input that the plate still has its 96 wells, 12
+// columns and well names.
+
+#include "fuzzcheck.h"
 
 #include "app/experimentfile.h"
 #include "model/bulkwrite.h"
@@ -12,20 +15,6 @@
 #include <QStandardItemModel>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "plate damaged: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -3,6 +3,8 @@
 // widgets, so that it runs thousands of inputs a second. It checks that a
 // refused file says why and that no record reaches a row it does not name.
 
+#include "fuzzcheck.h"
+
 #include "app/experimentfile.h"
 #include "model/model.h"
 #include "model/wellnames.h"
@@ -11,20 +13,6 @@
 #include <QStandardItemModel>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "reader fault: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
