@@ -39,6 +39,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -453,9 +454,9 @@ void MainWindow::runChecks()
 
 void MainWindow::showCheckSummary()
 {
-    QStringList shown;
+    QSet<QString> shown;
     for (int row = 0; row < selectionWidget->proxyModel->rowCount(); ++row)
-        shown.append(selectionWidget->proxyModel->index(row, PlateColumn::Well).data().toString());
+        shown.insert(selectionWidget->proxyModel->index(row, PlateColumn::Well).data().toString());
     QStringList problems;
     for (const Finding &finding : qAsConst(findings)) {
         const bool ofShownWell = shown.contains(finding.well);
@@ -492,8 +493,11 @@ void MainWindow::markSaved()
 void MainWindow::setModified(bool modified)
 {
     workInProgress = modified;
-    // Before any file the title has no marker to show.
-    setWindowModified(modified && !currentFile.isEmpty());
+    // Before any file the title has no marker to show. Every written cell
+    // lands here, and rebuilding an unchanged title is not free.
+    const bool marked = modified && !currentFile.isEmpty();
+    if (isWindowModified() != marked)
+        setWindowModified(marked);
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)

@@ -4,10 +4,11 @@
 #include "model/model.h"
 
 #include <QCoreApplication>
-#include <QMap>
+#include <QHash>
 #include <QSettings>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -88,6 +89,40 @@ double preDilution(double stockVolumeUl, double minimum)
     return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - 1e-9));
 }
 
+// What makes rows one series. The numbers are kept as their bits, so that
+// two rows are one series exactly when every cell reads the same.
+struct SeriesKey
+{
+    QString dilutionName, sample;
+    quint64 stockConcentration;
+    QString stockUnit, concentrationUnit, volumeUnit;
+    quint64 molarMass;
+
+    bool operator==(const SeriesKey &other) const
+    {
+        return dilutionName == other.dilutionName && sample == other.sample
+                && stockConcentration == other.stockConcentration && stockUnit == other.stockUnit
+                && concentrationUnit == other.concentrationUnit && volumeUnit == other.volumeUnit
+                && molarMass == other.molarMass;
+    }
+};
+
+uint qHash(const SeriesKey &key, uint seed = 0)
+{
+    for (uint part : {::qHash(key.dilutionName), ::qHash(key.sample), ::qHash(key.stockConcentration),
+                      ::qHash(key.stockUnit), ::qHash(key.concentrationUnit), ::qHash(key.volumeUnit),
+                      ::qHash(key.molarMass)})
+        seed ^= part + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+quint64 bitsOf(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 } // namespace
 
 PipettingLimits PipettingLimits::load()
@@ -165,22 +200,23 @@ QList<Finding> checkSeries(const QList<SeriesRow> &rows, const DilutionInputs &i
 
 QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
 {
-    QMap<QString, QList<SeriesRow>> series;
-    QStringList order;
+    QHash<SeriesKey, int> seriesByKey;
+    QList<QList<SeriesRow>> series;
     for (const SeriesRow &row : rows) {
         if (row.concentration.toString().isEmpty())
             continue;
-        const QString key = QStringList{row.dilutionName, row.sample, QString::number(row.stockConcentration, 'g', 17),
-                                        row.stockUnit, row.concentrationUnit, row.volumeUnit,
-                                        QString::number(row.molarMass, 'g', 17)}
-                                    .join(QChar(0x1f));
-        if (!series.contains(key))
-            order.append(key);
-        series[key].append(row);
+        const SeriesKey key{row.dilutionName, row.sample,     bitsOf(row.stockConcentration), row.stockUnit,
+                            row.concentrationUnit, row.volumeUnit, bitsOf(row.molarMass)};
+        const auto found = seriesByKey.constFind(key);
+        if (found != seriesByKey.cend()) {
+            series[*found].append(row);
+            continue;
+        }
+        seriesByKey.insert(key, series.size());
+        series.append({row});
     }
     QList<Finding> findings;
-    for (const QString &key : qAsConst(order)) {
-        const QList<SeriesRow> &members = series.value(key);
+    for (const QList<SeriesRow> &members : qAsConst(series)) {
         const GatheredSeries gathered = gatherSeries(members);
         if (!gathered.refusal.isEmpty())
             continue;

@@ -8,6 +8,7 @@
 #include "plate/viewevents.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneHelpEvent>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
@@ -65,6 +66,7 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     connect(view, SIGNAL(mouseReleased()), this, SLOT(getSearchString()));
     view->setFocusPolicy(Qt::StrongFocus);
     view->installEventFilter(this);
+    scene->installEventFilter(this);
     wells.first()->focusMark = true;
     if (parent)
         view->setGeometry(0, 0, parent->width(), parent->height());
@@ -89,6 +91,14 @@ bool PlateView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
+    // Made only when asked for: a plate change then costs no text at all.
+    if (watched == scene && event->type() == QEvent::GraphicsSceneHelp) {
+        const QPointF place = static_cast<QGraphicsSceneHelpEvent *>(event)->scenePos();
+        for (int r = 0; r < wells.size(); ++r) {
+            if (wells.at(r)->sceneBoundingRect().contains(place))
+                wells.at(r)->setToolTip(wellToolTip(r));
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -182,7 +192,6 @@ void PlateView::updateColors()
         well->wellLabel = plate->index(r, PlateColumn::DilutionName).data(Qt::DisplayRole);
         well->update();
     }
-    updateToolTips();
     view->viewport()->update();
 }
 
@@ -195,28 +204,24 @@ void PlateView::setWellNotes(const QHash<int, QStringList> &notes)
         wells.at(r)->findingMark = wellNotes.contains(r);
         wells.at(r)->update();
     }
-    updateToolTips();
 }
 
-void PlateView::updateToolTips()
+QString PlateView::wellToolTip(int row) const
 {
     const QAbstractItemModel *plate = proxyModel->sourceModel();
-    const int count = std::min(plate->rowCount(), static_cast<int>(wells.size()));
-    for (int r = 0; r < count; ++r) {
-        auto text = [plate, r](int column) {
-            const QVariant value = plate->index(r, column).data(Qt::DisplayRole);
-            bool number = false;
-            const double asNumber = value.toDouble(&number);
-            return number ? procedureNumber(asNumber) : value.toString();
-        };
-        QStringList lines{wellNames.at(r)};
-        if (!text(PlateColumn::Concentration).isEmpty()) {
-            const QString volumeUnit = text(PlateColumn::VolumeUnits);
-            lines << tr("Concentration: %1 %2").arg(text(PlateColumn::Concentration), text(PlateColumn::ConcUnits))
-                  << tr("Stock volume: %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
-                  << tr("Buffer volume: %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
-        }
-        lines += wellNotes.value(r);
-        wells.at(r)->setToolTip(lines.join(QLatin1Char('\n')));
+    auto text = [plate, row](int column) {
+        const QVariant value = plate->index(row, column).data(Qt::DisplayRole);
+        bool number = false;
+        const double asNumber = value.toDouble(&number);
+        return number ? procedureNumber(asNumber) : value.toString();
+    };
+    QStringList lines{wellNames.at(row)};
+    if (!text(PlateColumn::Concentration).isEmpty()) {
+        const QString volumeUnit = text(PlateColumn::VolumeUnits);
+        lines << tr("Concentration: %1 %2").arg(text(PlateColumn::Concentration), text(PlateColumn::ConcUnits))
+              << tr("Stock volume: %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
+              << tr("Buffer volume: %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
     }
+    lines += wellNotes.value(row);
+    return lines.join(QLatin1Char('\n'));
 }

@@ -27,13 +27,18 @@ public slots:
     void getSearchString();
     void updateColors();
     // marks the wells that have notes (what cannot be pipetted), by row of
-    // the plate table, and adds the notes to the wells' tool tips
+    // the plate table; the notes end the wells' tool tips
     void setWellNotes(const QHash<int, QStringList> &notes);
+
+public:
+    // a well's tool tip: its name, concentration, volumes and notes, as the
+    // plate table holds them now
+    QString wellToolTip(int row) const;
 
 protected:
     // the plate from the keyboard: arrows move the focus mark, Space toggles
     // its well, Shift+arrows extend from where the selection began, Ctrl+A
-    // selects every well
+    // selects every well; a well's tool tip is made as it is about to show
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -50,8 +55,6 @@ public:
 
 private:
     bool handleKey(QKeyEvent *event);
-    // every well's tool tip: its name, concentration, volumes and notes
-    void updateToolTips();
     void moveFocusMark(int well);
 
     // the well with the focus mark, and where a Shift selection starts

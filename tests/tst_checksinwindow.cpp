@@ -8,12 +8,14 @@
 #include "plate/paintedrect.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
+#include "plate/viewevents.h"
 #include "plateharness.h"
 #include "workedexamples.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGraphicsView>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -21,6 +23,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 // The checks before the bench where the user looks: hatched cells with tool
@@ -41,6 +44,7 @@ private slots:
 private:
     void applyWorkedExample(const QString &stock);
     QModelIndex shownCell(const QString &well, int column) const;
+    QString hoveredToolTip(int well) const;
 
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -84,6 +88,17 @@ QModelIndex ChecksInWindowTest::shownCell(const QString &well, int column) const
     return QModelIndex();
 }
 
+// The tool tip the plate shows when the pointer rests on a well.
+QString ChecksInWindowTest::hoveredToolTip(int well) const
+{
+    QToolTip::hideText();
+    QGraphicsView *view = window->plateView->view;
+    const QPoint place = view->mapFromScene(window->plateView->wells.at(well)->sceneBoundingRect().center());
+    QHelpEvent help(QEvent::ToolTip, place, view->viewport()->mapToGlobal(place));
+    QApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::text();
+}
+
 void ChecksInWindowTest::workedExampleHasNoFinding()
 {
     applyWorkedExample("1000");
@@ -95,9 +110,12 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
         QVERIFY(!well->findingMark);
     QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
     // Every well tells its name, concentration and volumes.
-    QCOMPARE(window->plateView->wells.at(0)->toolTip(),
+    QCOMPARE(hoveredToolTip(0),
              QStringLiteral("A1\nConcentration: 12.5 ng/ul\nStock volume: 1.25 ul\nBuffer volume: 98.75 ul"));
-    QCOMPARE(window->plateView->wells.at(4)->toolTip(), QStringLiteral("A5"));
+    QCOMPARE(hoveredToolTip(4), QStringLiteral("A5"));
+    // A change after a tool tip was shown shows in the next one.
+    window->undoAct->trigger();
+    QCOMPARE(hoveredToolTip(0), QStringLiteral("A1"));
 }
 
 void ChecksInWindowTest::strongStockIsMarked()
@@ -118,7 +136,7 @@ void ChecksInWindowTest::strongStockIsMarked()
     // The plate: A1 carries the mark and its tool tip names the problem.
     PaintedRect *wellA1 = window->plateView->wells.at(0);
     QVERIFY(wellA1->findingMark);
-    QVERIFY(wellA1->toolTip().contains(a1));
+    QVERIFY(hoveredToolTip(0).contains(a1));
     QVERIFY(!window->plateView->wells.at(12)->findingMark);
     QImage marked(40, 40, QImage::Format_ARGB32);
     marked.fill(Qt::white);
