@@ -2,6 +2,7 @@
 
 #include "model/converter.h"
 #include "model/diagnostics.h"
+#include "model/platetable.h"
 #include "model/wellnames.h"
 
 #include <QStandardItemModel>
@@ -51,22 +52,33 @@ Model *Model::of(const QAbstractItemModel *table)
 void Model::deferRecomputation()
 {
     ++deferrals;
+    plateTable->beginQuietWrites();
 }
 
 void Model::recomputeDeferred()
 {
-    if (--deferrals > 0)
+    if (--deferrals > 0) {
+        plateTable->endQuietWrites();
         return;
+    }
+    // Written quietly, the cells raised no itemChanged: the table names them.
+    for (int row : plateTable->quietlyWrittenRows())
+        deferredRows.insert(row);
     QList<int> rows = deferredRows.values();
     deferredRows.clear();
     std::sort(rows.begin(), rows.end());
     for (int row : qAsConst(rows))
         updateLine(plateTable->item(row, PlateColumn::Well));
+    // The announcement raises itemChanged for every cell it covers; those
+    // rows are computed already.
+    announcing = true;
+    plateTable->endQuietWrites();
+    announcing = false;
 }
 
 QStandardItemModel *Model::createPlateTable(QObject *parent)
 {
-    plateTable = new QStandardItemModel(wellCount, columnKeys.size(), parent);
+    plateTable = new PlateTable(wellCount, columnKeys.size(), parent);
     recomputers().insert(plateTable, this);
     // The table may end before its Model (it belongs to the selection table).
     connect(plateTable, &QObject::destroyed, this, [table = plateTable] { recomputers().remove(table); });
@@ -87,6 +99,8 @@ QStandardItemModel *Model::createPlateTable(QObject *parent)
 
 void Model::updateLine(QStandardItem *item)
 {
+    if (announcing)
+        return;
     const int row = item->index().row();
     diagnostic() << "updateLIne";
     diagnostic() << "indexfromitem" << row;

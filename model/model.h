@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/platetable.h"
+
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -53,8 +55,9 @@ public:
 
     // the Model that recomputes a plate table, if any
     static Model *of(const QAbstractItemModel *table);
-    // While deferred, a changed row is noted instead of recomputed; the
-    // last end recomputes each noted row once. Batches of writes use it.
+    // While deferred, the table takes its writes quietly and a changed row
+    // is noted instead of recomputed; the last end recomputes each noted
+    // row once and then tells the views. Batches of writes use it.
     void deferRecomputation();
     void recomputeDeferred();
 
@@ -66,7 +69,7 @@ public slots:
 
 public:
     // the plate table, owned by the object given to createPlateTable
-    QStandardItemModel *plateTable = nullptr;
+    PlateTable *plateTable = nullptr;
     // the twelve column keys, in key form ("Stock_conc") or label form ("Stock conc")
     QStringList columnKeys;
 
@@ -79,4 +82,6 @@ private:
     // nested deferrals, and the rows changed meanwhile
     int deferrals = 0;
     QSet<int> deferredRows;
+    // the end of a batch is telling the views about its cells
+    bool announcing = false;
 };

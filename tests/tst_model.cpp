@@ -1,4 +1,5 @@
 #include "app/experimentfile.h"
+#include "model/bulkwrite.h"
 #include "model/converter.h"
 #include "model/model.h"
 #include "model/modqsortproxymodel.h"
@@ -7,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -29,6 +31,7 @@ private slots:
     void updateLine();
     void editingAnotherCellRewritesSameVolumes();
     void emptyUnitCellChangesNothing();
+    void batchTellsViewsOnceWithTheSameVolumes();
 
 private:
     void fillRow(int row, const QVariantList &values);
@@ -241,6 +244,47 @@ void ModelTest::emptyUnitCellChangesNothing()
         if (row != 5)
             QVERIFY(!cell(row, PlateColumn::StockVolume).isValid());
     }
+}
+
+// A batch of writes leaves the cells that the same writes one by one leave,
+// and tells its listeners once, at its end, over every cell it wrote.
+void ModelTest::batchTellsViewsOnceWithTheSameVolumes()
+{
+    fillRow(3, {"ng/ul", "ng/ul", 10.0, 100.0, 50.0});
+    fillRow(7, {"uM", "ng/ul", 2.0, 500.0, 80.0});
+
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(table);
+    QSignalSpy changes(table, &QAbstractItemModel::dataChanged);
+    {
+        BulkWrite outer(&proxy);
+        fillRow(40, {"ng/ul", "ng/ul", 10.0, 100.0, 50.0});
+        {
+            BulkWrite inner(&proxy);
+            fillRow(44, {"uM", "ng/ul", 2.0, 500.0, 80.0});
+        }
+        QCOMPARE(changes.count(), 0);
+        // Read back in the batch, a cell holds what was written to it.
+        QCOMPARE(cell(44, PlateColumn::Concentration).toDouble(), 2.0);
+    }
+    QCOMPARE(changes.count(), 1);
+    const QModelIndex topLeft = changes.first().at(0).toModelIndex();
+    const QModelIndex bottomRight = changes.first().at(1).toModelIndex();
+    QCOMPARE(topLeft.row(), 40);
+    QCOMPARE(bottomRight.row(), 44);
+    QVERIFY(topLeft.column() <= PlateColumn::Concentration);
+    QVERIFY(bottomRight.column() >= PlateColumn::StockConcUnits);
+    for (int column = PlateColumn::Well + 1; column < PlateColumn::Count; ++column) {
+        QCOMPARE(cell(40, column), cell(3, column));
+        QCOMPARE(cell(44, column), cell(7, column));
+    }
+    QCOMPARE(cell(40, PlateColumn::StockVolume).toDouble(), 5.0);
+
+    // After the batch, a single write is told and recomputed at once again.
+    QSignalSpy items(table, &QStandardItemModel::itemChanged);
+    table->setData(table->index(40, PlateColumn::Concentration), 20.0, Qt::EditRole);
+    QCOMPARE(cell(40, PlateColumn::StockVolume).toDouble(), 10.0);
+    QCOMPARE(items.count(), 3);
 }
 
 QTEST_GUILESS_MAIN(ModelTest)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStandardItemModel>
+
+// The plate table: a standard item model that can also take a batch of
+// writes quietly. While quiet, a write changes its cell without telling the
+// views and listeners one cell at a time; the batch's end tells them once,
+// with one dataChanged over every cell written, and names the rows written.
+class PlateTable : public QStandardItemModel
+{
+    Q_OBJECT
+
+public:
+    PlateTable(int rows, int columns, QObject *parent);
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // Batches nest; only the outermost end announces the writes.
+    void beginQuietWrites();
+    // the rows written since the outermost batch began, in table order
+    QList<int> quietlyWrittenRows() const;
+    // Returns whether this ended the outermost batch.
+    bool endQuietWrites();
+
+private:
+    int quietDepth = 0;
+    bool signalsWereBlocked = false;
+    // the rectangle of the cells written while quiet, and their rows
+    int top = 0, bottom = -1, left = 0, right = -1;
+    QVector<bool> writtenRows;
+};
