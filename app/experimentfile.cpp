@@ -187,7 +187,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                     return false;
                 }
             }
-            const int row = names.indexOf(attributes.value(keys.at(PlateColumn::Well)).toString());
+            const int row = wellIndex(attributes.value(keys.at(PlateColumn::Well)).toString());
             if (row < 0) {
                 ++content->skippedRecords;
                 break;

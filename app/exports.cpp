@@ -62,7 +62,7 @@ bool holdsSeries(const SeriesRow &row)
 // Where a plate well is on a liquid handler: counted down the columns.
 int platePosition(const QString &well)
 {
-    const int row = wellNames().indexOf(well);
+    const int row = wellIndex(well);
     return (row % plateColumns) * plateRows + row / plateColumns + 1;
 }
 

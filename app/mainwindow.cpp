@@ -437,11 +437,10 @@ void MainWindow::runChecks()
     findings = checkPlate(seriesRows(plateTable()), limits);
     QHash<QPair<int, int>, QString> cellNotes;
     QHash<int, QStringList> wellNotes;
-    const QStringList names = wellNames();
     for (const Finding &finding : qAsConst(findings)) {
         // A finding of the mixing tube belongs to the series' first well.
         const QString well = finding.well.isEmpty() ? finding.seriesWells.value(0) : finding.well;
-        const int row = names.indexOf(well);
+        const int row = wellIndex(well);
         if (row < 0)
             continue;
         QString &note = cellNotes[{row, finding.column}];
@@ -581,9 +580,8 @@ Report MainWindow::shownReport() const
 {
     QList<SeriesRow> rows = seriesRows(selectionWidget->proxyModel);
     // In plate order, whatever column the table is sorted by.
-    const QStringList names = wellNames();
-    std::sort(rows.begin(), rows.end(), [&names](const SeriesRow &a, const SeriesRow &b) {
-        return names.indexOf(a.well) < names.indexOf(b.well);
+    std::sort(rows.begin(), rows.end(), [](const SeriesRow &a, const SeriesRow &b) {
+        return wellIndex(a.well) < wellIndex(b.well);
     });
     return Report{rows, currentFile, textEdit->toPlainText(), checkPlate(rows, limits)};
 }

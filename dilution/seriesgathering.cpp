@@ -4,9 +4,11 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -38,6 +40,29 @@ QStringList distinct(const QList<SeriesRow> &rows, Describe describe)
     }
     return values;
 }
+
+// A number with its unit as text. Writing a number out takes far longer
+// than comparing it, and the rows of a series repeat the same one: a row
+// like the one before reuses its text.
+class NumberWithUnit
+{
+public:
+    QString operator()(double number, const QString &unit)
+    {
+        // Compared bit for bit: 0 and -0 read differently.
+        if (text.isNull() || std::memcmp(&number, &lastNumber, sizeof number) != 0 || unit != lastUnit) {
+            lastNumber = number;
+            lastUnit = unit;
+            text = shortestNumber(number) + unit;
+        }
+        return text;
+    }
+
+private:
+    double lastNumber = 0;
+    QString lastUnit;
+    QString text;
+};
 
 } // namespace
 
@@ -80,13 +105,13 @@ GatheredSeries gatherSeries(const QList<SeriesRow> &rows)
 
     const QList<QPair<QString, QStringList>> properties = {
         {tr("sample"), distinct(held, [](const SeriesRow &row) { return row.sample; })},
-        {tr("stock"), distinct(held, [](const SeriesRow &row) {
-             return shortestNumber(row.stockConcentration) + QLatin1Char(' ') + row.stockUnit;
+        {tr("stock"), distinct(held, [stock = NumberWithUnit()](const SeriesRow &row) mutable {
+             return stock(row.stockConcentration, QLatin1Char(' ') + row.stockUnit);
          })},
         {tr("series unit"), distinct(held, [](const SeriesRow &row) { return row.concentrationUnit; })},
         {tr("volume unit"), distinct(held, [](const SeriesRow &row) { return row.volumeUnit; })},
-        {tr("molar mass"), distinct(held, [](const SeriesRow &row) {
-             return shortestNumber(row.molarMass) + QStringLiteral(" g/mol");
+        {tr("molar mass"), distinct(held, [molarMass = NumberWithUnit()](const SeriesRow &row) mutable {
+             return molarMass(row.molarMass, QStringLiteral(" g/mol"));
          })},
     };
     for (const auto &property : properties) {
@@ -97,16 +122,22 @@ GatheredSeries gatherSeries(const QList<SeriesRow> &rows)
         }
     }
 
-    std::stable_sort(held.begin(), held.end(), [](const SeriesRow &a, const SeriesRow &b) {
-        return higherConcentration(a.concentration.toDouble(), b.concentration.toDouble());
+    // Sorted by place, so that whole rows are not moved about.
+    QVector<QPair<double, int>> order;
+    order.reserve(held.size());
+    for (int k = 0; k < held.size(); ++k)
+        order.append({held.at(k).concentration.toDouble(), k});
+    std::stable_sort(order.begin(), order.end(), [](const QPair<double, int> &a, const QPair<double, int> &b) {
+        return higherConcentration(a.first, b.first);
     });
     DilutionInputs &in = series.inputs;
-    for (const SeriesRow &row : qAsConst(held)) {
+    for (const auto &place : qAsConst(order)) {
+        const SeriesRow &row = held.at(place.second);
         in.wellNames.append(row.well);
-        in.concentrations.append(row.concentration.toDouble());
+        in.concentrations.append(place.first);
         in.wellVolumes.append(row.wellVolume);
     }
-    const SeriesRow &first = held.first();
+    const SeriesRow &first = held.at(order.first().second);
     in.stockConcentration = first.stockConcentration;
     in.stockUnit = first.stockUnit;
     in.concentrationUnit = first.concentrationUnit;

@@ -17,6 +17,17 @@ QString molarPrefix(const QString &unit)
     return unit.left(2);
 }
 
+// A concentration unit as the conversion reads it: its kind and the table
+// factors its amount and volume parts look up (0 for a part the tables do
+// not hold), and whether the tables hold it exactly.
+struct ParsedUnit
+{
+    enum Kind { Unknown, MassPerVolume, Molar } kind = Unknown;
+    double amount = 0;
+    double volume = 0;
+    bool known = false;
+};
+
 } // namespace
 
 double Converter::molarMass = 1.0;
@@ -28,6 +39,11 @@ double Converter::kindFactors[2][2] = {{0, 0}, {0, 0}};
 
 Converter::Converter(QObject *parent)
     : QObject(parent)
+{
+    fillTables();
+}
+
+void Converter::fillTables()
 {
     // The tables never change once filled; the plate fills them again on
     // every recomputed row otherwise.
@@ -173,41 +189,66 @@ double Converter::convert(double value, const QString &fromUnit, const QString &
     return convert(value, fromUnit, toUnit, molarMass);
 }
 
+namespace {
+
+// Reading a unit text takes longer than converting with it, and a plate
+// converts with a handful of units all the time: each is read once. A file
+// full of odd unit texts cannot make the cache grow without end.
+ParsedUnit parsedUnit(const QString &unit)
+{
+    static QHash<QString, ParsedUnit> cache;
+    const auto found = cache.constFind(unit);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() >= 64)
+        cache.clear();
+    Converter::fillTables();
+    ParsedUnit parsed;
+    const QString kind = Converter::unitKind(unit);
+    if (kind == massPerVolKind) {
+        const int slash = unit.indexOf(QLatin1Char('/'));
+        parsed.kind = ParsedUnit::MassPerVolume;
+        parsed.amount = Converter::massUnits.value(unit.left(slash));
+        parsed.volume = Converter::volumeUnits.value(unit.mid(slash + 1));
+        parsed.known = Converter::massUnits.contains(unit.section(QLatin1Char('/'), 0, 0))
+                && Converter::volumeUnits.contains(unit.section(QLatin1Char('/'), 1));
+    } else if (kind == molarKind) {
+        parsed.kind = ParsedUnit::Molar;
+        parsed.amount = Converter::molarUnits.value(molarPrefix(unit));
+        parsed.volume = Converter::volumeUnits.value(QStringLiteral("L"));
+        parsed.known = Converter::molarUnits.contains(unit);
+    }
+    return *cache.insert(unit, parsed);
+}
+
+} // namespace
+
 double Converter::convert(double value, const QString &fromUnit, const QString &toUnit, double molarMass)
 {
+    const ParsedUnit from = parsedUnit(fromUnit);
     // A known unit to itself is the value itself; through the base unit its
     // last digit could change (1000 ng/ul came back as 1000.0000000000002).
-    if (fromUnit == toUnit && knowsConcentrationUnit(fromUnit))
+    if (fromUnit == toUnit && from.known)
         return value;
-    const QString fromKind = unitKind(fromUnit);
-    const QString toKind = unitKind(toUnit);
-    if (fromKind.isEmpty() || toKind.isEmpty())
+    const ParsedUnit to = parsedUnit(toUnit);
+    if (from.kind == ParsedUnit::Unknown || to.kind == ParsedUnit::Unknown)
         return notANumber;
 
-    const double baseValue = fromKind == massPerVolKind
-            ? scaleMassPerVolume(value, fromUnit, forward)
-            : scaleMolar(value, fromUnit, forward);
-    const double f = fromKind == toKind ? 1.0 : fromKind == massPerVolKind ? 1 / molarMass : molarMass;
-    if (toKind == massPerVolKind)
-        return f * scaleMassPerVolume(baseValue, toUnit, reverse);
-    return scaleMolar(baseValue, toUnit, reverse) * f;
+    // The same steps as scaleMassPerVolume and scaleMolar, forward and back.
+    const double baseValue = (value * from.amount) / from.volume;
+    const double f = from.kind == to.kind ? 1.0 : from.kind == ParsedUnit::MassPerVolume ? 1 / molarMass : molarMass;
+    if (to.kind == ParsedUnit::MassPerVolume)
+        return f * (baseValue * (1 / (to.amount / to.volume)));
+    return (1 / (to.amount / to.volume)) * baseValue * f;
 }
 
 bool Converter::knowsVolumeUnit(const QString &unit)
 {
-    Converter converter;
+    fillTables();
     return volumeUnits.contains(unit);
 }
 
 bool Converter::knowsConcentrationUnit(const QString &unit)
 {
-    Converter converter;
-    const QString kind = unitKind(unit);
-    if (kind == molarKind)
-        return molarUnits.contains(unit);
-    if (kind == massPerVolKind) {
-        return massUnits.contains(unit.section(QLatin1Char('/'), 0, 0))
-                && volumeUnits.contains(unit.section(QLatin1Char('/'), 1));
-    }
-    return false;
+    return parsedUnit(unit).known;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -16,6 +17,9 @@ class Converter : public QObject
 
 public:
     explicit Converter(QObject *parent = nullptr);
+
+    // fills the unit tables once; every use of them after that is a lookup
+    static void fillTables();
 
     // kinds and unit names
     static QString unitKind(const QString &unit);

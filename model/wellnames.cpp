@@ -1,5 +1,7 @@
 #include "model/wellnames.h"
 
+#include <QHash>
+
 QString wellName(int row, int column)
 {
     const QChar letter(QLatin1Char('A' + row));
@@ -18,4 +20,16 @@ QStringList wellNames()
             names.append(wellName(row, column));
     }
     return names;
+}
+
+int wellIndex(const QString &name)
+{
+    static const QHash<QString, int> indexOfName = [] {
+        QHash<QString, int> byName;
+        const QStringList names = wellNames();
+        for (int k = 0; k < names.size(); ++k)
+            byName.insert(names.at(k), k);
+        return byName;
+    }();
+    return indexOfName.value(name, -1);
 }

@@ -12,3 +12,5 @@ constexpr int wellCount = plateRows * plateColumns;
 
 QString wellName(int row, int column);
 QStringList wellNames();
+// the plate-order index of a well name, or -1 for a text that names no well
+int wellIndex(const QString &name);

@@ -90,6 +90,10 @@ void ModelTest::wellNames()
     QCOMPARE(table->rowCount(), 96);
     QCOMPARE(table->columnCount(), 12);
     QCOMPARE(cell(row, PlateColumn::Well).toString(), name);
+    QCOMPARE(wellIndex(name), row);
+    // Only the exact name finds the well.
+    for (const QString &near : {name.toLower(), name + QLatin1Char('0'), QLatin1Char(' ') + name, name.left(1)})
+        QCOMPARE(wellIndex(near), -1);
 }
 
 void ModelTest::headerLabelsAndKeyForms()
