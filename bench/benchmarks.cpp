@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -311,12 +312,53 @@ void BM_UndoRedoFloor(benchmark::State &state)
     }
 }
 
+// Notes when the plate's viewport has painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *watched)
+        : QObject(watched)
+    {
+        watched->installEventFilter(this);
+    }
+
+    // Processes events as the event loop would until the next paint is
+    // done; gives up after a second, so that a lost paint cannot hang the run.
+    void waitForPaint()
+    {
+        painted = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!painted && waited.elapsed() < 1000)
+            QApplication::processEvents();
+        if (!painted)
+            std::fprintf(stderr, "no paint within a second\n");
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        // Let the paint happen first, then note it.
+        watched->removeEventFilter(this);
+        QApplication::sendEvent(watched, event);
+        watched->installEventFilter(this);
+        painted = true;
+        return true;
+    }
+
+private:
+    bool painted = false;
+};
+
 // What a user waits for, through the real window with events processed:
 // from the release of a rubber band over the whole plate, and from the
 // click of the apply button, until the plate has repainted.
 void BM_ReleaseToRepaint(benchmark::State &state)
 {
     QWidget *viewport = window->plateView->view->viewport();
+    PaintWatch watch(viewport);
     const QPoint start = window->plateView->view->mapFromScene(QPointF(45, 45));
     const QPoint end = window->plateView->view->mapFromScene(QPointF(50 * 12 + 50, 50 * 8 + 50));
     for (auto _ : state) {
@@ -328,22 +370,21 @@ void BM_ReleaseToRepaint(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
-        viewport->repaint();
-        QApplication::processEvents();
+        watch.waitForPaint();
     }
 }
 
 void BM_ClickToRepaint(benchmark::State &state)
 {
     selectWholePlate();
+    PaintWatch watch(window->plateView->view->viewport());
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
         setForm(settings[++k % 2]);
         state.ResumeTiming();
         QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
-        window->plateView->view->viewport()->repaint();
-        QApplication::processEvents();
+        watch.waitForPaint();
     }
 }
 

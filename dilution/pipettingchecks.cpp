@@ -32,6 +32,7 @@ public:
     Checker(const PipettingLimits &bench, double volumeToUl)
         : limits(bench)
         , toUl(volumeToUl)
+        , minimumText(ul(bench.minimumVolume))
     {
     }
 
@@ -51,7 +52,7 @@ public:
         if (inUl > 0 && inUl < limits.minimumVolume * (1 - rounding)) {
             add(well, column, inUl, limits.minimumVolume,
                 tr("%1: %2 of %3 is below the minimum pipetting volume of %4")
-                        .arg(place(well), ul(inUl), what, ul(limits.minimumVolume)));
+                        .arg(place(well), ul(inUl), what, minimumText));
             return true;
         }
         return false;
@@ -79,6 +80,8 @@ public:
 
     const PipettingLimits &limits;
     double toUl;
+    // the minimum written out once: most findings of a plate name it
+    QString minimumText;
     QList<Finding> findings;
 };
 
