@@ -149,13 +149,27 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
 bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error)
 {
     static const QStringList names = wellNames();
-    QXmlStreamReader reader(bytes);
+    // Handed over a piece at a time, the reader decodes one piece at a time
+    // too: a large file then costs its bytes once, not again as text.
+    constexpr int piece = 64 * 1024;
+    QXmlStreamReader reader;
+    int handedOver = 0;
+    auto handOver = [&reader, &bytes, &handedOver] {
+        reader.addData(bytes.mid(handedOver, piece));
+        handedOver += piece;
+    };
+    handOver();
     QHash<int, int> recordOfRow;
     int records = 0;
     // Only the root's own children are records; whatever is nested inside a
     // record is passed over.
     int depth = 0;
-    while (!reader.atEnd()) {
+    for (;;) {
+        if (reader.atEnd()) {
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || handedOver >= bytes.size())
+                break;
+            handOver();
+        }
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             // The program never declares entities; a file that does could

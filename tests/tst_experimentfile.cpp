@@ -44,6 +44,8 @@ private slots:
     void newPlate();
     void modifiedFlag();
     void savesAreByteIdentical();
+    void largeFilesAreReadWhole_data();
+    void largeFilesAreReadWhole();
 
 private:
     QString save(const QString &name);
@@ -391,4 +393,51 @@ void ExperimentFileTest::savesAreByteIdentical()
 }
 
 QTEST_MAIN(ExperimentFileTest)
+void ExperimentFileTest::largeFilesAreReadWhole_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF-8") << "UTF-8";
+    QTest::newRow("UTF-16 with its byte order mark") << "UTF-16";
+}
+
+// A file of many records, far larger than the pieces it is read in, with
+// characters of two, three and four bytes that pieces cut through: every
+// well gets its last record, character for character.
+void ExperimentFileTest::largeFilesAreReadWhole()
+{
+    QFETCH(QString, encoding);
+    const QStringList names = wellNames();
+    const int count = 6000;
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<TessaroDoc>\n").arg(encoding);
+    for (int k = 0; k < count; ++k) {
+        text += QStringLiteral(" <Well Well=\"%1\" Sample=\"\u00b5g \u20ac %2 \U0001D11E\" Concentration=\"%2\"/>\n")
+                        .arg(names.at(k % wellCount))
+                        .arg(k);
+    }
+    text += QStringLiteral("</TessaroDoc>\n");
+    const QByteArray bytes = encoding == QLatin1String("UTF-8")
+            ? text.toUtf8()
+            : QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QVERIFY(bytes.size() > 4 * 64 * 1024);
+
+    const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
+                              "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
+                              "Stock_conc_units"};
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readExperiment(bytes, keys, &content, &error), qPrintable(error));
+    QCOMPARE(content.records.size(), wellCount);
+    for (const WellRecord &record : qAsConst(content.records)) {
+        // The last of the records 0..5999 that name the well of this row.
+        const int last = record.row + (count - 1 - record.row) / wellCount * wellCount;
+        QCOMPARE(record.cells.at(PlateColumn::Sample),
+                 QStringLiteral("\u00b5g \u20ac %1 \U0001D11E").arg(last));
+        QCOMPARE(record.cells.at(PlateColumn::Concentration), QString::number(last));
+    }
+
+    // Cut short inside a record, it is refused as before.
+    QVERIFY(!readExperiment(bytes.left(bytes.size() / 2), keys, &content, &error));
+    QVERIFY2(error.contains(QLatin1String("line")), qPrintable(error));
+}
+
 #include "tst_experimentfile.moc"
