@@ -434,7 +434,7 @@ void MainWindow::recordStep(const QString &text)
 
 void MainWindow::runChecks()
 {
-    findings = checkPlate(seriesRows(plateTable()), limits);
+    findings = plateChecks.check(seriesRows(plateTable()), limits);
     QHash<QPair<int, int>, QString> cellNotes;
     QHash<int, QStringList> wellNotes;
     for (const Finding &finding : qAsConst(findings)) {

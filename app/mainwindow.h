@@ -2,6 +2,7 @@
 
 #include "app/exports.h"
 #include "dilution/pipettingchecks.h"
+#include "dilution/platechecks.h"
 #include "model/platesnapshot.h"
 
 #include <QMainWindow>
@@ -101,6 +102,7 @@ public:
     // what the bench can do, and what the plate asks beyond it
     PipettingLimits limits;
     QList<Finding> findings;
+    PlateChecks plateChecks;
 
 private:
     void createActions();

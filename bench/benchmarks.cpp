@@ -422,6 +422,46 @@ void BM_LoadManyFloor(benchmark::State &state)
         loadIntoBareTable(fileName, &bare, keys);
 }
 
+// A plate of eight series, one per row, and an apply to its first row: the
+// user's usual step once a plate is full.
+void selectPlateRow(int plateRow)
+{
+    for (int w = 0; w < wellCount; ++w)
+        window->plateView->wells.at(w)->setSelected(w / plateColumns == plateRow);
+    window->plateView->getSearchString();
+}
+
+void BM_ApplyRow(benchmark::State &state)
+{
+    for (int plateRow = 0; plateRow < plateRows; ++plateRow) {
+        Setting rowSetting = settings[0];
+        rowSetting.name = QStringLiteral("Row %1").arg(QChar('A' + plateRow));
+        selectPlateRow(plateRow);
+        setForm(rowSetting);
+        window->dilutionDefiner->ui->applyButton->click();
+    }
+    selectPlateRow(0);
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setForm(settings[++k % 2]);
+        state.ResumeTiming();
+        window->dilutionDefiner->ui->applyButton->click();
+    }
+}
+
+void BM_ApplyRowFloor(benchmark::State &state)
+{
+    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    int k = 0;
+    for (auto _ : state) {
+        const Setting &s = settings[++k % 2];
+        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, plateColumns);
+        for (int row = 0; row < plateColumns; ++row)
+            writeRowAsApplied(&bare, row, s, series.at(row));
+    }
+}
+
 BENCHMARK(BM_Apply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
@@ -440,6 +480,8 @@ BENCHMARK(BM_ReleaseToRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClickToRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMany)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadManyFloor)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyRowFloor)->Unit(benchmark::kMicrosecond);
 
 // Collects the medians and prints each action beside its floor.
 class TableReporter : public benchmark::BenchmarkReporter
@@ -470,7 +512,8 @@ public:
                                     {"UndoRedo", "undo or redo of a full-plate apply", "2"},
                                     {"LoadMany/1000", "load of 1,000 records", "2"},
                                     {"LoadMany/10000", "load of 10,000 records", "2"},
-                                    {"LoadMany/178000", "load of 178,000 records (50 MB)", "2"}};
+                                    {"LoadMany/178000", "load of 178,000 records (50 MB)", "2"},
+                                    {"ApplyRow", "apply to one row of a plate of eight series", "2"}};
         std::printf("| action (96 wells) | median | floor | ratio | goal |\n|---|---|---|---|---|\n");
         for (const auto &action : actions) {
             std::string name = action[0];

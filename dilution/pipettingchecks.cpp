@@ -138,6 +138,12 @@ PipettingLimits PipettingLimits::load()
     return limits;
 }
 
+bool PipettingLimits::operator==(const PipettingLimits &other) const
+{
+    return minimumVolume == other.minimumVolume && wellCapacity == other.wellCapacity
+            && tubeCapacity == other.tubeCapacity;
+}
+
 void PipettingLimits::save() const
 {
     QSettings settings;
@@ -201,7 +207,7 @@ QList<Finding> checkSeries(const QList<SeriesRow> &rows, const DilutionInputs &i
     return check.findings;
 }
 
-QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
+QList<QList<SeriesRow>> plateSeries(const QList<SeriesRow> &rows)
 {
     QHash<SeriesKey, int> seriesByKey;
     QList<QList<SeriesRow>> series;
@@ -218,16 +224,25 @@ QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &l
         seriesByKey.insert(key, series.size());
         series.append({row});
     }
+    return series;
+}
+
+QList<Finding> checkPlateSeries(const QList<SeriesRow> &members, const PipettingLimits &limits)
+{
+    const GatheredSeries gathered = gatherSeries(members);
+    if (!gathered.refusal.isEmpty())
+        return {};
+    QList<Finding> findings =
+            checkSeries(members, gathered.inputs, planDilution(gathered.inputs, gathered.molarMass), limits);
+    for (Finding &finding : findings)
+        finding.seriesWells = gathered.inputs.wellNames;
+    return findings;
+}
+
+QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
+{
     QList<Finding> findings;
-    for (const QList<SeriesRow> &members : qAsConst(series)) {
-        const GatheredSeries gathered = gatherSeries(members);
-        if (!gathered.refusal.isEmpty())
-            continue;
-        QList<Finding> ofSeries =
-                checkSeries(members, gathered.inputs, planDilution(gathered.inputs, gathered.molarMass), limits);
-        for (Finding &finding : ofSeries)
-            finding.seriesWells = gathered.inputs.wellNames;
-        findings += ofSeries;
-    }
+    for (const QList<SeriesRow> &members : plateSeries(rows))
+        findings += checkPlateSeries(members, limits);
     return findings;
 }

@@ -16,6 +16,7 @@ struct PipettingLimits
 
     static PipettingLimits load();
     void save() const;
+    bool operator==(const PipettingLimits &other) const;
 };
 
 // One volume that cannot be pipetted or does not fit, with its place: a
@@ -36,6 +37,13 @@ struct Finding
 QList<Finding> checkSeries(const QList<SeriesRow> &rows, const DilutionInputs &in, const DilutionPlan &plan,
                            const PipettingLimits &limits);
 
-// Checks every series on a plate table: rows that hold a concentration and
-// share dilution name, sample, stock, units and molar mass are one series.
+// The series on a plate table, in the order of their first rows: rows that
+// hold a concentration and share dilution name, sample, stock, units and
+// molar mass are one series.
+QList<QList<SeriesRow>> plateSeries(const QList<SeriesRow> &rows);
+
+// Checks one series of plateSeries; each finding names the series' wells.
+QList<Finding> checkPlateSeries(const QList<SeriesRow> &members, const PipettingLimits &limits);
+
+// Checks every series on a plate table.
 QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits);

@@ -2,7 +2,6 @@
 
 #include "model/converter.h"
 #include "model/diagnostics.h"
-#include "model/platetable.h"
 #include "model/wellnames.h"
 
 #include <QStandardItemModel>

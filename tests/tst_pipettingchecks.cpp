@@ -1,4 +1,5 @@
 #include "dilution/pipettingchecks.h"
+#include "dilution/platechecks.h"
 #include "dilution/seriesgathering.h"
 #include "model/converter.h"
 #include "model/model.h"
@@ -19,6 +20,7 @@ private slots:
     void findings_data();
     void findings();
     void seriesAreCheckedApart();
+    void repeatedChecksFollowEveryChange();
 };
 
 namespace {
@@ -188,6 +190,52 @@ void PipettingChecksTest::seriesAreCheckedApart()
     PipettingLimits fineTips;
     fineTips.minimumVolume = 0.01;
     QVERIFY(checkPlate(seriesRows(table), fineTips).isEmpty());
+}
+
+// Checked again and again as the plate changes, the findings are those of
+// the plate as it is now: a changed series, changed limits and a series
+// changed back each show at once.
+void PipettingChecksTest::repeatedChecksFollowEveryChange()
+{
+    QObject owner;
+    Model model(&owner);
+    QStandardItemModel *table = model.createPlateTable(&owner);
+    Series fine;
+    fine.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
+    apply(table, fine, 0);
+    Series strong = fine;
+    strong.dilution = "strong";
+    strong.stock = 1000000;
+    strong.wells = QStringList{"100:100"};
+    const int b1 = wellNames().indexOf("B1");
+    apply(table, strong, b1);
+    const QStringList strongFindings = {
+            "B1: 0.01 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:100 to "
+            "10000 ng/ul",
+            "mixing tube: 0.01 ul of stock for the mix is below the minimum pipetting volume of 0.5 ul"};
+
+    PlateChecks checks;
+    const PipettingLimits standard;
+    PipettingLimits fineTips;
+    fineTips.minimumVolume = 0.01;
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
+
+    table->setData(table->index(b1, PlateColumn::StockConc), 1000.0);
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), QStringList());
+    table->setData(table->index(b1, PlateColumn::StockConc), 1000000.0);
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
+
+    QCOMPARE(texts(checks.check(seriesRows(table), fineTips)), QStringList());
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
+
+    // A change in one well of a series, its concentration as text.
+    table->setData(table->index(b1, PlateColumn::Concentration), "1");
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)),
+             QStringList({"B1: 0.0001 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
+                          "stock 1:10000 to 100 ng/ul",
+                          "mixing tube: 0.0001 ul of stock for the mix is below the minimum pipetting volume of "
+                          "0.5 ul"}));
 }
 
 QTEST_GUILESS_MAIN(PipettingChecksTest)

@@ -1,0 +1,50 @@
+#include "dilution/platechecks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Numbers compared bit for bit: 0 and -0 are written differently.
+bool sameNumber(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether two rows read the same in everything a check reads.
+bool sameRow(const SeriesRow &a, const SeriesRow &b)
+{
+    return a.well == b.well && a.concentration.userType() == b.concentration.userType()
+            && a.concentration == b.concentration && sameNumber(a.wellVolume, b.wellVolume)
+            && sameNumber(a.stockVolume, b.stockVolume) && sameNumber(a.bufferVolume, b.bufferVolume)
+            && a.dilutionName == b.dilutionName && a.sample == b.sample && a.buffer == b.buffer
+            && a.concentrationUnit == b.concentrationUnit && a.volumeUnit == b.volumeUnit
+            && sameNumber(a.stockConcentration, b.stockConcentration) && a.stockUnit == b.stockUnit
+            && sameNumber(a.molarMass, b.molarMass);
+}
+
+bool sameRows(const QList<SeriesRow> &a, const QList<SeriesRow> &b)
+{
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), sameRow);
+}
+
+} // namespace
+
+QList<Finding> PlateChecks::check(const QList<SeriesRow> &rows, const PipettingLimits &limits)
+{
+    const bool sameLimits = limits == checkedLimits;
+    QList<CheckedSeries> now;
+    QList<Finding> findings;
+    for (const QList<SeriesRow> &members : plateSeries(rows)) {
+        auto before = std::find_if(checked.cbegin(), checked.cend(), [&members](const CheckedSeries &series) {
+            return sameRows(series.rows, members);
+        });
+        CheckedSeries series{members, sameLimits && before != checked.cend() ? before->findings
+                                                                           : checkPlateSeries(members, limits)};
+        findings += series.findings;
+        now.append(series);
+    }
+    checked = now;
+    checkedLimits = limits;
+    return findings;
+}
