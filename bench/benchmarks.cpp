@@ -123,9 +123,9 @@ void writeRowAsApplied(QStandardItemModel *table, int row, const Setting &s, dou
     table->setData(table->index(row, PlateColumn::BufferVolume), s.volume - stockVolume);
 }
 
-void BM_Apply(benchmark::State &state)
+// Applies the two settings in turn to the selected wells.
+void applyInTurn(benchmark::State &state)
 {
-    selectWholePlate();
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,17 +135,29 @@ void BM_Apply(benchmark::State &state)
     }
 }
 
-void BM_ApplyFloor(benchmark::State &state)
+// Writes the two settings in turn into the first rows of a bare table.
+void writeInTurn(benchmark::State &state, int wells)
 {
     QStandardItemModel bare(wellCount, PlateColumn::Count);
     Converter converter;
     int k = 0;
     for (auto _ : state) {
         const Setting &s = settings[++k % 2];
-        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, wellCount);
-        for (int row = 0; row < wellCount; ++row)
+        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, wells);
+        for (int row = 0; row < wells; ++row)
             writeRowAsApplied(&bare, row, s, series.at(row));
     }
+}
+
+void BM_Apply(benchmark::State &state)
+{
+    selectWholePlate();
+    applyInTurn(state);
+}
+
+void BM_ApplyFloor(benchmark::State &state)
+{
+    writeInTurn(state, wellCount);
 }
 
 void BM_Load(benchmark::State &state)
@@ -441,25 +453,12 @@ void BM_ApplyRow(benchmark::State &state)
         window->dilutionDefiner->ui->applyButton->click();
     }
     selectPlateRow(0);
-    int k = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        setForm(settings[++k % 2]);
-        state.ResumeTiming();
-        window->dilutionDefiner->ui->applyButton->click();
-    }
+    applyInTurn(state);
 }
 
 void BM_ApplyRowFloor(benchmark::State &state)
 {
-    QStandardItemModel bare(wellCount, PlateColumn::Count);
-    int k = 0;
-    for (auto _ : state) {
-        const Setting &s = settings[++k % 2];
-        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, plateColumns);
-        for (int row = 0; row < plateColumns; ++row)
-            writeRowAsApplied(&bare, row, s, series.at(row));
-    }
+    writeInTurn(state, plateColumns);
 }
 
 BENCHMARK(BM_Apply)->Unit(benchmark::kMicrosecond);

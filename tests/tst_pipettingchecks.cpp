@@ -54,6 +54,23 @@ void apply(QStandardItemModel *table, const Series &series, int firstRow)
     }
 }
 
+// A plate of two series: the worked example in A1 to A4, fine, and one
+// well in B1 whose stock is 10,000 times too strong to pipette.
+QStandardItemModel *fineAndStrongPlate(QObject *owner)
+{
+    auto *model = new Model(owner);
+    QStandardItemModel *table = model->createPlateTable(owner);
+    Series fine;
+    fine.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
+    apply(table, fine, 0);
+    Series strong = fine;
+    strong.dilution = "strong";
+    strong.stock = 1000000;
+    strong.wells = QStringList{"100:100"};
+    apply(table, strong, wellNames().indexOf("B1"));
+    return table;
+}
+
 QStringList texts(const QList<Finding> &findings)
 {
     QStringList list;
@@ -169,16 +186,7 @@ void PipettingChecksTest::seriesAreCheckedApart()
     // Two series on one plate: each is planned with its own stock, and a
     // finding of one never names a well of the other.
     QObject owner;
-    Model model(&owner);
-    QStandardItemModel *table = model.createPlateTable(&owner);
-    Series fine;
-    fine.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
-    apply(table, fine, 0);
-    Series strong = fine;
-    strong.dilution = "strong";
-    strong.stock = 1000000;
-    strong.wells = QStringList{"100:100"};
-    apply(table, strong, wellNames().indexOf("B1"));
+    QStandardItemModel *table = fineAndStrongPlate(&owner);
     const QList<Finding> findings = checkPlate(seriesRows(table), PipettingLimits());
     QCOMPARE(texts(findings),
              QStringList({"B1: 0.01 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
@@ -198,17 +206,8 @@ void PipettingChecksTest::seriesAreCheckedApart()
 void PipettingChecksTest::repeatedChecksFollowEveryChange()
 {
     QObject owner;
-    Model model(&owner);
-    QStandardItemModel *table = model.createPlateTable(&owner);
-    Series fine;
-    fine.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
-    apply(table, fine, 0);
-    Series strong = fine;
-    strong.dilution = "strong";
-    strong.stock = 1000000;
-    strong.wells = QStringList{"100:100"};
+    QStandardItemModel *table = fineAndStrongPlate(&owner);
     const int b1 = wellNames().indexOf("B1");
-    apply(table, strong, b1);
     const QStringList strongFindings = {
             "B1: 0.01 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:100 to "
             "10000 ng/ul",
