@@ -132,12 +132,20 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
         return false;
     }
     // Read once: what is checked is what is written, even if the file
-    // changes meanwhile.
-    *bytes = file.read(maxExperimentBytes + 1);
-    if (bytes->size() > maxExperimentBytes) {
-        *error = QStringLiteral("It is larger than %1 MiB, the limit for experiment files")
-                         .arg(maxExperimentBytes / (1024 * 1024));
-        return false;
+    // changes meanwhile. In pieces, so that a small file costs no buffer
+    // the size of the limit, and a file that grows past it is stopped.
+    bytes->clear();
+    bytes->reserve(int(qMin<qint64>(info.size(), maxExperimentBytes)));
+    for (;;) {
+        const QByteArray piece = file.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes->append(piece);
+        if (bytes->size() > maxExperimentBytes) {
+            *error = QStringLiteral("It is larger than %1 MiB, the limit for experiment files")
+                             .arg(maxExperimentBytes / (1024 * 1024));
+            return false;
+        }
     }
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();

@@ -16,6 +16,7 @@ constexpr int maxRecentFiles = 5;
 RecentFiles::RecentFiles(QMenu *entries, QObject *parent)
     : QObject(parent)
     , menu(entries)
+    , settings(new QSettings(this))
 {
     rebuildMenu();
 }
@@ -29,14 +30,14 @@ void RecentFiles::add(const QString &fileName)
         return;
     list.removeAll(path);
     list.prepend(path);
-    QSettings().setValue(settingsKey, QStringList(list.mid(0, maxRecentFiles)));
+    settings->setValue(settingsKey, QStringList(list.mid(0, maxRecentFiles)));
     rebuildMenu();
 }
 
 QStringList RecentFiles::files() const
 {
     QStringList existing;
-    for (const QString &path : QSettings().value(settingsKey).toStringList()) {
+    for (const QString &path : settings->value(settingsKey).toStringList()) {
         if (QFileInfo::exists(path))
             existing.append(path);
     }

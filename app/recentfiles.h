@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QMenu;
+class QSettings;
 
 // The "Open Recent" list: the last five experiment files opened or saved,
 // kept in the settings across runs and shown as the entries of a menu.
@@ -26,4 +27,7 @@ private:
     void rebuildMenu();
 
     QMenu *menu;
+    // kept open, so that a change is written to disk once the event loop
+    // is idle again instead of within the open or save that made it
+    QSettings *settings;
 };
