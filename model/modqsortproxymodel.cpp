@@ -1,5 +1,7 @@
 #include "model/modqsortproxymodel.h"
 
+#include "model/wellnames.h"
+
 #include <QBrush>
 
 ModQSortProxyModel::ModQSortProxyModel(QObject *parent)
@@ -41,4 +43,38 @@ bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value
 bool ModQSortProxyModel::setWellData(int well, int column, const QVariant &value, int role)
 {
     return setData(mapFromSource(sourceModel()->index(well, column)), value, role);
+}
+
+bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QRegExp pattern = filterRegExp();
+    if (pattern.pattern() != namedPattern) {
+        namedPattern = pattern.pattern();
+        namedWells.clear();
+        // Well names hold no character a pattern treats specially, and none
+        // is part of another, so such a pattern accepts exactly these rows.
+        const bool plain = pattern.patternSyntax() == QRegExp::RegExp
+                || pattern.patternSyntax() == QRegExp::RegExp2;
+        const QStringList names = namedPattern.split(QLatin1Char('|'));
+        if (plain && pattern.caseSensitivity() == Qt::CaseSensitive) {
+            QVector<bool> wells(wellCount, false);
+            bool allNames = true;
+            for (const QString &name : names) {
+                const int well = wellIndex(name);
+                allNames = allNames && well >= 0;
+                if (well >= 0)
+                    wells[well] = true;
+            }
+            if (allNames)
+                namedWells = wells;
+        }
+    }
+    if (namedWells.isEmpty() || filterKeyColumn() < 0)
+        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    const QString key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent).data(filterRole()).toString();
+    const int well = wellIndex(key);
+    // A row that holds no well name is matched against the pattern as usual.
+    if (well < 0)
+        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    return namedWells.at(well);
 }

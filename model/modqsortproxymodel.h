@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSortFilterProxyModel>
+#include <QVector>
 
 // The filter and sort layer over the plate table. Every write made through
 // it is reported by modelModified(), and it carries the series unit and the
@@ -23,6 +24,12 @@ public:
     // the notes by cell of the plate table: (well row, column) to text
     void setCellNotes(const QHash<QPair<int, int>, QString> &notes);
 
+protected:
+    // A pattern made only of well names joined by "|" accepts exactly the
+    // rows of those wells: they are looked up by name instead of matching
+    // the pattern against every row. Any other pattern is matched as usual.
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
 signals:
     void modelModified();
 
@@ -33,4 +40,8 @@ public:
 
 private:
     QHash<QPair<int, int>, QString> cellNotes;
+    // the last pattern read as well names, and whether each well is in it
+    // (empty when the pattern is not a list of well names)
+    mutable QString namedPattern;
+    mutable QVector<bool> namedWells;
 };

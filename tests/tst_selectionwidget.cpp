@@ -1,5 +1,6 @@
 #include "model/model.h"
 #include "model/modqsortproxymodel.h"
+#include "model/wellnames.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
 
@@ -77,6 +78,11 @@ void SelectionWidgetTest::searchString_data()
     QTest::newRow("two wells") << "A1|A_10" << QStringList{"A1", "A_10"};
     QTest::newRow("plate order whatever the string order") << "H_12|B2|A1" << QStringList{"A1", "B2", "H_12"};
     QTest::newRow("empty shows nothing") << "" << QStringList{};
+    QTest::newRow("every well") << wellNames().join('|') << wellNames();
+    QTest::newRow("a well named twice") << "B2|B2" << QStringList{"B2"};
+    QTest::newRow("a pattern that is no name matches as a pattern") << "A.1" << QStringList{"A_10", "A_11", "A_12"};
+    QTest::newRow("part of a name matches as a pattern") << "A_1" << QStringList{"A_10", "A_11", "A_12"};
+    QTest::newRow("a name beside a text that is none") << "Z9|C3" << QStringList{"C3"};
 }
 
 void SelectionWidgetTest::searchString()
