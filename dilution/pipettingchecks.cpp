@@ -8,7 +8,6 @@
 #include <QSettings>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -92,38 +91,32 @@ double preDilution(double stockVolumeUl, double minimum)
     return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - 1e-9));
 }
 
-// What makes rows one series. The numbers are kept as their bits, so that
-// two rows are one series exactly when every cell reads the same.
+// What makes rows one series: two rows are one series exactly when every
+// one of these cells reads the same.
 struct SeriesKey
 {
     QString dilutionName, sample;
-    quint64 stockConcentration;
+    double stockConcentration;
     QString stockUnit, concentrationUnit, volumeUnit;
-    quint64 molarMass;
+    double molarMass;
 
     bool operator==(const SeriesKey &other) const
     {
         return dilutionName == other.dilutionName && sample == other.sample
-                && stockConcentration == other.stockConcentration && stockUnit == other.stockUnit
+                && sameNumber(stockConcentration, other.stockConcentration) && stockUnit == other.stockUnit
                 && concentrationUnit == other.concentrationUnit && volumeUnit == other.volumeUnit
-                && molarMass == other.molarMass;
+                && sameNumber(molarMass, other.molarMass);
     }
 };
 
 uint qHash(const SeriesKey &key, uint seed = 0)
 {
+    // Numbers that read the same hash the same; 0 and -0 may share a hash.
     for (uint part : {::qHash(key.dilutionName), ::qHash(key.sample), ::qHash(key.stockConcentration),
                       ::qHash(key.stockUnit), ::qHash(key.concentrationUnit), ::qHash(key.volumeUnit),
                       ::qHash(key.molarMass)})
         seed ^= part + 0x9e3779b9 + (seed << 6) + (seed >> 2);
     return seed;
-}
-
-quint64 bitsOf(double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 } // namespace
@@ -214,8 +207,8 @@ QList<QList<SeriesRow>> plateSeries(const QList<SeriesRow> &rows)
     for (const SeriesRow &row : rows) {
         if (row.concentration.toString().isEmpty())
             continue;
-        const SeriesKey key{row.dilutionName, row.sample,     bitsOf(row.stockConcentration), row.stockUnit,
-                            row.concentrationUnit, row.volumeUnit, bitsOf(row.molarMass)};
+        const SeriesKey key{row.dilutionName,      row.sample,     row.stockConcentration, row.stockUnit,
+                            row.concentrationUnit, row.volumeUnit, row.molarMass};
         const auto found = seriesByKey.constFind(key);
         if (found != seriesByKey.cend()) {
             series[*found].append(row);

@@ -1,15 +1,8 @@
 #include "dilution/platechecks.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-// Numbers compared bit for bit: 0 and -0 are written differently.
-bool sameNumber(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // Whether two rows read the same in everything a check reads.
 bool sameRow(const SeriesRow &a, const SeriesRow &b)

@@ -49,8 +49,7 @@ class NumberWithUnit
 public:
     QString operator()(double number, const QString &unit)
     {
-        // Compared bit for bit: 0 and -0 read differently.
-        if (text.isNull() || std::memcmp(&number, &lastNumber, sizeof number) != 0 || unit != lastUnit) {
+        if (text.isNull() || !sameNumber(number, lastNumber) || unit != lastUnit) {
             lastNumber = number;
             lastUnit = unit;
             text = shortestNumber(number) + unit;
@@ -65,6 +64,11 @@ private:
 };
 
 } // namespace
+
+bool sameNumber(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
 {

@@ -34,6 +34,10 @@ struct GatheredSeries
     QString refusal; // empty when inputs hold exactly one series
 };
 
+// Whether two numbers read as the same cell: bit for bit, so that 0 and -0
+// differ (they are written differently) and a NaN is the same as itself.
+bool sameNumber(double a, double b);
+
 // The rows of a table laid out like the plate table (a view of it, such as
 // the selection table's proxy), top to bottom.
 QList<SeriesRow> seriesRows(const QAbstractItemModel *table);
