@@ -2,20 +2,21 @@
 // the procedure, checks the volumes, and writes the same exports as the
 // window, byte for byte.
 
-#include "app/experimentfile.h"
-#include "app/exports.h"
-#include "dilution/pipettingchecks.h"
-#include "dilution/seriesgathering.h"
-#include "model/model.h"
-#include "model/wellnames.h"
+#include "core/experimentfile.h"
+#include "core/exports.h"
+#include "core/model.h"
+#include "core/pipettingchecks.h"
+#include "core/seriesplan.h"
+#include "core/wellnames.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
+#include <QSet>
 #include <QStandardItemModel>
-#include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -32,92 +33,63 @@ void say(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-// The rows of the wells named as the exports name them ("A1,A10"), in plate
-// order; every row of the plate without a list.
+// The rows of the wells named in a list such as "A1,A10" or "A1,A_10", in
+// plate order; every row of the plate without a list.
 bool selectRows(const QList<SeriesRow> &plate, const QString &wells, QList<SeriesRow> *rows)
 {
     if (wells.isEmpty()) {
         *rows = plate;
         return true;
     }
-    QStringList wanted;
+    QSet<QString> wanted;
     for (const QString &name : wells.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString well = name.trimmed();
-        bool found = false;
-        for (const SeriesRow &row : plate)
-            found = found || exportWellName(row.well) == well;
-        if (!found) {
+        const int index = wellIndexOfEitherSpelling(well);
+        const bool found = std::any_of(plate.cbegin(), plate.cend(), [index](const SeriesRow &row) {
+            return wellIndex(row.well) == index;
+        });
+        if (index < 0 || !found) {
             say(stderr, tr("Well %1 is not on the plate: wells are named A1 to H12.\n").arg(well));
             return false;
         }
-        wanted.append(well);
+        wanted.insert(wellNames().at(index));
     }
     for (const SeriesRow &row : plate) {
-        if (wanted.contains(exportWellName(row.well)))
+        if (wanted.contains(row.well))
             rows->append(row);
     }
     return true;
 }
 
-// The procedure of one series, as the window's Calculate shows it.
-bool procedureOf(const QList<SeriesRow> &rows, QString *text)
+// Standard output, checked: what was cut short is a failure.
+bool writeOut(const QByteArray &bytes)
 {
-    const GatheredSeries series = gatherSeries(rows);
-    if (!series.refusal.isEmpty()) {
-        say(stderr, series.refusal + QLatin1Char('\n'));
-        return false;
-    }
-    const DilutionPlan plan = planDilution(series.inputs, series.molarMass);
-    const QString refusal = planRefusal(series.inputs, plan);
-    if (!refusal.isEmpty()) {
-        say(stderr, refusal + QLatin1Char('\n'));
-        return false;
-    }
-    *text = procedureText(series.inputs, plan);
-    return true;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    if (written && std::fflush(stdout) == 0)
+        return true;
+    say(stderr, tr("Cannot write to standard output.\n"));
+    return false;
 }
 
-// Without a list of wells: one procedure for each dilution name, in plate order.
-bool proceduresOfPlate(const QList<SeriesRow> &rows, QString *text)
+void sayFindings(const QList<Finding> &findings)
 {
-    QStringList names;
-    for (const SeriesRow &row : rows) {
-        if (!row.concentration.toString().isEmpty() && !names.contains(row.dilutionName))
-            names.append(row.dilutionName);
-    }
-    bool allMade = true;
-    QStringList parts;
-    for (const QString &name : qAsConst(names)) {
-        QList<SeriesRow> series;
-        QStringList wells;
-        for (const SeriesRow &row : rows) {
-            if (row.dilutionName == name && !row.concentration.toString().isEmpty()) {
-                series.append(row);
-                wells.append(exportWellName(row.well));
-            }
-        }
-        QString procedure;
-        allMade = procedureOf(series, &procedure) && allMade;
-        parts.append(QStringLiteral("== %1: %2\n%3").arg(name, wells.join(QStringLiteral(", ")), procedure));
-    }
-    *text = parts.join(QStringLiteral("\n\n"));
-    return allMade;
+    for (const Finding &finding : findings)
+        say(stderr, finding.text + QLatin1Char('\n'));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // Standard error carries the program's own messages only, and the
-    // diagnostic lines when they are switched on.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
-        if (QLatin1String(context.category) == QLatin1String("tessaro.diagnostics"))
+    // Standard error carries the program's own messages, the toolkit's
+    // fatal and critical ones (so that a program that stops says why), and
+    // the diagnostic lines when they are switched on.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (type == QtFatalMsg || type == QtCriticalMsg
+            || QLatin1String(context.category) == QLatin1String("tessaro.diagnostics")) {
             say(stderr, message + QLatin1Char('\n'));
+        }
     });
-    // Drawing the plate into a PDF needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tessaro"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessaro"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
@@ -125,32 +97,64 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(tr(
             "The plan of a Tessaro experiment file, without a window.\n\n"
-            "  procedure FILE       the bench procedure, one for each series without --wells\n"
+            "  procedure FILE       the bench procedure, one for each series\n"
             "  check FILE           what cannot be pipetted; exit status 1 when anything\n"
             "  export FORMAT FILE   FORMAT: platemap, wells, transfers, gwl or pdf\n\n"
-            "A file that cannot be read, or wells that are not on the plate, give exit status 2."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+            "Without --wells, every series of the plate. A file that cannot be read, or\n"
+            "wells that are not on the plate, give exit status 2. Transfers and gwl are\n"
+            "not written from a plan that cannot be pipetted (exit status 1) unless\n"
+            "--force is given."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check or export"));
-    const QCommandLineOption wellsOption(QStringLiteral("wells"), tr("The wells to use, such as A1,A2,A3."),
+    const QCommandLineOption wellsOption(QStringLiteral("wells"), tr("The wells to use, such as A1,A2,A10."),
                                          tr("wells"));
     const QCommandLineOption methodOption(QStringLiteral("method"), tr("Transfers: serial (default) or direct."),
                                           tr("method"), QStringLiteral("serial"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           tr("Write to this file instead of standard output."), tr("file"));
-    parser.addOptions({wellsOption, methodOption, outputOption});
-    parser.process(app);
+    const QCommandLineOption forceOption(QStringLiteral("force"),
+                                         tr("Write transfers and gwl even when the plan cannot be pipetted."));
+    parser.addOptions({wellsOption, methodOption, outputOption, forceOption});
 
+    QStringList commandLine;
+    for (int k = 0; k < argc; ++k)
+        commandLine.append(QString::fromLocal8Bit(argv[k]));
+    const bool parsed = parser.parse(commandLine);
     QStringList arguments = parser.positionalArguments();
     const QString command = arguments.value(0);
     const bool exporting = command == QLatin1String("export");
+    const QString format = exporting ? arguments.value(1) : QString();
+
+    // Only drawing the plate into a PDF needs the toolkit's fonts and
+    // painting, and it draws off screen; everything else runs on the core
+    // alone, with no platform plugin and no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (parsed && format == QLatin1String("pdf")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    if (!parsed) {
+        say(stderr, parser.errorText() + QLatin1Char('\n') + parser.helpText());
+        return failed;
+    }
+    if (parser.isSet(helpOption)) {
+        say(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        say(stdout, QStringLiteral("tessaro-cli %1\n").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
     const QStringList formats = {"platemap", "wells", "transfers", "gwl", "pdf"};
     if (!(QStringList{"procedure", "check", "export"}.contains(command))
-        || arguments.size() != (exporting ? 3 : 2) || (exporting && !formats.contains(arguments.at(1)))) {
+        || arguments.size() != (exporting ? 3 : 2) || (exporting && !formats.contains(format))) {
         say(stderr, parser.helpText());
         return failed;
     }
-    const QString format = exporting ? arguments.at(1) : QString();
     const QString fileName = arguments.last();
     const QString method = parser.value(methodOption);
     if (method != QLatin1String("serial") && method != QLatin1String("direct")) {
@@ -180,19 +184,37 @@ int main(int argc, char *argv[])
     if (!selectRows(seriesRows(plate), parser.value(wellsOption), &rows))
         return failed;
     const bool chosen = parser.isSet(wellsOption);
+    const QList<Series> series = findSeries(rows);
+    const QList<SeriesPlan> plans = planSeries(series);
+    const QStringList refusals = planRefusals(plans);
+    // Wells named on the command line must hold a series to be planned.
+    const bool needsPlans = command == QLatin1String("procedure") || format == QLatin1String("transfers")
+            || format == QLatin1String("gwl") || format == QLatin1String("pdf");
+    if (chosen && needsPlans && series.isEmpty()) {
+        say(stderr, oneSeriesRefusal(rows, series) + QLatin1Char('\n'));
+        return failed;
+    }
+    // A single series named on the command line reads as the window shows it.
+    const QString procedures = proceduresText(plans, !chosen || plans.size() > 1);
 
     if (command == QLatin1String("procedure")) {
-        QString text;
-        const bool made = chosen ? procedureOf(rows, &text) : proceduresOfPlate(rows, &text);
-        if (!text.isEmpty())
-            say(stdout, text + QLatin1Char('\n'));
-        return made ? 0 : failed;
+        if (!procedures.isEmpty() && !writeOut((procedures + QLatin1Char('\n')).toUtf8()))
+            return failed;
+        if (!refusals.isEmpty()) {
+            say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+            return failed;
+        }
+        return 0;
     }
 
-    const QList<Finding> findings = checkPlate(rows, PipettingLimits::load());
+    const PipettingLimits limits = PipettingLimits::load();
+    const QList<Finding> findings = checkPlans(plans, limits);
     if (command == QLatin1String("check")) {
+        QString text;
         for (const Finding &finding : findings)
-            say(stdout, finding.text + QLatin1Char('\n'));
+            text += finding.text + QLatin1Char('\n');
+        if (!writeOut(text.toUtf8()))
+            return failed;
         return findings.isEmpty() ? 0 : 1;
     }
 
@@ -202,17 +224,28 @@ int main(int argc, char *argv[])
     } else if (format == QLatin1String("wells")) {
         output = wellListCsv(rows);
     } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")) {
-        QList<Transfer> steps;
-        if (!transfers(rows, method == QLatin1String("direct") ? TransferMethod::Direct : TransferMethod::Serial,
-                       &steps, &error)) {
-            say(stderr, error + QLatin1Char('\n'));
+        if (series.isEmpty() || !refusals.isEmpty()) {
+            say(stderr, (series.isEmpty() ? oneSeriesRefusal(rows, series) : refusals.join(QLatin1Char('\n')))
+                                + QLatin1Char('\n'));
             return failed;
         }
-        output = format == QLatin1String("gwl") ? worklistGwl(steps) : transferListCsv(steps);
+        const TransferMethod how = method == QLatin1String("direct") ? TransferMethod::Direct : TransferMethod::Serial;
+        const TransferFile file = format == QLatin1String("gwl") ? TransferFile::Worklist : TransferFile::List;
+        const QList<Transfer> steps = transfers(plans, how);
+        const QList<Finding> problems = transferFindings(plans, how, steps, file, limits);
+        if (!problems.isEmpty() && !parser.isSet(forceOption)) {
+            sayFindings(problems);
+            say(stderr, tr("Nothing was written: the plan cannot be pipetted as it stands. --force writes it "
+                           "anyway.\n"));
+            return 1;
+        }
+        output = file == TransferFile::Worklist ? worklistGwl(steps) : transferListCsv(steps);
     } else {
-        Report report{rows, fileName, QString(), findings};
-        if (!(chosen ? procedureOf(rows, &report.procedure) : proceduresOfPlate(rows, &report.procedure)))
+        if (!refusals.isEmpty()) {
+            say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             return failed;
+        }
+        const Report report{rows, fileName, procedures, findings};
         if (!writeReportPdf(parser.value(outputOption), report, &error)) {
             say(stderr, tr("Cannot write file %1:\n%2.\n").arg(parser.value(outputOption), error));
             return failed;
@@ -220,10 +253,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    if (!parser.isSet(outputOption)) {
-        std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
-        return 0;
-    }
+    if (!parser.isSet(outputOption))
+        return writeOut(output) ? 0 : failed;
     if (!writeExperimentFile(parser.value(outputOption), output, &error)) {
         say(stderr, tr("Cannot write file %1:\n%2.\n").arg(parser.value(outputOption), error));
         return failed;

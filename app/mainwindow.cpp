@@ -1,21 +1,22 @@
 #include "app/mainwindow.h"
 
-#include "app/experimentfile.h"
-#include "app/exports.h"
 #include "app/pipettinglimitsdialog.h"
 #include "app/platecommand.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
+#include "core/bulkwrite.h"
+#include "core/converter.h"
+#include "core/diagnostics.h"
+#include "core/experimentfile.h"
+#include "core/exports.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/series.h"
+#include "core/seriesplan.h"
+#include "core/wellnames.h"
 #include "dilution/calculator.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
-#include "dilution/seriesgathering.h"
-#include "model/bulkwrite.h"
-#include "model/converter.h"
-#include "model/diagnostics.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
-#include "model/wellnames.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
@@ -583,16 +584,15 @@ Report MainWindow::shownReport() const
     std::sort(rows.begin(), rows.end(), [](const SeriesRow &a, const SeriesRow &b) {
         return wellIndex(a.well) < wellIndex(b.well);
     });
-    return Report{rows, currentFile, textEdit->toPlainText(), checkPlate(rows, limits)};
+    const QList<SeriesPlan> plans = planSeries(findSeries(rows));
+    return Report{rows, currentFile, proceduresText(plans, plans.size() > 1), checkPlans(plans, limits)};
 }
 
 void MainWindow::exportShownWells(ExportFormat format)
 {
     const Report report = shownReport();
-    const bool anySeries = std::any_of(report.rows.cbegin(), report.rows.cend(), [](const SeriesRow &row) {
-        return !row.concentration.toString().isEmpty();
-    });
-    if (!anySeries) {
+    const QList<SeriesPlan> plans = planSeries(findSeries(report.rows));
+    if (plans.isEmpty()) {
         QMessageBox::warning(this, tr("Export"),
                              tr("The table shows no series to export. Select the wells of a series on the plate."));
         return;
@@ -605,12 +605,17 @@ void MainWindow::exportShownWells(ExportFormat format)
     } else if (format == ExportFormat::WellList) {
         bytes = wellListCsv(report.rows);
     } else if (format != ExportFormat::Pdf) {
-        const bool direct = format == ExportFormat::DirectTransfers || format == ExportFormat::DirectWorklist;
-        QList<Transfer> steps;
-        if (!transfers(report.rows, direct ? TransferMethod::Direct : TransferMethod::Serial, &steps, &error)) {
-            QMessageBox::warning(this, tr("Export"), error);
+        const QStringList refusals = planRefusals(plans);
+        if (!refusals.isEmpty()) {
+            QMessageBox::warning(this, tr("Export"), refusals.join(QLatin1Char('\n')));
             return;
         }
+        const bool direct = format == ExportFormat::DirectTransfers || format == ExportFormat::DirectWorklist;
+        const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
+        const TransferFile file = worklist ? TransferFile::Worklist : TransferFile::List;
+        const QList<Transfer> steps = transfers(plans, method);
+        if (!confirmUnpipettable(transferFindings(plans, method, steps, file, limits)))
+            return;
         bytes = worklist ? worklistGwl(steps) : transferListCsv(steps);
     }
     const QString filter = format == ExportFormat::Pdf ? tr("PDF (*.pdf)")
@@ -626,6 +631,24 @@ void MainWindow::exportShownWells(ExportFormat format)
         return;
     }
     statusBar()->showMessage(tr("Exported '%1'").arg(fileName), 2000);
+}
+
+bool MainWindow::confirmUnpipettable(const QList<Finding> &problems)
+{
+    if (problems.isEmpty())
+        return true;
+    QStringList texts;
+    for (const Finding &finding : problems)
+        texts.append(finding.text);
+    QMessageBox box(QMessageBox::Warning, tr("Plan cannot be pipetted"),
+                    tr("A robot would be asked for volumes that cannot be pipetted as written:"),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(texts.join(QLatin1Char('\n')));
+    QPushButton *exportAnyway = box.addButton(tr("Export Anyway"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == exportAnyway;
 }
 
 void MainWindow::undo()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/exports.h"
-#include "dilution/pipettingchecks.h"
-#include "dilution/platechecks.h"
-#include "model/platesnapshot.h"
+#include "core/exports.h"
+#include "core/pipettingchecks.h"
+#include "core/platechecks.h"
+#include "core/platesnapshot.h"
 
 #include <QMainWindow>
 
@@ -126,6 +126,9 @@ private:
     Report shownReport() const;
     enum class ExportFormat { PlateMap, WellList, SerialTransfers, DirectTransfers, SerialWorklist, DirectWorklist, Pdf };
     void exportShownWells(ExportFormat format);
+    // asks before a file of transfers is written from a plan with problems;
+    // true when there are none or the user exports anyway
+    bool confirmUnpipettable(const QList<Finding> &problems);
     bool readFile(const QString &fileName);
     void setModified(bool modified);
     void setCurrentFile(const QString &fileName);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dilution/pipettingchecks.h"
+#include "core/pipettingchecks.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "app/platecommand.h"
 
-#include "model/bulkwrite.h"
+#include "core/bulkwrite.h"
 
 #include <QSortFilterProxyModel>
 

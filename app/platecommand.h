@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/platesnapshot.h"
+#include "core/platesnapshot.h"
 
 #include <QUndoCommand>
 

@@ -1,6 +1,6 @@
 #include "app/recoveryfile.h"
 
-#include "app/experimentfile.h"
+#include "core/experimentfile.h"
 
 #include <QDir>
 #include <QFile>

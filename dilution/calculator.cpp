@@ -1,8 +1,8 @@
 #include "dilution/calculator.h"
 
-#include "dilution/dilutionplan.h"
-#include "model/converter.h"
-#include "model/diagnostics.h"
+#include "core/converter.h"
+#include "core/diagnostics.h"
+#include "core/dilutionplan.h"
 
 #include <QMessageBox>
 
@@ -36,7 +36,9 @@ void Calculator::calculateQuantities(const QStringList &wellNames, const QList<d
     const DilutionInputs inputs{wellNames, concentrations, wellVolumes, stockConcentration,
                                 stockUnit, concentrationUnit, volumeUnit};
     const DilutionPlan plan = planDilution(inputs);
-    dilutionVolumes = plan.volumes;
+    dilutionVolumes.clear();
+    for (const PlanStep &step : plan.steps)
+        dilutionVolumes.append(step.prepared);
     const QString refusal = planRefusal(inputs, plan);
     if (!refusal.isEmpty()) {
         warn(refusal);

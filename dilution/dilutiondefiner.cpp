@@ -1,12 +1,12 @@
 #include "dilution/dilutiondefiner.h"
 
+#include "core/bulkwrite.h"
+#include "core/converter.h"
+#include "core/diagnostics.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
 #include "dilution/decimalspinbox.h"
 #include "dilution/dilutiondefinerui.h"
-#include "model/bulkwrite.h"
-#include "model/converter.h"
-#include "model/diagnostics.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,11 +1,10 @@
 #include "plate/paintedrect.h"
 
+#include "core/shading.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QRadialGradient>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -23,16 +22,6 @@ QRectF PaintedRect::boundingRect() const
     return QRectF(0, 0, wellSize, wellSize);
 }
 
-int PaintedRect::centreRed(double level)
-{
-    const double red = std::trunc(255 - 2.5 * level);
-    // Negative concentrations give levels below 0 and would leave the
-    // colour range; such a well is drawn white, an overfull one full cyan.
-    if (std::isnan(red))
-        return 255;
-    return static_cast<int>(std::clamp(red, 0.0, 255.0));
-}
-
 void PaintedRect::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const int w = static_cast<int>(wellSize);
@@ -42,7 +31,7 @@ void PaintedRect::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->setPen(pen);
 
     QRadialGradient gradient(20, 20, 50);
-    gradient.setColorAt(0, QColor(centreRed(level), 255, 255, 255));
+    gradient.setColorAt(0, QColor(shadingRed(level), 255, 255, 255));
     gradient.setColorAt(0.8, Qt::white);
     painter->fillRect(QRect(1, 1, w, w), QBrush(gradient));
 

@@ -25,7 +25,4 @@ public:
     bool focusMark = false;
     // a volume of this well cannot be pipetted: drawn as a warning corner
     bool findingMark = false;
-
-    // the red component of the centre colour for a fill level, kept within 0..255
-    static int centreRed(double level);
 };

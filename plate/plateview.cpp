@@ -1,9 +1,9 @@
 #include "plate/plateview.h"
 
-#include "dilution/dilutionplan.h"
-#include "model/diagnostics.h"
-#include "model/model.h"
-#include "model/wellnames.h"
+#include "core/diagnostics.h"
+#include "core/dilutionplan.h"
+#include "core/model.h"
+#include "core/wellnames.h"
 #include "plate/paintedrect.h"
 #include "plate/viewevents.h"
 

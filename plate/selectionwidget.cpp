@@ -1,11 +1,11 @@
 #include "plate/selectionwidget.h"
 
+#include "core/bulkwrite.h"
+#include "core/diagnostics.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/series.h"
 #include "dilution/calculator.h"
-#include "dilution/seriesgathering.h"
-#include "model/bulkwrite.h"
-#include "model/diagnostics.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
 
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -83,11 +83,14 @@ void SelectionWidget::calculatePipetingProcedure()
     diagnostic() << "pipeting procedure initiated";
     const Qt::SortOrder order = proxyModel->sortOrder();
 
-    const GatheredSeries series = gatherSeries(seriesRows(proxyModel));
-    if (!series.refusal.isEmpty()) {
-        QMessageBox::warning(this, tr("Ooops!"), series.refusal);
+    const QList<SeriesRow> shown = seriesRows(proxyModel);
+    const QList<Series> found = findSeries(shown);
+    const QString refusal = oneSeriesRefusal(shown, found);
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, tr("Ooops!"), refusal);
         return;
     }
+    const Series &series = found.first();
     const DilutionInputs &in = series.inputs;
     calculator->calculateQuantities(in.wellNames, in.concentrations, in.wellVolumes, in.stockConcentration,
                                     in.stockUnit, in.concentrationUnit, in.volumeUnit, series.molarMass);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dilution/seriesfill.h"
+#include "core/seriesfill.h"
 
 #include <QWidget>
 

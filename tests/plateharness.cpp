@@ -1,10 +1,10 @@
 #include "plateharness.h"
 
-#include "app/experimentfile.h"
 #include "app/mainwindow.h"
+#include "core/experimentfile.h"
+#include "core/modqsortproxymodel.h"
+#include "core/wellnames.h"
 #include "dilution/dilutiondefinerui.h"
-#include "model/modqsortproxymodel.h"
-#include "model/wellnames.h"
 #include "plate/paintedrect.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"

@@ -2,8 +2,8 @@
 #include "app/pipettinglimitsdialog.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
 #include "modalboxes.h"
 #include "plate/paintedrect.h"
 #include "plate/plateview.h"
@@ -121,17 +121,23 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
 void ChecksInWindowTest::strongStockIsMarked()
 {
     applyWorkedExample("100000");
-    const QString a1 = QStringLiteral("A1: 0.0125 ul of stock is below the minimum pipetting volume of 0.5 ul; "
-                                      "pre-dilute the stock 1:100 to 1000 ng/ul");
-    QVERIFY2(window->statusBar()->currentMessage().startsWith("5 problems: " + a1 + "; "),
-             qPrintable(window->statusBar()->currentMessage()));
+    // The stock that matters is the one mixed first: 18750 ng from
+    // 100,000 ng/ul is 0.1875 ul, and 1.875 ul once diluted 1:10. The
+    // direct dilution of each well, which the procedure never makes, is
+    // not judged.
+    const QString a1 = QStringLiteral("Lysozyme, mixing tube (A1, A2, A3, A4): 0.1875 ul of stock for the mix is "
+                                      "below the minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:10 to "
+                                      "10000 ng/ul");
+    QCOMPARE(window->statusBar()->currentMessage(), "1 problem: " + a1);
 
-    // The table: the cell hatched, its tool tip saying what and the limit.
-    const QModelIndex stockVolume = shownCell("A1", PlateColumn::StockVolume);
-    const QBrush hatch = stockVolume.data(Qt::BackgroundRole).value<QBrush>();
+    // The table: the series' first well hatched, its tool tip saying what
+    // and the limit.
+    const QModelIndex well = shownCell("A1", PlateColumn::Well);
+    const QBrush hatch = well.data(Qt::BackgroundRole).value<QBrush>();
     QCOMPARE(hatch.style(), Qt::BDiagPattern);
-    QCOMPARE(stockVolume.data(Qt::ToolTipRole).toString(), a1);
-    QVERIFY(!shownCell("A1", PlateColumn::Sample).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(well.data(Qt::ToolTipRole).toString(), a1);
+    QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!shownCell("A2", PlateColumn::Well).data(Qt::BackgroundRole).isValid());
 
     // The plate: A1 carries the mark and its tool tip names the problem.
     PaintedRect *wellA1 = window->plateView->wells.at(0);
@@ -151,7 +157,7 @@ void ChecksInWindowTest::strongStockIsMarked()
     expected.replace("You will need  18.75ul", "You will need  0.1875ul")
             .replace("Add 168.75ul of buffer", "Add 187.312ul of buffer");
     QCOMPARE(window->textEdit->toPlainText(), expected);
-    QVERIFY(window->statusBar()->currentMessage().startsWith("5 problems: "));
+    QCOMPARE(window->statusBar()->currentMessage(), "1 problem: " + a1);
 }
 
 void ChecksInWindowTest::limitsDialogChangesTheChecks()
@@ -175,7 +181,7 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
     });
     window->limitsAct->trigger();
     QVERIFY(!window->plateView->wells.at(0)->findingMark);
-    QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!shownCell("A1", PlateColumn::Well).data(Qt::BackgroundRole).isValid());
 
     // Kept for the next window.
     delete window;

@@ -1,4 +1,4 @@
-#include "model/converter.h"
+#include "core/converter.h"
 
 #include <QtTest>
 

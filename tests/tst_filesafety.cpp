@@ -1,9 +1,9 @@
-#include "app/experimentfile.h"
+#include "core/experimentfile.h"
 #include "app/mainwindow.h"
 #include "modalboxes.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
-#include "model/wellnames.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/wellnames.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
 

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "modalboxes.h"
-#include "model/converter.h"
+#include "core/converter.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 

@@ -1,9 +1,9 @@
-#include "app/experimentfile.h"
-#include "model/bulkwrite.h"
-#include "model/converter.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
-#include "model/wellnames.h"
+#include "core/experimentfile.h"
+#include "core/bulkwrite.h"
+#include "core/converter.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/wellnames.h"
 
 #include <QAbstractItemModelTester>
 #include <QLoggingCategory>

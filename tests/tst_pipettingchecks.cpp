@@ -1,9 +1,9 @@
-#include "dilution/pipettingchecks.h"
-#include "dilution/platechecks.h"
-#include "dilution/seriesgathering.h"
-#include "model/converter.h"
-#include "model/model.h"
-#include "model/wellnames.h"
+#include "core/pipettingchecks.h"
+#include "core/platechecks.h"
+#include "core/series.h"
+#include "core/converter.h"
+#include "core/model.h"
+#include "core/wellnames.h"
 
 #include <QStandardItemModel>
 #include <QtTest>
@@ -19,6 +19,8 @@ private slots:
     void initTestCase();
     void findings_data();
     void findings();
+    void directFindings_data();
+    void directFindings();
     void seriesAreCheckedApart();
     void repeatedChecksFollowEveryChange();
 };
@@ -27,7 +29,7 @@ namespace {
 
 // One series in the wells of row A from A1: "conc:volume" per well, then
 // the stock, its unit, the series unit, the volume unit and the molar mass.
-struct Series
+struct PlateSeries
 {
     QStringList wells;
     double stock = 1000;
@@ -38,7 +40,7 @@ struct Series
     QString dilution = QStringLiteral("d");
 };
 
-void apply(QStandardItemModel *table, const Series &series, int firstRow)
+void apply(QStandardItemModel *table, const PlateSeries &series, int firstRow)
 {
     for (int k = 0; k < series.wells.size(); ++k) {
         const int row = firstRow + k;
@@ -60,10 +62,10 @@ QStandardItemModel *fineAndStrongPlate(QObject *owner)
 {
     auto *model = new Model(owner);
     QStandardItemModel *table = model->createPlateTable(owner);
-    Series fine;
+    PlateSeries fine;
     fine.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
     apply(table, fine, 0);
-    Series strong = fine;
+    PlateSeries strong = fine;
     strong.dilution = "strong";
     strong.stock = 1000000;
     strong.wells = QStringList{"100:100"};
@@ -81,7 +83,7 @@ QStringList texts(const QList<Finding> &findings)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Series)
+Q_DECLARE_METATYPE(PlateSeries)
 
 void PipettingChecksTest::initTestCase()
 {
@@ -91,40 +93,64 @@ void PipettingChecksTest::initTestCase()
 
 void PipettingChecksTest::findings_data()
 {
-    QTest::addColumn<Series>("series");
+    QTest::addColumn<PlateSeries>("series");
     QTest::addColumn<QStringList>("expected");
 
     const QStringList workedExample = {"12.5:100", "25:100", "50:100", "100:100"};
-    Series worked;
+    PlateSeries worked;
     worked.wells = workedExample;
     QTest::newRow("worked example") << worked << QStringList();
 
-    Series atMinimum;
+    PlateSeries atMinimum;
     atMinimum.wells = QStringList{"5:100"}; // 0.5 ul of stock
     QTest::newRow("stock volume at the minimum") << atMinimum << QStringList();
-    Series belowMinimum;
+    PlateSeries belowMinimum;
     belowMinimum.wells = QStringList{"4.9:100"}; // 0.49 ul of stock
     QTest::newRow("stock volume just below the minimum")
         << belowMinimum
-        << QStringList{"A1: 0.49 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the stock "
-                       "1:10 to 100 ng/ul",
-                       "mixing tube: 0.49 ul of stock for the mix is below the minimum pipetting volume of 0.5 ul"};
+        << QStringList{"d, mixing tube (A1): 0.49 ul of stock for the mix is below the minimum pipetting volume of "
+                       "0.5 ul; pre-dilute the stock 1:10 to 100 ng/ul"};
 
-    Series tooStrong = worked;
+    // 18750 ng from 1,000,000 ng/ul is 0.01875 ul; diluted 1:100, 1.875 ul.
+    PlateSeries tooStrong = worked;
     tooStrong.stock = 1000000;
     QTest::newRow("stock 1000 times too strong")
         << tooStrong
-        << QStringList{"A1: 0.00125 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
-                       "stock 1:1000 to 1000 ng/ul",
-                       "A2: 0.0025 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
-                       "stock 1:1000 to 1000 ng/ul",
-                       "A3: 0.005 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
-                       "stock 1:100 to 10000 ng/ul",
-                       "A4: 0.01 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
-                       "stock 1:100 to 10000 ng/ul",
-                       "mixing tube: 0.01875 ul of stock for the mix is below the minimum pipetting volume of 0.5 ul"};
+        << QStringList{"d, mixing tube (A1, A2, A3, A4): 0.01875 ul of stock for the mix is below the minimum "
+                       "pipetting volume of 0.5 ul; pre-dilute the stock 1:100 to 10000 ng/ul"};
 
-    Series molar;
+    // Direct dilutions of each well would need 0.02 to 2 ul; the mix takes
+    // (1 + 10 + 100) uM x 200 ul / 10 mM = 2.22 ul, and every step is 20 ul
+    // or more.
+    PlateSeries strongMolar;
+    strongMolar.wells = QStringList{"1:200", "10:200", "100:200"};
+    strongMolar.stock = 10;
+    strongMolar.stockUnit = "mM";
+    strongMolar.seriesUnit = "uM";
+    strongMolar.molarMass = 500;
+    QTest::newRow("strong molar stock, serial steps all pipettable") << strongMolar << QStringList();
+
+    // 1.8 ng from 1 mg/ml is 0.0018 ul; diluted 1:1000, 1.8 ul of 112.5 ul mixed.
+    PlateSeries traces;
+    traces.wells = QStringList{"0.002:100", "0.016:100"};
+    traces.stockUnit = "mg/ml";
+    traces.stock = 1;
+    QTest::newRow("traces from a mg/ml stock")
+        << traces
+        << QStringList{"d, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum pipetting "
+                       "volume of 0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml"};
+
+    // 0.4 ul of stock would be all of the mix: diluted, it would not fit.
+    PlateSeries undilutable;
+    undilutable.wells = QStringList{"1000:0.4"};
+    QTest::newRow("no pre-dilution that the mix cannot hold")
+        << undilutable
+        << QStringList{"d, mixing tube (A1): 0.4 ul of stock for the mix is below the minimum pipetting volume of "
+                       "0.5 ul",
+                       "d, A1: 0.4 ul of liquid pipetted into the well is below the minimum pipetting volume of "
+                       "0.5 ul"};
+
+    PlateSeries molar;
     molar.wells = QStringList{"1:0.1"}; // 1 uM in 0.1 ml from a 1 mM stock: 0.1 ul
     molar.stock = 1;
     molar.stockUnit = "mM";
@@ -132,53 +158,130 @@ void PipettingChecksTest::findings_data()
     molar.volumeUnit = "ml";
     QTest::newRow("molar series in ml")
         << molar
-        << QStringList{"A1: 0.1 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the stock "
-                       "1:10 to 0.1 mM",
-                       "mixing tube: 0.1 ul of stock for the mix is below the minimum pipetting volume of 0.5 ul"};
+        << QStringList{"d, mixing tube (A1): 0.1 ul of stock for the mix is below the minimum pipetting volume of "
+                       "0.5 ul; pre-dilute the stock 1:10 to 0.1 mM"};
 
-    Series full;
+    PlateSeries full;
     full.wells = QStringList{"10:360"};
     QTest::newRow("well at its capacity") << full << QStringList();
-    Series overfull;
+    PlateSeries overfull;
     overfull.wells = QStringList{"10:360.5"};
     QTest::newRow("well above its capacity")
-        << overfull << QStringList{"A1: 360.5 ul in the well is above the well capacity of 360 ul"};
+        << overfull << QStringList{"d, A1: 360.5 ul in the well is above the well capacity of 360 ul"};
 
-    Series tubeFull;
+    PlateSeries tubeFull;
     tubeFull.wells = QStringList{"10:300", "10:300", "10:300", "10:300", "10:300"};
     QTest::newRow("mix at the tube's capacity") << tubeFull << QStringList();
-    Series tubeOver;
+    PlateSeries tubeOver;
     tubeOver.wells = QStringList{"10:300.1", "10:300.1", "10:300.1", "10:300.1", "10:300.1"};
     QTest::newRow("mix above the tube's capacity")
-        << tubeOver << QStringList{"mixing tube: 1500.5 ul mixed is above the mixing-tube capacity of 1500 ul"};
+        << tubeOver
+        << QStringList{"d, mixing tube (A1, A2, A3, A4, A5): 1500.5 ul mixed is above the mixing-tube capacity of "
+                       "1500 ul"};
 
-    Series smallStep;
+    PlateSeries smallStep;
     smallStep.wells = QStringList{"99.6:100", "100:100"}; // 0.4 ul of buffer after A2
     QTest::newRow("buffer addition below the minimum")
         << smallStep
-        << QStringList{"A2: 0.4 ul of buffer added after the well is below the minimum pipetting volume of 0.5 ul"};
-    Series stepAtMinimum;
+        << QStringList{"d, A2: 0.4 ul of buffer added after the well is below the minimum pipetting volume of 0.5 ul"};
+    PlateSeries stepAtMinimum;
     stepAtMinimum.wells = QStringList{"99.5:100", "100:100"}; // 0.5 ul of buffer after A2
     QTest::newRow("buffer addition at the minimum") << stepAtMinimum << QStringList();
 
-    Series weak = worked;
+    // A3 gets 100 ul of the 100.1 ul mixed; the 0.1 ul left is doubled to
+    // 0.2 ul for A2, which takes none of it, and then made up to 100 ul.
+    PlateSeries thinStep;
+    thinStep.wells = QStringList{"0.1:100", "50:0", "100:100"};
+    QTest::newRow("liquid prepared for a well below the minimum")
+        << thinStep
+        << QStringList{"d, A3: 0.1 ul of buffer added after the well is below the minimum pipetting volume of 0.5 ul",
+                       "d, A2: 0.2 ul of liquid prepared for the well is below the minimum pipetting volume of "
+                       "0.5 ul"};
+
+    PlateSeries replicates;
+    replicates.wells = QStringList{"10:100", "10:100", "20:100", "20:100", "0:100"};
+    QTest::newRow("replicates and a blank") << replicates << QStringList();
+
+    PlateSeries weak = worked;
     weak.stock = 50;
     QTest::newRow("stock weaker than the highest concentration")
         << weak
-        << QStringList{"A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
-                       "A4: -100 ul of buffer is negative",
-                       "mixing tube: -187.5 ul of buffer for the mix is negative"};
+        << QStringList{"d, A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
+                       "d, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is negative"};
+
+    PlateSeries unnamed = belowMinimum;
+    unnamed.dilution.clear();
+    QTest::newRow("a series without a name")
+        << unnamed
+        << QStringList{"mixing tube (A1): 0.49 ul of stock for the mix is below the minimum pipetting volume of "
+                       "0.5 ul; pre-dilute the stock 1:10 to 100 ng/ul"};
 }
 
 void PipettingChecksTest::findings()
 {
-    QFETCH(Series, series);
+    QFETCH(PlateSeries, series);
     QFETCH(QStringList, expected);
     QObject owner;
     Model model(&owner);
     QStandardItemModel *table = model.createPlateTable(&owner);
     apply(table, series, 0);
     QCOMPARE(texts(checkPlate(seriesRows(table), PipettingLimits())), expected);
+}
+
+// Each well as a dilution of its own, as a direct transfer list makes it:
+// here the pre-dilution is each well's.
+void PipettingChecksTest::directFindings_data()
+{
+    QTest::addColumn<PlateSeries>("series");
+    QTest::addColumn<QStringList>("expected");
+
+    PlateSeries worked;
+    worked.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
+    QTest::newRow("worked example") << worked << QStringList();
+
+    PlateSeries tooStrong = worked;
+    tooStrong.stock = 1000000;
+    QTest::newRow("stock 1000 times too strong")
+        << tooStrong
+        << QStringList{"d, A1: 0.00125 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
+                       "stock 1:1000 to 1000 ng/ul",
+                       "d, A2: 0.0025 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
+                       "stock 1:1000 to 1000 ng/ul",
+                       "d, A3: 0.005 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
+                       "stock 1:100 to 10000 ng/ul",
+                       "d, A4: 0.01 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
+                       "stock 1:100 to 10000 ng/ul"};
+
+    // 99.6 ul of stock and 0.4 ul of buffer; at the stock's strength, no buffer.
+    PlateSeries nearStock;
+    nearStock.wells = QStringList{"996:100", "1000:100"};
+    QTest::newRow("buffer below the minimum, none at all")
+        << nearStock
+        << QStringList{"d, A1: 0.4 ul of buffer is below the minimum pipetting volume of 0.5 ul"};
+
+    PlateSeries weak;
+    weak.wells = QStringList{"100:100"};
+    weak.stock = 50;
+    QTest::newRow("stock weaker than the well")
+        << weak << QStringList{"d, A1: -100 ul of buffer is negative"};
+
+    PlateSeries overfull;
+    overfull.wells = QStringList{"10:360.5"};
+    QTest::newRow("well above its capacity")
+        << overfull << QStringList{"d, A1: 360.5 ul in the well is above the well capacity of 360 ul"};
+}
+
+void PipettingChecksTest::directFindings()
+{
+    QFETCH(PlateSeries, series);
+    QFETCH(QStringList, expected);
+    QObject owner;
+    Model model(&owner);
+    QStandardItemModel *table = model.createPlateTable(&owner);
+    apply(table, series, 0);
+    const QList<Series> found = findSeries(seriesRows(table));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(texts(checkDirect(found.first(), PipettingLimits())), expected);
 }
 
 void PipettingChecksTest::seriesAreCheckedApart()
@@ -189,10 +292,11 @@ void PipettingChecksTest::seriesAreCheckedApart()
     QStandardItemModel *table = fineAndStrongPlate(&owner);
     const QList<Finding> findings = checkPlate(seriesRows(table), PipettingLimits());
     QCOMPARE(texts(findings),
-             QStringList({"B1: 0.01 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
-                          "stock 1:100 to 10000 ng/ul",
-                          "mixing tube: 0.01 ul of stock for the mix is below the minimum pipetting volume of 0.5 ul"}));
-    QCOMPARE(findings.first().column, int(PlateColumn::StockVolume));
+             QStringList({"strong, mixing tube (B1): 0.01 ul of stock for the mix is below the minimum pipetting "
+                          "volume of 0.5 ul; pre-dilute the stock 1:100 to 10000 ng/ul"}));
+    QCOMPARE(findings.first().well, QString());
+    QCOMPARE(findings.first().seriesWells, QStringList({"B1"}));
+    QCOMPARE(findings.first().column, int(PlateColumn::Well));
     QCOMPARE(findings.first().limit, 0.5);
 
     PipettingLimits fineTips;
@@ -208,10 +312,9 @@ void PipettingChecksTest::repeatedChecksFollowEveryChange()
     QObject owner;
     QStandardItemModel *table = fineAndStrongPlate(&owner);
     const int b1 = wellNames().indexOf("B1");
-    const QStringList strongFindings = {
-            "B1: 0.01 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:100 to "
-            "10000 ng/ul",
-            "mixing tube: 0.01 ul of stock for the mix is below the minimum pipetting volume of 0.5 ul"};
+    const QStringList strongFindings = {"strong, mixing tube (B1): 0.01 ul of stock for the mix is below the "
+                                        "minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:100 to "
+                                        "10000 ng/ul"};
 
     PlateChecks checks;
     const PipettingLimits standard;
@@ -231,10 +334,8 @@ void PipettingChecksTest::repeatedChecksFollowEveryChange()
     // A change in one well of a series, its concentration as text.
     table->setData(table->index(b1, PlateColumn::Concentration), "1");
     QCOMPARE(texts(checks.check(seriesRows(table), standard)),
-             QStringList({"B1: 0.0001 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the "
-                          "stock 1:10000 to 100 ng/ul",
-                          "mixing tube: 0.0001 ul of stock for the mix is below the minimum pipetting volume of "
-                          "0.5 ul"}));
+             QStringList({"strong, mixing tube (B1): 0.0001 ul of stock for the mix is below the minimum "
+                          "pipetting volume of 0.5 ul; pre-dilute the stock 1:10000 to 100 ng/ul"}));
 }
 
 QTEST_GUILESS_MAIN(PipettingChecksTest)

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/shading.h"
 #include "plate/paintedrect.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
@@ -208,7 +209,7 @@ void PlateViewTest::paintCentreColour()
     QVERIFY2(qAbs(centre.red() - red) <= 5, qPrintable(QString::number(centre.red())));
     QCOMPARE(centre.green(), 255);
     QCOMPARE(centre.blue(), 255);
-    QCOMPARE(PaintedRect::centreRed(33.3), 171);
+    QCOMPARE(shadingRed(33.3), 171);
 }
 
 void PlateViewTest::paintOutline()

@@ -1,7 +1,7 @@
-#include "dilution/dilutionplan.h"
-#include "dilution/seriesgathering.h"
-#include "model/model.h"
-#include "model/converter.h"
+#include "core/dilutionplan.h"
+#include "core/series.h"
+#include "core/model.h"
+#include "core/converter.h"
 #include "workedexamples.h"
 
 #include <QRandomGenerator>
@@ -163,11 +163,11 @@ void ProcedureTest::substanceIsConserved()
             substance += in.concentrations.at(i) * in.wellVolumes.at(i);
         const double tolerance = 64 * n * std::numeric_limits<double>::epsilon() * substance
                 / in.concentrations.at(n - 1);
-        QVERIFY2(std::abs(plan.volumes.at(n - 1) - in.wellVolumes.at(n - 1)) <= tolerance,
-                 qPrintable(context + QStringLiteral(": %1 for %2").arg(plan.volumes.at(n - 1)).arg(in.wellVolumes.at(n - 1))));
+        QVERIFY2(std::abs(plan.steps.at(n - 1).prepared - in.wellVolumes.at(n - 1)) <= tolerance,
+                 qPrintable(context + QStringLiteral(": %1 for %2").arg(plan.steps.at(n - 1).prepared).arg(in.wellVolumes.at(n - 1))));
         for (int i = 0; i + 1 < n; ++i) {
-            const double remaining = plan.volumes.at(i) - in.wellVolumes.at(i);
-            QVERIFY2(close(remaining * in.concentrations.at(i), plan.volumes.at(i + 1) * in.concentrations.at(i + 1)),
+            const double remaining = plan.steps.at(i).prepared - in.wellVolumes.at(i);
+            QVERIFY2(close(remaining * in.concentrations.at(i), plan.steps.at(i + 1).prepared * in.concentrations.at(i + 1)),
                      qPrintable(context));
         }
         const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
@@ -193,8 +193,9 @@ void ProcedureTest::gatheringKeepsBlanksAndSkipsEmptyCells()
             table.setData(table.index(row, column), values.at(column));
         table.setData(table.index(row, PlateColumn::Well), 250.0, molarMassRole);
     }
-    const GatheredSeries series = gatherSeries(seriesRows(&table));
-    QVERIFY(series.refusal.isEmpty());
+    const QList<Series> found = findSeries(seriesRows(&table));
+    QCOMPARE(found.size(), 1);
+    const Series &series = found.first();
     QCOMPARE(series.inputs.wellNames, QStringList({"A6", "A3", "A5", "A2"}));
     QCOMPARE(series.inputs.concentrations, QList<double>({100, 25, 25, 0}));
     QCOMPARE(series.inputs.wellVolumes, QList<double>({50, 50, 50, 50}));

@@ -1,6 +1,6 @@
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
-#include "model/wellnames.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/wellnames.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
 

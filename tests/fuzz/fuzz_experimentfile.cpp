@@ -5,11 +5,11 @@
 
 #include "fuzzcheck.h"
 
-#include "app/experimentfile.h"
-#include "model/bulkwrite.h"
-#include "model/model.h"
-#include "model/modqsortproxymodel.h"
-#include "model/wellnames.h"
+#include "core/bulkwrite.h"
+#include "core/experimentfile.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/wellnames.h"
 
 #include <QCoreApplication>
 #include <QStandardItemModel>

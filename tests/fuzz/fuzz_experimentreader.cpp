@@ -5,9 +5,9 @@
 
 #include "fuzzcheck.h"
 
-#include "app/experimentfile.h"
-#include "model/model.h"
-#include "model/wellnames.h"
+#include "core/experimentfile.h"
+#include "core/model.h"
+#include "core/wellnames.h"
 
 #include <QCoreApplication>
 #include <QStandardItemModel>

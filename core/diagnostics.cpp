@@ -1,3 +1,3 @@
-#include "model/diagnostics.h"
+#include "core/diagnostics.h"
 
 Q_LOGGING_CATEGORY(diagnostics, "tessaro.diagnostics", QtInfoMsg)

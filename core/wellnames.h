@@ -14,3 +14,7 @@ QString wellName(int row, int column);
 QStringList wellNames();
 // the plate-order index of a well name, or -1 for a text that names no well
 int wellIndex(const QString &name);
+// "A_10" as the exports spell it: "A10"
+QString exportWellName(const QString &well);
+// the index of a well named either way, "A_10" or "A10", or -1
+int wellIndexOfEitherSpelling(const QString &name);

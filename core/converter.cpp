@@ -1,4 +1,4 @@
-#include "model/converter.h"
+#include "core/converter.h"
 
 #include <limits>
 
@@ -107,6 +107,12 @@ QString Converter::amountUnit(const QString &unit)
 double Converter::toBaseVolume(double value, const QString &unit)
 {
     return value * volumeUnits.value(unit);
+}
+
+double Converter::toMicrolitres(double value, const QString &unit)
+{
+    fillTables();
+    return toBaseVolume(value, unit) / toBaseVolume(1, QStringLiteral("ul"));
 }
 
 double Converter::fromBaseVolume(double value, const QString &unit)

@@ -1,8 +1,9 @@
-#include "app/exports.h"
+#include "core/exports.h"
 
-#include "model/converter.h"
-#include "model/wellnames.h"
-#include "plate/paintedrect.h"
+#include "core/converter.h"
+#include "core/model.h"
+#include "core/shading.h"
+#include "core/wellnames.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -54,21 +55,26 @@ QByteArray csv(const QList<QStringList> &lines)
     return text.toUtf8();
 }
 
-bool holdsSeries(const SeriesRow &row)
-{
-    return !row.concentration.toString().isEmpty();
-}
-
-// Where a plate well is on a liquid handler: counted down the columns.
+// Where a well of a plate or rack is on a liquid handler: counted down the columns.
 int platePosition(const QString &well)
 {
     const int row = wellIndex(well);
     return (row % plateColumns) * plateRows + row / plateColumns + 1;
 }
 
-double toUl(double volume, const QString &unit)
+// The place of series k (from 1) in a rack, counted like a plate's.
+QString rackWell(int k)
 {
-    return Converter::toBaseVolume(volume, unit) / Converter::toBaseVolume(1, QStringLiteral("ul"));
+    return wellName((k - 1) % plateRows, (k - 1) / plateRows);
+}
+
+// A volume as a file of transfers writes it: to the thousandth of a ul in
+// the shortest form in a transfer list, with two decimals in a worklist.
+QString writtenVolume(double volume, TransferFile file)
+{
+    if (file == TransferFile::List)
+        return shortestNumber(std::round(volume * 1000) / 1000);
+    return QString::number(volume, 'f', 2);
 }
 
 // The drawn plate: each well shaded by its share of the highest concentration.
@@ -92,10 +98,10 @@ QImage plateImage(const QList<SeriesRow> &rows)
             const QString name = wellName(r, c);
             double level = 0;
             for (const SeriesRow &row : rows) {
-                if (row.well == name && holdsSeries(row))
+                if (row.well == name && row.holdsSeries())
                     level = row.concentration.toDouble() * 100 / highest;
             }
-            painter.setBrush(QColor(PaintedRect::centreRed(level), 255, 255));
+            painter.setBrush(QColor(shadingRed(level), 255, 255));
             painter.setPen(QPen(QColor(0, 162, 230), 2));
             painter.drawRoundedRect(QRectF(pitch * (c + 1) + 3, pitch * (r + 1) + 3, pitch - 6, pitch - 6), 4, 4);
         }
@@ -105,16 +111,11 @@ QImage plateImage(const QList<SeriesRow> &rows)
 
 } // namespace
 
-QString exportWellName(const QString &well)
-{
-    return QString(well).remove(QLatin1Char('_'));
-}
-
 QByteArray plateMapCsv(const QList<SeriesRow> &rows)
 {
     QStringList units;
     for (const SeriesRow &row : rows) {
-        if (holdsSeries(row) && !units.contains(row.concentrationUnit))
+        if (row.holdsSeries() && !units.contains(row.concentrationUnit))
             units.append(row.concentrationUnit);
     }
     QStringList header{units.size() == 1 ? tr("Concentration (%1)").arg(units.first()) : tr("Concentration")};
@@ -126,7 +127,7 @@ QByteArray plateMapCsv(const QList<SeriesRow> &rows)
         for (int c = 0; c < plateColumns; ++c) {
             QString value;
             for (const SeriesRow &row : rows) {
-                if (row.well == wellName(r, c) && holdsSeries(row))
+                if (row.well == wellName(r, c) && row.holdsSeries())
                     value = cell(row.concentration);
             }
             line.append(value);
@@ -145,7 +146,7 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
                               QStringLiteral("Volume unit"), QStringLiteral("Stock concentration"),
                               QStringLiteral("Stock unit"), QStringLiteral("Molar mass")}};
     for (const SeriesRow &row : rows) {
-        if (!holdsSeries(row))
+        if (!row.holdsSeries())
             continue;
         lines.append({exportWellName(row.well), row.dilutionName, row.sample, row.buffer, cell(row.concentration),
                       row.concentrationUnit, shortestNumber(row.stockVolume),
@@ -155,46 +156,60 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
     return csv(lines);
 }
 
-bool transfers(const QList<SeriesRow> &rows, TransferMethod method, QList<Transfer> *steps, QString *error)
+QList<Transfer> transfers(const QList<SeriesPlan> &plans, TransferMethod method)
 {
-    const GatheredSeries series = gatherSeries(rows);
-    if (!series.refusal.isEmpty()) {
-        *error = series.refusal;
-        return false;
-    }
     const QString a1 = QStringLiteral("A1");
     const QString stock = QStringLiteral("Stock");
     const QString buffer = QStringLiteral("Buffer");
     const QString mix = QStringLiteral("Mix");
     const QString plate = QStringLiteral("Plate");
-    const DilutionInputs &in = series.inputs;
-    if (method == TransferMethod::Direct) {
-        for (const SeriesRow &row : rows) {
-            if (!holdsSeries(row))
-                continue;
-            const QString &well = row.well;
-            steps->append({stock, a1, plate, well, toUl(row.stockVolume, row.volumeUnit)});
-            steps->append({buffer, a1, plate, well, toUl(row.bufferVolume, row.volumeUnit)});
+    QList<Transfer> steps;
+    for (int k = 0; k < plans.size(); ++k) {
+        const SeriesPlan &planned = plans.at(k);
+        const QString stockWell = rackWell(k + 1);
+        const QString &unit = planned.series.inputs.volumeUnit;
+        auto ul = [&unit](double volume) { return Converter::toMicrolitres(volume, unit); };
+        if (method == TransferMethod::Direct) {
+            for (const SeriesRow &row : planned.series.rows) {
+                steps.append({stock, stockWell, plate, row.well, ul(row.stockVolume)});
+                steps.append({buffer, a1, plate, row.well, ul(row.bufferVolume)});
+            }
+            continue;
         }
-        return true;
-    }
-    const DilutionPlan plan = planDilution(in, series.molarMass);
-    *error = planRefusal(in, plan);
-    if (!error->isEmpty())
-        return false;
-    steps->append({stock, a1, mix, a1, toUl(plan.stockVolume, in.volumeUnit)});
-    steps->append({buffer, a1, mix, a1, toUl(plan.volumes.at(0) - plan.stockVolume, in.volumeUnit)});
-    const int n = plan.volumes.size();
-    for (int i = 0; i < n; ++i) {
-        steps->append({mix, a1, plate, in.wellNames.at(i), toUl(in.wellVolumes.at(i), in.volumeUnit)});
-        if (i + 1 < n) {
-            const double added = plan.volumes.at(i + 1) - (plan.volumes.at(i) - in.wellVolumes.at(i));
-            // The procedure adds buffer only above this.
-            if (added > 1e-08)
-                steps->append({buffer, a1, mix, a1, toUl(added, in.volumeUnit)});
+        const DilutionPlan &plan = planned.plan;
+        const QString mixWell = stockWell;
+        steps.append({stock, stockWell, mix, mixWell, ul(plan.stockVolume)});
+        steps.append({buffer, a1, mix, mixWell, ul(plan.mixBuffer())});
+        for (const PlanStep &step : plan.steps) {
+            steps.append({mix, mixWell, plate, step.well, ul(step.pipetted)});
+            if (step.bufferAdded > 0)
+                steps.append({buffer, a1, mix, mixWell, ul(step.bufferAdded)});
         }
     }
-    return true;
+    return steps;
+}
+
+QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod method,
+                                const QList<Transfer> &steps, TransferFile file, const PipettingLimits &limits)
+{
+    QList<Finding> findings;
+    if (method == TransferMethod::Serial) {
+        findings = checkPlans(plans, limits);
+    } else {
+        for (const SeriesPlan &plan : plans)
+            findings += checkDirect(plan.series, limits);
+    }
+    for (const Transfer &step : steps) {
+        const QString written = writtenVolume(step.volume, file);
+        if (!(step.volume > 0) || written.toDouble() != 0)
+            continue;
+        const QString text = tr("%1 %2 to %3 %4: %5 ul would be written as %6 ul")
+                                     .arg(step.sourceRack, exportWellName(step.sourceWell), step.destinationRack,
+                                          exportWellName(step.destinationWell), procedureNumber(step.volume), written);
+        findings.append({step.destinationRack == QLatin1String("Plate") ? step.destinationWell : QString(),
+                         PlateColumn::Well, step.volume, limits.minimumVolume, text, {}});
+    }
+    return findings;
 }
 
 QByteArray transferListCsv(const QList<Transfer> &steps)
@@ -205,7 +220,7 @@ QByteArray transferListCsv(const QList<Transfer> &steps)
     for (const Transfer &step : steps) {
         lines.append({step.sourceRack, exportWellName(step.sourceWell), step.destinationRack,
                       exportWellName(step.destinationWell),
-                      shortestNumber(std::round(step.volume * 1000) / 1000)});
+                      writtenVolume(step.volume, TransferFile::List)});
     }
     return csv(lines);
 }
@@ -213,18 +228,15 @@ QByteArray transferListCsv(const QList<Transfer> &steps)
 QByteArray worklistGwl(const QList<Transfer> &steps)
 {
     QString text;
-    auto position = [](const QString &rack, const QString &well) {
-        return rack == QLatin1String("Plate") ? platePosition(well) : 1;
-    };
     for (const Transfer &step : steps) {
-        const QString volume = QString::number(step.volume, 'f', 2);
+        const QString volume = writtenVolume(step.volume, TransferFile::Worklist);
         text += QStringLiteral("A;%1;;;%2;;%3;;;;\r\n")
                         .arg(step.sourceRack)
-                        .arg(position(step.sourceRack, step.sourceWell))
+                        .arg(platePosition(step.sourceWell))
                         .arg(volume);
         text += QStringLiteral("D;%1;;;%2;;%3;;;;\r\n")
                         .arg(step.destinationRack)
-                        .arg(position(step.destinationRack, step.destinationWell))
+                        .arg(platePosition(step.destinationWell))
                         .arg(volume);
         text += QStringLiteral("W;\r\n");
     }
@@ -247,7 +259,7 @@ void buildReport(QTextDocument *document, const Report &report)
                     .arg(escaped(tr("Well")), escaped(tr("Concentration")), escaped(tr("Stock volume")),
                          escaped(tr("Buffer volume")), escaped(tr("Well volume")));
     for (const SeriesRow &row : report.rows) {
-        if (!holdsSeries(row))
+        if (!row.holdsSeries())
             continue;
         html += QStringLiteral("<tr><td>%1</td><td>%2 %3</td><td>%4 %7</td><td>%5 %7</td><td>%6 %7</td></tr>")
                         .arg(escaped(exportWellName(row.well)), escaped(cell(row.concentration)),

@@ -1,7 +1,7 @@
-#include "dilution/dilutionplan.h"
+#include "core/dilutionplan.h"
 
-#include "model/converter.h"
-#include "model/diagnostics.h"
+#include "core/converter.h"
+#include "core/diagnostics.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -81,14 +81,26 @@ DilutionPlan planDilution(const DilutionInputs &in)
     diagnostic() << "iv common " << firstVolumeInBase;
     diagnostic() << "iv  " << firstVolume;
     diagnostic() << "volumeUnit " << vol;
-    plan.volumes.append(firstVolume);
     plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + 1e-12);
     plan.allFinite = std::isfinite(plan.stockVolume) && std::isfinite(plan.totalAmount);
 
-    for (int j = 1; j < n; ++j)
-        plan.volumes.append(nextVolume(in, plan.volumes.at(j - 1), j));
-    for (double volume : qAsConst(plan.volumes))
-        plan.allFinite = plan.allFinite && std::isfinite(volume);
+    double prepared = firstVolume;
+    for (int i = 0; i < n; ++i) {
+        PlanStep step;
+        step.well = in.wellNames.at(i);
+        step.concentration = in.concentrations.at(i);
+        step.prepared = prepared;
+        step.pipetted = in.wellVolumes.at(i);
+        step.remaining = prepared - step.pipetted;
+        plan.allFinite = plan.allFinite && std::isfinite(prepared);
+        if (i + 1 < n) {
+            prepared = nextVolume(in, prepared, i + 1);
+            const double buffer = prepared - step.remaining;
+            if (!(std::abs(buffer) <= bufferCutOff))
+                step.bufferAdded = buffer;
+        }
+        plan.steps.append(step);
+    }
     return plan;
 }
 
@@ -103,7 +115,7 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass)
 
 QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
 {
-    const int n = plan.volumes.size();
+    const int n = plan.steps.size();
     const QString &vol = in.volumeUnit;
     auto volume = [&vol](double value) { return procedureNumber(value) + vol; };
 
@@ -111,36 +123,34 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     text += procedureNumber(plan.totalAmount) + plan.amountUnit
             + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
     text += QStringLiteral("You will need  ") + volume(plan.stockVolume) + QStringLiteral(" of stock solution.\n");
-    text += QStringLiteral("Add ") + volume(plan.volumes.at(0) - plan.stockVolume)
-            + QStringLiteral(" of buffer to get to the total liquid volume of ") + volume(plan.volumes.at(0))
+    text += QStringLiteral("Add ") + volume(plan.mixBuffer())
+            + QStringLiteral(" of buffer to get to the total liquid volume of ") + volume(plan.mixVolume())
             + QStringLiteral(" for all dilutions. ");
     text += QStringLiteral("\nNow: \n");
 
     for (int i = 0; i + 1 < n; ++i) {
-        const double remaining = plan.volumes.at(i) - in.wellVolumes.at(i);
-        const double buffer = plan.volumes.at(i + 1) - remaining;
+        const PlanStep &step = plan.steps.at(i);
         text += QString::number(i + 1) + QStringLiteral(".) ");
-        text += QStringLiteral("Pipette") + volume(in.wellVolumes.at(i)) + QStringLiteral(" of liquid to well ")
-                + in.wellNames.at(i) + QStringLiteral(". ");
-        if (buffer > 1e-08) {
-            text += QStringLiteral("Add ") + volume(buffer) + QStringLiteral(" of buffer to the remaining ")
-                    + volume(remaining) + QStringLiteral(".\n");
-            text += QStringLiteral("You now have ") + volume(plan.volumes.at(i + 1))
+        text += QStringLiteral("Pipette") + volume(step.pipetted) + QStringLiteral(" of liquid to well ")
+                + step.well + QStringLiteral(". ");
+        if (step.bufferAdded > 0) {
+            text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of buffer to the remaining ")
+                    + volume(step.remaining) + QStringLiteral(".\n");
+            text += QStringLiteral("You now have ") + volume(plan.steps.at(i + 1).prepared)
                     + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
         }
         text += QLatin1Char('\n');
     }
 
     if (n > 1) {
-        const double lastVolume = plan.volumes.at(n - 1);
+        const PlanStep &last = plan.steps.last();
         text += QString::number(n) + QStringLiteral(".)");
-        if (lastVolume > 0) {
-            text += QStringLiteral("Pipette ") + volume(in.wellVolumes.at(n - 1)) + QStringLiteral(" to well ")
-                    + in.wellNames.at(n - 1);
-        } else if (lastVolume == 0) {
+        if (last.prepared > 0) {
+            text += QStringLiteral("Pipette ") + volume(last.pipetted) + QStringLiteral(" to well ") + last.well;
+        } else if (last.prepared == 0) {
             // A blank: the last well receives buffer only.
-            text += QStringLiteral("Pipette ") + volume(in.wellVolumes.at(n - 1))
-                    + QStringLiteral("of buffer to well ") + in.wellNames.at(n - 1);
+            text += QStringLiteral("Pipette ") + volume(last.pipetted) + QStringLiteral("of buffer to well ")
+                    + last.well;
         }
     }
     return text;

@@ -1,6 +1,6 @@
-#include "model/bulkwrite.h"
+#include "core/bulkwrite.h"
 
-#include "model/model.h"
+#include "core/model.h"
 
 #include <QSortFilterProxyModel>
 

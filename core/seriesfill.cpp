@@ -1,6 +1,6 @@
-#include "dilution/seriesfill.h"
+#include "core/seriesfill.h"
 
-#include "model/diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "model/platesnapshot.h"
+#include "core/platesnapshot.h"
 
-#include "model/model.h"
+#include "core/model.h"
 
 #include <QAbstractItemModel>
 

@@ -1,8 +1,8 @@
-#include "app/experimentfile.h"
+#include "core/experimentfile.h"
 
-#include "model/diagnostics.h"
-#include "model/model.h"
-#include "model/wellnames.h"
+#include "core/diagnostics.h"
+#include "core/model.h"
+#include "core/wellnames.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

@@ -17,19 +17,45 @@ struct DilutionInputs
     QString volumeUnit;
 };
 
-// The volumes of the serial dilution. Each warning is a fact in the result;
-// the calculator decides how to show it.
+// One well of the serial dilution, in the volume unit: the liquid prepared
+// for the well, what is pipetted into it and what remains in the mixing
+// tube, and the buffer then added to prepare the next well.
+struct PlanStep
+{
+    QString well;
+    double concentration = 0; // in the series unit
+    double prepared = 0;      // V(i)
+    double pipetted = 0;      // w(i)
+    double remaining = 0;     // V(i) - w(i)
+    // V(i+1) - remaining; 0 when nothing is added: after the last well, or
+    // when the difference is within bufferCutOff of nothing
+    double bufferAdded = 0;
+};
+
+// Below this, in the volume unit, no buffer is added between two wells:
+// replicates and rounding leave such differences.
+constexpr double bufferCutOff = 1e-08;
+
+// The serial dilution of one series: its totals and every step. The
+// procedure text, the checks, the transfer lists and the report all read
+// these steps; none of them computes a volume again. Each warning is a fact
+// in the result; the views decide how to show it.
 struct DilutionPlan
 {
     QString commonUnit;            // CU, the base unit of the series unit
     QString amountUnit;            // AU, the unit of totalAmount
     double totalSubstance = 0;     // S, grams or moles
     double totalAmount = 0;        // T, in amountUnit
-    double stockVolume = 0;        // Vs, in the volume unit
-    QList<double> volumes;         // V(0) .. V(n-1), in the volume unit
+    double stockVolume = 0;        // Vs, in the volume unit: stock into the mixing tube
+    QList<PlanStep> steps;         // highest concentration first
     bool sampleAboveStock = false; // c(0) is greater than the stock concentration, both in CU
     bool stockTooWeak = false;     // Vs is greater than V(0)
     bool allFinite = true;         // T, Vs and every V(i) are finite numbers
+
+    // V(0), the liquid mixed from stock and buffer first
+    double mixVolume() const { return steps.isEmpty() ? 0 : steps.first().prepared; }
+    // the buffer mixed with the stock
+    double mixBuffer() const { return mixVolume() - stockVolume; }
 };
 
 // Computes the serial dilution with the molar mass currently set on the

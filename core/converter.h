@@ -29,6 +29,8 @@ public:
     // plain quantities to and from their base units
     static double toBaseVolume(double value, const QString &unit);
     static double fromBaseVolume(double value, const QString &unit);
+    // a volume in ul, as the bench's limits and the robots' files count it
+    static double toMicrolitres(double value, const QString &unit);
     static double toBaseMass(double value, const QString &unit);
     static double fromBaseMass(double value, const QString &unit);
     static double toBaseMolar(double value, const QString &unit);

@@ -1,6 +1,6 @@
-#include "model/modqsortproxymodel.h"
+#include "core/modqsortproxymodel.h"
 
-#include "model/wellnames.h"
+#include "core/wellnames.h"
 
 #include <QBrush>
 

@@ -1,4 +1,4 @@
-#include "dilution/platechecks.h"
+#include "core/platechecks.h"
 
 #include <algorithm>
 
@@ -28,12 +28,13 @@ QList<Finding> PlateChecks::check(const QList<SeriesRow> &rows, const PipettingL
     const bool sameLimits = limits == checkedLimits;
     QList<CheckedSeries> now;
     QList<Finding> findings;
-    for (const QList<SeriesRow> &members : plateSeries(rows)) {
+    for (const Series &members : findSeries(rows)) {
         auto before = std::find_if(checked.cbegin(), checked.cend(), [&members](const CheckedSeries &series) {
-            return sameRows(series.rows, members);
+            return sameRows(series.rows, members.rows);
         });
-        CheckedSeries series{members, sameLimits && before != checked.cend() ? before->findings
-                                                                           : checkPlateSeries(members, limits)};
+        CheckedSeries series{members.rows, sameLimits && before != checked.cend()
+                                                   ? before->findings
+                                                   : checkPlateSeries(members, limits)};
         findings += series.findings;
         now.append(series);
     }

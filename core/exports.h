@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dilution/pipettingchecks.h"
-#include "dilution/seriesgathering.h"
+#include "core/pipettingchecks.h"
+#include "core/seriesplan.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,8 +11,8 @@ class QTextDocument;
 
 // Everything a plan is taken off the screen from: the wells it covers (the
 // rows of the plate table in plate order, empty ones included), where they
-// came from, the procedure as the text view shows it and what the checks
-// found. The window and the command line fill one and write the same bytes.
+// came from, the procedures of their series and what the checks found. The
+// window and the command line fill one and write the same bytes.
 struct Report
 {
     QList<SeriesRow> rows;
@@ -26,7 +26,10 @@ struct Report
 enum class TransferMethod { Serial, Direct };
 
 // One liquid transfer of a worklist, in ul, between wells named as on the
-// plate ("A_10"); the racks other than the plate hold their liquid in A1.
+// plate ("A_10"). The racks other than the plate count their places like
+// a plate, down the columns: series k of a file takes its stock from place
+// k of the stock rack and is mixed in place k of the mixing rack; the buffer
+// is in A1.
 struct Transfer
 {
     QString sourceRack;
@@ -36,17 +39,24 @@ struct Transfer
     double volume = 0;
 };
 
-// "A_10" as the exports name it: "A10".
-QString exportWellName(const QString &well);
-
 // The 8 x 12 grid of concentrations.
 QByteArray plateMapCsv(const QList<SeriesRow> &rows);
 // One line for each well that holds a series.
 QByteArray wellListCsv(const QList<SeriesRow> &rows);
 
-// The transfers of the one series the rows hold; false and a reason for
-// rows of no series or of more than one.
-bool transfers(const QList<SeriesRow> &rows, TransferMethod method, QList<Transfer> *steps, QString *error);
+// The transfers of every series of the plans, series after series: the
+// steps of each plan, or each well straight from the stock and the buffer.
+QList<Transfer> transfers(const QList<SeriesPlan> &plans, TransferMethod method);
+
+// The two files of transfers: a CSV transfer list, and a GWL worklist.
+enum class TransferFile { List, Worklist };
+
+// What stops the transfers from being pipetted as a file writes them: the
+// findings of the plans (serial) or of each well (direct), and any volume
+// that the file would write as 0.
+QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod method,
+                                const QList<Transfer> &steps, TransferFile file, const PipettingLimits &limits);
+
 QByteArray transferListCsv(const QList<Transfer> &steps);
 QByteArray worklistGwl(const QList<Transfer> &steps);
 

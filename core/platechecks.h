@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dilution/pipettingchecks.h"
+#include "core/pipettingchecks.h"
 
 // Checks a plate again after each change. A series whose rows read exactly
 // as they did at the last check, under the same limits, keeps the findings

@@ -1,8 +1,8 @@
-#include "model/model.h"
+#include "core/model.h"
 
-#include "model/converter.h"
-#include "model/diagnostics.h"
-#include "model/wellnames.h"
+#include "core/converter.h"
+#include "core/diagnostics.h"
+#include "core/wellnames.h"
 
 #include <QStandardItemModel>
 

@@ -1,4 +1,4 @@
-#include "model/platetable.h"
+#include "core/platetable.h"
 
 PlateTable::PlateTable(int rows, int columns, QObject *parent)
     : QStandardItemModel(rows, columns, parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/platetable.h"
+#include "core/platetable.h"
 
 #include <QObject>
 #include <QSet>

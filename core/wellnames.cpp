@@ -1,4 +1,4 @@
-#include "model/wellnames.h"
+#include "core/wellnames.h"
 
 #include <QHash>
 
@@ -32,4 +32,23 @@ int wellIndex(const QString &name)
         return byName;
     }();
     return indexOfName.value(name, -1);
+}
+
+QString exportWellName(const QString &well)
+{
+    return QString(well).remove(QLatin1Char('_'));
+}
+
+int wellIndexOfEitherSpelling(const QString &name)
+{
+    // Without the underscore no name stands for two wells either: A1 ... A12.
+    static const QHash<QString, int> indexOfExportName = [] {
+        QHash<QString, int> byName;
+        const QStringList names = wellNames();
+        for (int k = 0; k < names.size(); ++k)
+            byName.insert(exportWellName(names.at(k)), k);
+        return byName;
+    }();
+    const int index = wellIndex(name);
+    return index >= 0 ? index : indexOfExportName.value(name, -1);
 }

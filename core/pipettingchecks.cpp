@@ -1,0 +1,204 @@
+#include "core/pipettingchecks.h"
+
+#include "core/converter.h"
+#include "core/model.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+// Volumes pass through base units on their way here; a volume exactly at a
+// limit may come back a rounding step past it and is not a finding.
+constexpr double rounding = 1e-9;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PipettingChecks", text);
+}
+
+QString ul(double volume)
+{
+    return procedureNumber(volume) + QStringLiteral(" ul");
+}
+
+// The smallest power of ten by which the stock is diluted first so that a
+// stock volume reaches the minimum.
+double preDilution(double stockVolumeUl, double minimum)
+{
+    return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - 1e-9));
+}
+
+class Checker
+{
+public:
+    Checker(const Series &checked, const PipettingLimits &bench)
+        : series(checked)
+        , limits(bench)
+        , toUl(Converter::toMicrolitres(1, checked.inputs.volumeUnit))
+        , minimumText(ul(bench.minimumVolume))
+    {
+        for (const SeriesRow &row : series.rows)
+            wells.append(row.well);
+        const QString name = series.dilutionName();
+        seriesPrefix = name.isEmpty() ? QString() : name + QStringLiteral(", ");
+    }
+
+    // A volume to pipette: not finite, negative, or above 0 and below the
+    // minimum. Returns whether it was below the minimum.
+    bool pipetted(const QString &well, int column, const QString &what, double volume)
+    {
+        const double inUl = volume * toUl;
+        if (!std::isfinite(inUl)) {
+            add(well, column, inUl, 0, tr("the volume of %1 is not a finite number").arg(what));
+            return false;
+        }
+        if (inUl < 0) {
+            add(well, column, inUl, 0, tr("%1 of %2 is negative").arg(ul(inUl), what));
+            return false;
+        }
+        if (inUl > 0 && inUl < limits.minimumVolume * (1 - rounding)) {
+            add(well, column, inUl, limits.minimumVolume,
+                tr("%1 of %2 is below the minimum pipetting volume of %3").arg(ul(inUl), what, minimumText));
+            return true;
+        }
+        return false;
+    }
+
+    void fits(const QString &well, int column, const QString &what, double volume, double capacity,
+              const QString &container)
+    {
+        const double inUl = volume * toUl;
+        if (inUl > capacity * (1 + rounding))
+            add(well, column, inUl, capacity, tr("%1 %2 is above the %3 of %4").arg(ul(inUl), what, container, ul(capacity)));
+    }
+
+    // A stock volume below the minimum: the pre-dilution by a power of ten
+    // that brings it to the minimum, as long as the diluted stock still fits
+    // into the liquid it is mixed into.
+    void advisePreDilution(double stockVolume, double mixedVolume)
+    {
+        const double factor = preDilution(stockVolume * toUl, limits.minimumVolume);
+        if (!(stockVolume * factor <= mixedVolume * (1 + rounding)))
+            return;
+        const DilutionInputs &in = series.inputs;
+        findings.last().text += tr("; pre-dilute the stock 1:%1 to %2 %3")
+                                        .arg(procedureNumber(factor),
+                                             procedureNumber(in.stockConcentration / factor), in.stockUnit);
+    }
+
+    void add(const QString &well, int column, double volume, double limit, const QString &text)
+    {
+        findings.append({well, column, volume, limit, place(well) + QStringLiteral(": ") + text, wells});
+    }
+
+    // Where a finding is: the series, then the well or the series' mixing tube.
+    QString place(const QString &well) const
+    {
+        if (!well.isEmpty())
+            return seriesPrefix + well;
+        return seriesPrefix + tr("mixing tube (%1)").arg(wells.join(QStringLiteral(", ")));
+    }
+
+    const Series &series;
+    const PipettingLimits &limits;
+    double toUl;
+    // the minimum written out once: most findings of a plate name it
+    QString minimumText;
+    QStringList wells;
+    QString seriesPrefix;
+    QList<Finding> findings;
+};
+
+} // namespace
+
+PipettingLimits PipettingLimits::load()
+{
+    QSettings settings;
+    PipettingLimits limits;
+    limits.minimumVolume = settings.value(QStringLiteral("limits/minimumVolume"), limits.minimumVolume).toDouble();
+    limits.wellCapacity = settings.value(QStringLiteral("limits/wellCapacity"), limits.wellCapacity).toDouble();
+    limits.tubeCapacity = settings.value(QStringLiteral("limits/tubeCapacity"), limits.tubeCapacity).toDouble();
+    return limits;
+}
+
+bool PipettingLimits::operator==(const PipettingLimits &other) const
+{
+    return minimumVolume == other.minimumVolume && wellCapacity == other.wellCapacity
+            && tubeCapacity == other.tubeCapacity;
+}
+
+void PipettingLimits::save() const
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("limits/minimumVolume"), minimumVolume);
+    settings.setValue(QStringLiteral("limits/wellCapacity"), wellCapacity);
+    settings.setValue(QStringLiteral("limits/tubeCapacity"), tubeCapacity);
+}
+
+QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const PipettingLimits &limits)
+{
+    Checker check(series, limits);
+    const DilutionInputs &in = series.inputs;
+
+    if (plan.sampleAboveStock) {
+        check.add(in.wellNames.value(0), PlateColumn::StockConc, in.stockConcentration, in.concentrations.value(0),
+                  tr("the stock (%1 %2) cannot reach the highest concentration (%3 %4)")
+                          .arg(procedureNumber(in.stockConcentration), in.stockUnit,
+                               procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
+    }
+
+    // The mixing tube: the stock that matters is the one mixed first.
+    if (check.pipetted(QString(), PlateColumn::Well, tr("stock for the mix"), plan.stockVolume))
+        check.advisePreDilution(plan.stockVolume, plan.mixVolume());
+    if (!plan.steps.isEmpty()) {
+        check.pipetted(QString(), PlateColumn::Well, tr("buffer for the mix"), plan.mixBuffer());
+        check.fits(QString(), PlateColumn::Well, tr("mixed"), plan.mixVolume(), limits.tubeCapacity,
+                   tr("mixing-tube capacity"));
+    }
+
+    for (int i = 0; i < plan.steps.size(); ++i) {
+        const PlanStep &step = plan.steps.at(i);
+        if (i > 0)
+            check.pipetted(step.well, PlateColumn::Well, tr("liquid prepared for the well"), step.prepared);
+        check.pipetted(step.well, PlateColumn::WellVolume, tr("liquid pipetted into the well"), step.pipetted);
+        check.fits(step.well, PlateColumn::WellVolume, tr("in the well"), step.pipetted, limits.wellCapacity,
+                   tr("well capacity"));
+        if (step.bufferAdded != 0)
+            check.pipetted(step.well, PlateColumn::Well, tr("buffer added after the well"), step.bufferAdded);
+    }
+    return check.findings;
+}
+
+QList<Finding> checkDirect(const Series &series, const PipettingLimits &limits)
+{
+    Checker check(series, limits);
+    for (const SeriesRow &row : series.rows) {
+        if (check.pipetted(row.well, PlateColumn::StockVolume, tr("stock"), row.stockVolume))
+            check.advisePreDilution(row.stockVolume, row.wellVolume);
+        check.pipetted(row.well, PlateColumn::BufferVolume, tr("buffer"), row.bufferVolume);
+        check.fits(row.well, PlateColumn::WellVolume, tr("in the well"), row.wellVolume, limits.wellCapacity,
+                   tr("well capacity"));
+    }
+    return check.findings;
+}
+
+QList<Finding> checkPlateSeries(const Series &series, const PipettingLimits &limits)
+{
+    return checkSeries(series, planDilution(series.inputs, series.molarMass), limits);
+}
+
+QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits &limits)
+{
+    QList<Finding> findings;
+    for (const SeriesPlan &plan : plans)
+        findings += checkSeries(plan.series, plan.plan, limits);
+    return findings;
+}
+
+QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
+{
+    return checkPlans(planSeries(findSeries(rows)), limits);
+}

@@ -1,0 +1,225 @@
+#include "core/series.h"
+
+#include "core/model.h"
+#include "core/wellnames.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Highest concentration first; values that are not numbers go last, so the
+// ordering stays strict for any cell content.
+bool higherConcentration(double a, double b)
+{
+    if (std::isnan(a))
+        return false;
+    if (std::isnan(b))
+        return true;
+    return a > b;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Calculator", text);
+}
+
+// The distinct texts of one property of the rows, in the rows' order.
+template <typename Describe>
+QStringList distinct(const QList<SeriesRow> &rows, Describe describe)
+{
+    QStringList values;
+    for (const SeriesRow &row : rows) {
+        const QString value = describe(row);
+        if (!values.contains(value))
+            values.append(value);
+    }
+    return values;
+}
+
+// A number with its unit as text. Writing a number out takes far longer
+// than comparing it, and the rows of a series repeat the same one: a row
+// like the one before reuses its text.
+class NumberWithUnit
+{
+public:
+    QString operator()(double number, const QString &unit)
+    {
+        if (text.isNull() || !sameNumber(number, lastNumber) || unit != lastUnit) {
+            lastNumber = number;
+            lastUnit = unit;
+            text = shortestNumber(number) + unit;
+        }
+        return text;
+    }
+
+private:
+    double lastNumber = 0;
+    QString lastUnit;
+    QString text;
+};
+
+// What makes rows one series: two rows are one series exactly when every
+// one of these cells reads the same.
+struct SeriesKey
+{
+    QString dilutionName, sample;
+    double stockConcentration;
+    QString stockUnit, concentrationUnit, volumeUnit;
+    double molarMass;
+
+    explicit SeriesKey(const SeriesRow &row)
+        : dilutionName(row.dilutionName)
+        , sample(row.sample)
+        , stockConcentration(row.stockConcentration)
+        , stockUnit(row.stockUnit)
+        , concentrationUnit(row.concentrationUnit)
+        , volumeUnit(row.volumeUnit)
+        , molarMass(row.molarMass)
+    {
+    }
+
+    bool operator==(const SeriesKey &other) const
+    {
+        return dilutionName == other.dilutionName && sample == other.sample
+                && sameNumber(stockConcentration, other.stockConcentration) && stockUnit == other.stockUnit
+                && concentrationUnit == other.concentrationUnit && volumeUnit == other.volumeUnit
+                && sameNumber(molarMass, other.molarMass);
+    }
+};
+
+uint qHash(const SeriesKey &key, uint seed = 0)
+{
+    // Numbers that read the same hash the same; 0 and -0 may share a hash.
+    for (uint part : {::qHash(key.dilutionName), ::qHash(key.sample), ::qHash(key.stockConcentration),
+                      ::qHash(key.stockUnit), ::qHash(key.concentrationUnit), ::qHash(key.volumeUnit),
+                      ::qHash(key.molarMass)})
+        seed ^= part + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+// The inputs of the plan of one series' rows: highest concentration first,
+// sorted by place, so that whole rows are not moved about.
+void orderForPlan(Series *series)
+{
+    const QList<SeriesRow> &rows = series->rows;
+    QVector<QPair<double, int>> order;
+    order.reserve(rows.size());
+    for (int k = 0; k < rows.size(); ++k)
+        order.append({rows.at(k).concentration.toDouble(), k});
+    std::stable_sort(order.begin(), order.end(), [](const QPair<double, int> &a, const QPair<double, int> &b) {
+        return higherConcentration(a.first, b.first);
+    });
+    DilutionInputs &in = series->inputs;
+    for (const auto &place : qAsConst(order)) {
+        const SeriesRow &row = rows.at(place.second);
+        in.wellNames.append(row.well);
+        in.concentrations.append(place.first);
+        in.wellVolumes.append(row.wellVolume);
+    }
+    const SeriesRow &first = rows.first();
+    in.stockConcentration = first.stockConcentration;
+    in.stockUnit = first.stockUnit;
+    in.concentrationUnit = first.concentrationUnit;
+    in.volumeUnit = first.volumeUnit;
+    series->molarMass = first.molarMass;
+}
+
+} // namespace
+
+bool sameNumber(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
+{
+    QList<SeriesRow> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto cell = [table, row](int column) { return table->index(row, column).data(Qt::DisplayRole); };
+        SeriesRow series;
+        series.well = cell(PlateColumn::Well).toString();
+        series.concentration = cell(PlateColumn::Concentration);
+        series.wellVolume = cell(PlateColumn::WellVolume).toDouble();
+        series.stockVolume = cell(PlateColumn::StockVolume).toDouble();
+        series.bufferVolume = cell(PlateColumn::BufferVolume).toDouble();
+        series.dilutionName = cell(PlateColumn::DilutionName).toString();
+        series.sample = cell(PlateColumn::Sample).toString();
+        series.buffer = cell(PlateColumn::Buffer).toString();
+        series.concentrationUnit = cell(PlateColumn::ConcUnits).toString();
+        series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();
+        series.stockConcentration = cell(PlateColumn::StockConc).toDouble();
+        series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
+        series.molarMass = rowMolarMass(table, row);
+        rows.append(series);
+    }
+    return rows;
+}
+
+QStringList Series::exportWells() const
+{
+    QStringList wells;
+    for (const SeriesRow &row : rows)
+        wells.append(exportWellName(row.well));
+    return wells;
+}
+
+QList<Series> findSeries(const QList<SeriesRow> &rows)
+{
+    QHash<SeriesKey, int> seriesByKey;
+    QList<Series> series;
+    for (const SeriesRow &row : rows) {
+        if (!row.holdsSeries())
+            continue;
+        const SeriesKey key(row);
+        const auto found = seriesByKey.constFind(key);
+        if (found != seriesByKey.cend()) {
+            series[*found].rows.append(row);
+            continue;
+        }
+        seriesByKey.insert(key, series.size());
+        series.append(Series{{row}, {}, 0});
+    }
+    for (Series &one : series)
+        orderForPlan(&one);
+    return series;
+}
+
+QString oneSeriesRefusal(const QList<SeriesRow> &rows, const QList<Series> &series)
+{
+    if (series.isEmpty())
+        return tr("The selected wells hold no series. Apply a series to them first.");
+    if (series.size() == 1)
+        return QString();
+
+    QList<SeriesRow> held;
+    for (const SeriesRow &row : rows) {
+        if (row.holdsSeries())
+            held.append(row);
+    }
+    const QList<QPair<QString, QStringList>> properties = {
+        {tr("dilution name"), distinct(held, [](const SeriesRow &row) { return row.dilutionName; })},
+        {tr("sample"), distinct(held, [](const SeriesRow &row) { return row.sample; })},
+        {tr("stock"), distinct(held, [stock = NumberWithUnit()](const SeriesRow &row) mutable {
+             return stock(row.stockConcentration, QLatin1Char(' ') + row.stockUnit);
+         })},
+        {tr("series unit"), distinct(held, [](const SeriesRow &row) { return row.concentrationUnit; })},
+        {tr("volume unit"), distinct(held, [](const SeriesRow &row) { return row.volumeUnit; })},
+        {tr("molar mass"), distinct(held, [molarMass = NumberWithUnit()](const SeriesRow &row) mutable {
+             return molarMass(row.molarMass, QStringLiteral(" g/mol"));
+         })},
+    };
+    QStringList differences;
+    for (const auto &property : properties) {
+        if (property.second.size() > 1)
+            differences.append(tr("%1: %2").arg(property.first, property.second.join(QStringLiteral(", "))));
+    }
+    return tr("The selected wells hold more than one %1. Select the wells of one series.")
+            .arg(differences.join(QStringLiteral("; ")));
+}

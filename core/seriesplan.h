@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/dilutionplan.h"
+#include "core/series.h"
+
+#include <QList>
+#include <QString>
+
+// One series with the plan of its serial dilution, made once and read by
+// every view: the procedure, the checks, the transfer lists and the report.
+struct SeriesPlan
+{
+    Series series;
+    DilutionPlan plan;
+    QString refusal; // why no procedure can be made, or empty when it can
+};
+
+// The plan of each series, in the given order.
+QList<SeriesPlan> planSeries(const QList<Series> &series);
+
+// The bench procedures of the plans. Headed, each plan stands under
+// "== NAME: WELLS" (the wells in the given order, as the exports spell
+// them) and the plans are parted by one empty line; a plan that cannot be
+// made shows its heading only. Not headed, a single plan is its procedure.
+QString proceduresText(const QList<SeriesPlan> &plans, bool headed);
+
+// The reasons why plans cannot be made, one for each such plan.
+QStringList planRefusals(const QList<SeriesPlan> &plans);
