@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -35,6 +36,11 @@ private slots:
     void procedureMatchesTheWindow();
     void commandLineErrors_data();
     void commandLineErrors();
+    void wholePlateInOneFile();
+    void robotFilesRefuseImpossiblePlans_data();
+    void robotFilesRefuseImpossiblePlans();
+    void windowAsksBeforeImpossibleRobotFiles();
+    void commandLineNeedsNoWidgets();
     void pdfReport();
 
 private:
@@ -128,9 +134,19 @@ void ExportsTest::goldenFiles()
     QCOMPARE(file.readAll(), this->golden(golden));
 }
 
+// What the command line writes, read back by a CSV parser of its own.
 void ExportsTest::csvReadsBack()
 {
-    const QList<QStringList> wells = parsedCsv(QFINDTESTDATA("data/golden/two-series.whole.wells.csv"));
+    const QString two = QFINDTESTDATA("data/two-series.xml");
+    QByteArray out;
+    const QString wellsFile = dir.filePath("read-back.wells.csv");
+    const QString mapFile = dir.filePath("read-back.platemap.csv");
+    const QString stepsFile = dir.filePath("read-back.transfers.csv");
+    QCOMPARE(cli({"export", "wells", two, "-o", wellsFile}, &out), 0);
+    QCOMPARE(cli({"export", "platemap", two, "-o", mapFile}, &out), 0);
+    QCOMPARE(cli({"export", "transfers", two, "--wells", "A1,A2,A3,A4", "-o", stepsFile}, &out), 0);
+
+    const QList<QStringList> wells = parsedCsv(wellsFile);
     QCOMPARE(wells.size(), 8);
     for (const QStringList &row : wells)
         QCOMPARE(row.size(), 13);
@@ -141,14 +157,14 @@ void ExportsTest::csvReadsBack()
     QCOMPARE(wells.at(5), QStringList({"B1", "BSA", "BSA", "Tris, pH 7.5", "2", "uM", "5.32", "194.68", "200", "ul",
                                        "5", "mg/ml", "66500"}));
 
-    const QList<QStringList> map = parsedCsv(QFINDTESTDATA("data/golden/two-series.whole.platemap.csv"));
+    const QList<QStringList> map = parsedCsv(mapFile);
     QCOMPARE(map.size(), 9);
     QCOMPARE(map.at(0).mid(0, 3), QStringList({"Concentration (uM)", "1", "2"}));
     QCOMPARE(map.at(2).mid(0, 5), QStringList({"B", "2", "4", "8", ""}));
     for (const QStringList &row : map)
         QCOMPARE(row.size(), 13);
 
-    const QList<QStringList> steps = parsedCsv(QFINDTESTDATA("data/golden/two-series.transfers.csv"));
+    const QList<QStringList> steps = parsedCsv(stepsFile);
     QCOMPARE(steps.at(1), QStringList({"Stock", "A1", "Mix", "A1", "1.5"}));
     QCOMPARE(steps.at(2), QStringList({"Buffer", "A1", "Mix", "A1", "186"}));
 }
@@ -233,15 +249,29 @@ void ExportsTest::commandLineErrors_data()
                                      << "Cannot read file " + missing + ":\nNo such file or directory.\n";
     QTest::newRow("well not on the plate") << QStringList{"check", worked, "--wells", "A1,I13"} << 2
                                            << "Well I13 is not on the plate";
-    QTest::newRow("two series for one worklist")
-        << QStringList{"export", "gwl", two} << 2
-        << "The selected wells hold more than one sample: Lysozyme, BSA. Select the wells of one series.";
+    QTest::newRow("well named with an underscore") << QStringList{"check", worked, "--wells", "A1,A_10"} << 0 << "";
+    QTest::newRow("well named without one") << QStringList{"check", worked, "--wells", "A1,A10"} << 0 << "";
+    QTest::newRow("underscore before one digit") << QStringList{"check", worked, "--wells", "A_1"} << 2
+                                                 << "Well A_1 is not on the plate";
+    QTest::newRow("wells of no series") << QStringList{"procedure", worked, "--wells", "C1"} << 2
+                                        << "The selected wells hold no series.";
+    QTest::newRow("two series named together")
+        << QStringList{"procedure", two, "--wells", "A1,B1"} << 0
+        << "== Lysozyme, \"fresh\": A1\nTotal stock consumption";
+    QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
     QTest::newRow("pdf without a file") << QStringList{"export", "pdf", worked} << 2
                                         << "A PDF is written to a file";
     QTest::newRow("checks without findings") << QStringList{"check", worked} << 0 << "";
+    // Each well's direct dilution would need 0.02 ul of stock; the serial
+    // plan mixes 2.22 ul of it, and every step is 20 ul or more.
+    QTest::newRow("strong molar stock, diluted in steps")
+        << QStringList{"check", QFINDTESTDATA("data/strong-molar.xml")} << 0 << "";
     QTest::newRow("checks with findings")
-        << QStringList{"check", two} << 1
-        << "A1: 0.1 ul of stock is below the minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:10 to 0.1 mM\n";
+        << QStringList{"check", QFINDTESTDATA("data/traces.xml")} << 1
+        << "traces, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum pipetting volume of "
+           "0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml\n";
+    QTest::newRow("several series, checked apart")
+        << QStringList{"check", QFINDTESTDATA("data/several-series.xml")} << 0 << "";
     QTest::newRow("one procedure for each series")
         << QStringList{"procedure", two} << 0
         << "== Lysozyme, \"fresh\": A1, A2, A3, A4\nTotal stock consumption for this dilution is: 0.0015uMol\n";
@@ -260,6 +290,173 @@ void ExportsTest::commandLineErrors()
         QVERIFY2(shown.isEmpty(), qPrintable(shown));
     else
         QVERIFY2(shown.startsWith(output), qPrintable(shown));
+}
+
+// Without --wells every series of the plate: one plan each, in the order
+// of their first wells, and in robot files one rack place each.
+void ExportsTest::wholePlateInOneFile()
+{
+    QByteArray out;
+    QCOMPARE(cli({"procedure", QFINDTESTDATA("data/several-series.xml")}, &out), 0);
+    // S1 and S2 are the worked example under two names; D is one name
+    // over two stocks: 15000 ng from 1000 and from 2000 ng/ul.
+    QString s2 = WorkedExamples::massText;
+    s2.replace("A4", "A8").replace("A3", "A7").replace("A2", "A6").replace("A1", "A5");
+    auto dPlan = [](const QString &stock, const QString &buffer, const QString &high, const QString &low) {
+        return "Total stock consumption for this dilution is: 15000ng\n"
+               "You will need  " + stock + "ul of stock solution.\n"
+               "Add " + buffer + "ul of buffer to get to the total liquid volume of 150ul for all dilutions. \n"
+               "Now: \n"
+               "1.) Pipette100ul of liquid to well " + high + ". Add 50ul of buffer to the remaining 50ul.\n"
+               "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+               "\n"
+               "2.)Pipette 100ul to well " + low;
+    };
+    const QString expected = "== S1: A1, A2, A3, A4\n" + WorkedExamples::massText + "\n\n== S2: A5, A6, A7, A8\n"
+            + s2 + "\n\n== D: B1, B2\n" + dPlan("15", "135", "B2", "B1") + "\n\n== D: B3, B4\n"
+            + dPlan("7.5", "142.5", "B4", "B3") + "\n";
+    QCOMPARE(QString::fromUtf8(out), expected);
+
+    // The two series of the molar plate: Lysozyme from place 1 of the stock
+    // rack, mixed in place 1; BSA from place 2 (B1, down the columns).
+    // BSA: (2 + 4 + 8) uM x 200 ul from 5 mg/ml at 66500 g/mol
+    // (75.188 uM) is 37.24 ul of stock in 350 ul.
+    QCOMPARE(cli({"export", "transfers", QFINDTESTDATA("data/two-series.xml")}, &out), 0);
+    QCOMPARE(out, golden("two-series.transfers.csv")
+                          + "Stock,B1,Mix,B1,37.24\r\n"
+                            "Buffer,A1,Mix,B1,312.76\r\n"
+                            "Mix,B1,Plate,B3,200\r\n"
+                            "Buffer,A1,Mix,B1,150\r\n"
+                            "Mix,B1,Plate,B2,200\r\n"
+                            "Buffer,A1,Mix,B1,100\r\n"
+                            "Mix,B1,Plate,B1,200\r\n");
+    QCOMPARE(cli({"export", "gwl", QFINDTESTDATA("data/two-series.xml")}, &out), 0);
+    QVERIFY(out.startsWith(golden("two-series.gwl")));
+    QVERIFY(out.endsWith("A;Stock;;;2;;37.24;;;;\r\nD;Mix;;;2;;37.24;;;;\r\nW;\r\n"
+                         "A;Buffer;;;1;;312.76;;;;\r\nD;Mix;;;2;;312.76;;;;\r\nW;\r\n"
+                         "A;Mix;;;2;;200.00;;;;\r\nD;Plate;;;18;;200.00;;;;\r\nW;\r\n"
+                         "A;Buffer;;;1;;150.00;;;;\r\nD;Mix;;;2;;150.00;;;;\r\nW;\r\n"
+                         "A;Mix;;;2;;200.00;;;;\r\nD;Plate;;;10;;200.00;;;;\r\nW;\r\n"
+                         "A;Buffer;;;1;;100.00;;;;\r\nD;Mix;;;2;;100.00;;;;\r\nW;\r\n"
+                         "A;Mix;;;2;;200.00;;;;\r\nD;Plate;;;2;;200.00;;;;\r\nW;\r\n"));
+
+    // Replicates share their step: no buffer is added between them. 6000 ng
+    // from 150 ng/ul is 40 ul, mixed to 300 ul at 20 ng/ul.
+    QCOMPARE(cli({"export", "transfers", QFINDTESTDATA("data/replicates.xml")}, &out), 0);
+    QCOMPARE(out, QByteArray("Source Plate Name,Source Well,Destination Plate Name,Destination Well,Transfer Volume\r\n"
+                             "Stock,A1,Mix,A1,40\r\n"
+                             "Buffer,A1,Mix,A1,260\r\n"
+                             "Mix,A1,Plate,A2,100\r\n"
+                             "Mix,A1,Plate,B2,100\r\n"
+                             "Buffer,A1,Mix,A1,100\r\n"
+                             "Mix,A1,Plate,A1,100\r\n"
+                             "Mix,A1,Plate,B1,100\r\n"));
+}
+
+void ExportsTest::robotFilesRefuseImpossiblePlans_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("problems"); // the first lines of standard error
+    QTest::newRow("weak stock, worklist")
+        << "data/weak-stock.xml" << "gwl"
+        << QStringList{"weak, A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
+                       "weak, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is negative"};
+    // 0.0018 ul of stock: below the minimum, and 0.00 with two decimals.
+    QTest::newRow("traces, worklist")
+        << "data/traces.xml" << "gwl"
+        << QStringList{"traces, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum "
+                       "pipetting volume of 0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml",
+                       "Stock A1 to Mix A1: 0.0018 ul would be written as 0.00 ul"};
+    // A transfer list keeps thousandths: 0.002 ul, still below the minimum.
+    QTest::newRow("traces, transfer list")
+        << "data/traces.xml" << "transfers"
+        << QStringList{"traces, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum "
+                       "pipetting volume of 0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml",
+                       "Nothing was written: the plan cannot be pipetted as it stands. --force writes it anyway."};
+}
+
+void ExportsTest::robotFilesRefuseImpossiblePlans()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(QStringList, problems);
+    const QString target = dir.filePath("refused." + format);
+    QFile::remove(target);
+    QByteArray out;
+    QByteArray err;
+    QCOMPARE(cli({"export", format, QFINDTESTDATA(file), "-o", target}, &out, &err), 1);
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QString::fromUtf8(err).split('\n').mid(0, problems.size()), problems);
+    QCOMPARE(cli({"export", format, QFINDTESTDATA(file)}, &out, &err), 1);
+    QVERIFY(out.isEmpty());
+
+    QCOMPARE(cli({"export", format, QFINDTESTDATA(file), "-o", target, "--force"}, &out, &err), 0);
+    QFile written(target);
+    QVERIFY(written.open(QFile::ReadOnly));
+    QVERIFY(written.size() > 0);
+}
+
+void ExportsTest::windowAsksBeforeImpossibleRobotFiles()
+{
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    boxes.answerFileDialogs({QFINDTESTDATA("data/weak-stock.xml")});
+    window->openAct->trigger();
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    QAction *worklist = nullptr;
+    for (QAction *action : window->exportMenu->actions()) {
+        if (action->text() == QLatin1String("Worklist, serial (GWL)..."))
+            worklist = action;
+    }
+    QVERIFY(worklist);
+
+    const QString target = dir.filePath("window-weak.gwl");
+    boxes.answerBoxes({"Cancel"});
+    worklist->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Plan cannot be pipetted"));
+    QVERIFY(!QFile::exists(target));
+
+    boxes.answerBoxes({"Export Anyway"});
+    boxes.answerFileDialogs({target});
+    worklist->trigger();
+    QCOMPARE(boxes.boxes.size(), 2);
+    QFile file(target);
+    QVERIFY(file.open(QFile::ReadOnly));
+    QVERIFY(file.readAll().contains("A;Buffer;;;1;;-187.50;;;;"));
+    delete window;
+}
+
+// The command line is the core alone: no widget library, and no display
+// or platform plugin, but for the PDF, which draws off screen.
+void ExportsTest::commandLineNeedsNoWidgets()
+{
+    const QString program = QCoreApplication::applicationDirPath() + "/../tessaro-cli";
+    QProcess ldd;
+    ldd.start("ldd", {program});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY(libraries.contains("libQt5Core"));
+    QVERIFY2(!libraries.contains("libQt5Widgets"), libraries.constData());
+
+    QProcess check;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    check.setProcessEnvironment(environment);
+    check.start(program, {"check", QFINDTESTDATA("data/worked-example.xml")});
+    QVERIFY(check.waitForFinished(30000));
+    QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(check.exitCode(), 0);
+
+    const QString pdf = dir.filePath("no-display.pdf");
+    check.start(program, {"export", "pdf", QFINDTESTDATA("data/worked-example.xml"), "-o", pdf});
+    QVERIFY(check.waitForFinished(30000));
+    QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(check.exitCode(), 0);
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 void ExportsTest::pdfReport()
