@@ -240,7 +240,7 @@ void BM_CalculateFloor(benchmark::State &state)
     selectWholePlate();
     QPlainTextEdit bareText;
     for (auto _ : state) {
-        const GatheredSeries series = gatherSeries(seriesRows(window->selectionWidget->proxyModel));
+        const Series series = findSeries(seriesRows(window->selectionWidget->proxyModel)).value(0);
         bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass)));
     }
 }

@@ -1,9 +1,9 @@
-#include "core/experimentfile.h"
 #include "app/mainwindow.h"
-#include "modalboxes.h"
+#include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/wellnames.h"
+#include "modalboxes.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
 

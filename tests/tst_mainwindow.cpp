@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "modalboxes.h"
 #include "core/converter.h"
+#include "modalboxes.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 

@@ -1,6 +1,6 @@
-#include "core/experimentfile.h"
 #include "core/bulkwrite.h"
 #include "core/converter.h"
+#include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/wellnames.h"

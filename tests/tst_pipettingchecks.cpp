@@ -1,8 +1,8 @@
+#include "core/converter.h"
+#include "core/model.h"
 #include "core/pipettingchecks.h"
 #include "core/platechecks.h"
 #include "core/series.h"
-#include "core/converter.h"
-#include "core/model.h"
 #include "core/wellnames.h"
 
 #include <QStandardItemModel>

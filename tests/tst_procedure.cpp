@@ -1,7 +1,7 @@
-#include "core/dilutionplan.h"
-#include "core/series.h"
-#include "core/model.h"
 #include "core/converter.h"
+#include "core/dilutionplan.h"
+#include "core/model.h"
+#include "core/series.h"
 #include "workedexamples.h"
 
 #include <QRandomGenerator>
@@ -25,6 +25,10 @@ private slots:
     void warnings();
     void substanceIsConserved();
     void gatheringKeepsBlanksAndSkipsEmptyCells();
+    void findSeries_data();
+    void findSeries();
+    void planSteps_data();
+    void planSteps();
 
 private:
     static DilutionInputs workedExample();
@@ -193,7 +197,7 @@ void ProcedureTest::gatheringKeepsBlanksAndSkipsEmptyCells()
             table.setData(table.index(row, column), values.at(column));
         table.setData(table.index(row, PlateColumn::Well), 250.0, molarMassRole);
     }
-    const QList<Series> found = findSeries(seriesRows(&table));
+    const QList<Series> found = ::findSeries(seriesRows(&table));
     QCOMPARE(found.size(), 1);
     const Series &series = found.first();
     QCOMPARE(series.inputs.wellNames, QStringList({"A6", "A3", "A5", "A2"}));
@@ -202,6 +206,128 @@ void ProcedureTest::gatheringKeepsBlanksAndSkipsEmptyCells()
     QCOMPARE(series.inputs.concentrationUnit, QStringLiteral("ng/ul"));
     QCOMPARE(series.inputs.stockConcentration, 1000.0);
     QCOMPARE(series.molarMass, 250.0);
+}
+
+namespace {
+
+// A row from "WELL NAME SAMPLE STOCK STOCKUNIT SERIESUNIT MOLARMASS CONC",
+// with "-" for an empty cell.
+SeriesRow row(const QString &text)
+{
+    const QStringList parts = text.split(' ');
+    auto part = [&parts](int k) { return parts.at(k) == QLatin1String("-") ? QString() : parts.at(k); };
+    SeriesRow row;
+    row.well = part(0);
+    row.dilutionName = part(1);
+    row.sample = part(2);
+    row.stockConcentration = part(3).toDouble();
+    row.stockUnit = part(4);
+    row.concentrationUnit = part(5);
+    row.molarMass = part(6).toDouble();
+    row.concentration = part(7).isEmpty() ? QVariant() : QVariant(part(7).toDouble());
+    row.volumeUnit = QStringLiteral("ul");
+    row.wellVolume = 100;
+    return row;
+}
+
+} // namespace
+
+// One definition of a series: rows are one series exactly when dilution
+// name, sample, stock and its unit, series unit, volume unit and molar mass
+// read the same; series come in the order of their first rows.
+void ProcedureTest::findSeries_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("series"); // each series' wells, highest concentration first
+    QTest::addColumn<QString>("refusal");    // of Calculate on all the rows
+
+    QTest::newRow("one series, a blank and an empty well")
+        << QStringList{"A1 d s 1000 ng/ul ng/ul 1000 10", "A2 d s 1000 ng/ul ng/ul 1000 -",
+                       "A3 d s 1000 ng/ul ng/ul 1000 0", "A4 d s 1000 ng/ul ng/ul 1000 20"}
+        << QStringList{"A4 A1 A3"} << QString();
+    QTest::newRow("equal units, two dilution names")
+        << QStringList{"A1 S1 s 1000 ng/ul ng/ul 1000 10", "A2 S2 s 1000 ng/ul ng/ul 1000 10",
+                       "A3 S1 s 1000 ng/ul ng/ul 1000 20"}
+        << QStringList{"A3 A1", "A2"}
+        << "The selected wells hold more than one dilution name: S1, S2. Select the wells of one series.";
+    QTest::newRow("one dilution name over two stocks")
+        << QStringList{"A1 D s 1000 ng/ul ng/ul 1000 10", "A2 D s 2000 ng/ul ng/ul 1000 10",
+                       "B1 D s 1000 ng/ul ng/ul 1000 20", "B2 D s 2000 ng/ul ng/ul 1000 20"}
+        << QStringList{"B1 A1", "B2 A2"}
+        << "The selected wells hold more than one stock: 1000 ng/ul, 2000 ng/ul. Select the wells of one series.";
+    QTest::newRow("molar masses and units apart")
+        << QStringList{"A1 d s 1 mM uM 500 10", "A2 d s 1 mM uM 600 10", "A3 d s 1 mM nM 500 10"}
+        << QStringList{"A1", "A2", "A3"}
+        << "The selected wells hold more than one series unit: uM, nM; molar mass: 500 g/mol, 600 g/mol. Select "
+           "the wells of one series.";
+    QTest::newRow("a later series first in plate order")
+        << QStringList{"A1 late s 1000 ng/ul ng/ul 1000 -", "A2 early s 1000 ng/ul ng/ul 1000 5",
+                       "A3 late s 1000 ng/ul ng/ul 1000 5"}
+        << QStringList{"A2", "A3"}
+        << "The selected wells hold more than one dilution name: early, late. Select the wells of one series.";
+    QTest::newRow("no series") << QStringList{"A1 d s 1000 ng/ul ng/ul 1000 -"} << QStringList()
+                               << "The selected wells hold no series. Apply a series to them first.";
+}
+
+void ProcedureTest::findSeries()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, series);
+    QFETCH(QString, refusal);
+    QList<SeriesRow> given;
+    for (const QString &text : qAsConst(rows))
+        given.append(row(text));
+    const QList<Series> found = ::findSeries(given);
+    QStringList wells;
+    for (const Series &one : found)
+        wells.append(one.inputs.wellNames.join(' '));
+    QCOMPARE(wells, series);
+    QCOMPARE(oneSeriesRefusal(given, found), refusal);
+}
+
+// The steps of a plan, worked by hand: the liquid prepared for each well,
+// what is pipetted into it and what remains, and the buffer then added.
+void ProcedureTest::planSteps_data()
+{
+    QTest::addColumn<DilutionInputs>("inputs");
+    QTest::addColumn<QStringList>("steps"); // "WELL prepared pipetted remaining buffer"
+    QTest::addColumn<double>("stockVolume");
+
+    QTest::newRow("worked example")
+        << workedExample()
+        << QStringList{"A4 187.5 100 87.5 87.5", "A3 175 100 75 75", "A2 150 100 50 50", "A1 100 100 0 0"}
+        << 18.75;
+    // Duplicates at 20 and 10 ng/ul: 6000 ng from 150 ng/ul.
+    QTest::newRow("replicates add no buffer between them")
+        << DilutionInputs{{"A2", "B2", "A1", "B1"}, {20, 20, 10, 10}, {100, 100, 100, 100}, 150, "ng/ul", "ng/ul", "ul"}
+        << QStringList{"A2 300 100 200 0", "B2 200 100 100 100", "A1 200 100 100 0", "B1 100 100 0 0"} << 40.0;
+    QTest::newRow("a blank gets buffer only")
+        << DilutionInputs{{"A2", "A1"}, {10, 0}, {100, 50}, 100, "ng/ul", "ng/ul", "ul"}
+        << QStringList{"A2 100 100 0 0", "A1 0 50 -50 0"} << 10.0;
+    // 18750 ng from 50 ng/ul is 375 ul: more than the 187.5 ul of the mix.
+    DilutionInputs weak = workedExample();
+    weak.stockConcentration = 50;
+    QTest::newRow("weak stock keeps the steps")
+        << weak << QStringList{"A4 187.5 100 87.5 87.5", "A3 175 100 75 75", "A2 150 100 50 50", "A1 100 100 0 0"}
+        << 375.0;
+}
+
+void ProcedureTest::planSteps()
+{
+    QFETCH(DilutionInputs, inputs);
+    QFETCH(QStringList, steps);
+    QFETCH(double, stockVolume);
+    const DilutionPlan plan = planDilution(inputs);
+    // to the millionth of a ul: the last well's remainder is a rounding step from 0
+    auto ul = [](double volume) { return QString::number(std::round(volume * 1e6) / 1e6 + 0.0); };
+    QStringList made;
+    for (const PlanStep &step : plan.steps) {
+        made.append(QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(step.well, ul(step.prepared), ul(step.pipetted), ul(step.remaining),
+                                 ul(step.bufferAdded)));
+    }
+    QCOMPARE(made, steps);
+    QCOMPARE(plan.stockVolume, stockVolume);
 }
 
 QTEST_GUILESS_MAIN(ProcedureTest)

@@ -1,8 +1,9 @@
 #include "app/mainwindow.h"
-#include "dilution/dilutiondefiner.h"
-#include "dilution/dilutiondefinerui.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/seriesplan.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
@@ -142,32 +143,36 @@ void UndoTest::undoAndRedoEverything()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, texts);
+    // Each state of the plate, typed cell by cell, and the procedures of
+    // all its series, as the exports and the command line make them.
+    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    auto procedures = [plate] { return proceduresText(planSeries(findSeries(seriesRows(plate))), true); };
     QList<QStringList> snapshots{typedPlate()};
+    QStringList plans{procedures()};
     QVERIFY(!window->undoAct->isEnabled());
     for (int k = 0; k < steps.size(); ++k) {
         step(steps.at(k));
         QCOMPARE(window->undoAct->text(), texts.at(k));
         snapshots.append(typedPlate());
+        plans.append(procedures());
         QVERIFY(snapshots.last() != snapshots.at(k));
     }
-    PlateHarness::dragOver(window->plateView, "A1", "H_12");
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
-    const QString procedure = window->textEdit->toPlainText();
+    QVERIFY(std::any_of(plans.cbegin(), plans.cend(), [](const QString &text) {
+        return text.contains("Total stock consumption");
+    }));
 
     for (int k = steps.size() - 1; k >= 0; --k) {
         window->undoAct->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
+        QCOMPARE(procedures(), plans.at(k));
     }
     QVERIFY(!window->undoAct->isEnabled());
     for (int k = 1; k <= steps.size(); ++k) {
         window->redoAct->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
+        QCOMPARE(procedures(), plans.at(k));
     }
     QVERIFY(!window->redoAct->isEnabled());
-
-    window->textEdit->clear();
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
-    QCOMPARE(window->textEdit->toPlainText(), procedure);
 }
 
 void UndoTest::cleanStateIsTheMarker()
