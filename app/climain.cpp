@@ -15,6 +15,7 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -115,7 +116,20 @@ int main(int argc, char *argv[])
                                           tr("Write to this file instead of standard output."), tr("file"));
     const QCommandLineOption forceOption(QStringLiteral("force"),
                                          tr("Write transfers and gwl even when the plan cannot be pipetted."));
+    // The bench's limits for this run, over the ones the window keeps.
+    const QList<QPair<QCommandLineOption, double PipettingLimits::*>> limitOptions = {
+        {QCommandLineOption(QStringLiteral("min-volume"), tr("The smallest volume to pipette, in ul."), tr("ul")),
+         &PipettingLimits::minimumVolume},
+        {QCommandLineOption(QStringLiteral("well-capacity"), tr("What a well holds, in ul."), tr("ul")),
+         &PipettingLimits::wellCapacity},
+        {QCommandLineOption(QStringLiteral("tube-capacity"), tr("What the mixing tube holds, in ul."), tr("ul")),
+         &PipettingLimits::tubeCapacity},
+        {QCommandLineOption(QStringLiteral("dead-volume"),
+                            tr("What stays in the mixing tube after the last well, in ul."), tr("ul")),
+         &PipettingLimits::deadVolume}};
     parser.addOptions({wellsOption, methodOption, outputOption, forceOption});
+    for (const auto &limit : limitOptions)
+        parser.addOption(limit.first);
 
     QStringList commandLine;
     for (int k = 0; k < argc; ++k)
@@ -166,6 +180,23 @@ int main(int argc, char *argv[])
         return failed;
     }
 
+    PipettingLimits limits = PipettingLimits::load();
+    for (const auto &limit : limitOptions) {
+        if (!parser.isSet(limit.first))
+            continue;
+        bool number = false;
+        const QString text = parser.value(limit.first);
+        const double value = text.toDouble(&number);
+        const bool positive = limit.second != &PipettingLimits::deadVolume;
+        if (!number || !std::isfinite(value) || value < 0 || (positive && value == 0)) {
+            say(stderr, tr("--%1 takes a volume in ul %2, not %3.\n")
+                                .arg(limit.first.names().constFirst(),
+                                     positive ? tr("above 0") : tr("of 0 or more"), text));
+            return failed;
+        }
+        limits.*limit.second = value;
+    }
+
     // The plate, read as the window's Open reads it.
     QObject owner;
     Model model(&owner);
@@ -185,7 +216,7 @@ int main(int argc, char *argv[])
         return failed;
     const bool chosen = parser.isSet(wellsOption);
     const QList<Series> series = findSeries(rows);
-    const QList<SeriesPlan> plans = planSeries(series);
+    const QList<SeriesPlan> plans = planSeries(series, limits);
     const QStringList refusals = planRefusals(plans);
     // Wells named on the command line must hold a series to be planned.
     const bool needsPlans = command == QLatin1String("procedure") || format == QLatin1String("transfers")
@@ -207,7 +238,6 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    const PipettingLimits limits = PipettingLimits::load();
     const QList<Finding> findings = checkPlans(plans, limits);
     if (command == QLatin1String("check")) {
         QString text;

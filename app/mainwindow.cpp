@@ -86,7 +86,7 @@ MainWindow::MainWindow()
     connectComponents();
 
     committedPlate = PlateSnapshot::of(plateTable());
-    limits = PipettingLimits::load();
+    setLimits(PipettingLimits::load());
     connect(undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
 
     setAcceptDrops(true);
@@ -479,9 +479,16 @@ void MainWindow::editPipettingLimits()
     PipettingLimitsDialog dialog(limits, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    limits = dialog.limits();
+    setLimits(dialog.limits());
     limits.save();
     runChecks();
+}
+
+void MainWindow::setLimits(const PipettingLimits &bench)
+{
+    limits = bench;
+    // Calculate plans for the same bench as the checks and the exports.
+    selectionWidget->calculator->limits = bench;
 }
 
 void MainWindow::markSaved()
@@ -584,14 +591,14 @@ Report MainWindow::shownReport() const
     std::sort(rows.begin(), rows.end(), [](const SeriesRow &a, const SeriesRow &b) {
         return wellIndex(a.well) < wellIndex(b.well);
     });
-    const QList<SeriesPlan> plans = planSeries(findSeries(rows));
+    const QList<SeriesPlan> plans = planSeries(findSeries(rows), limits);
     return Report{rows, currentFile, proceduresText(plans, plans.size() > 1), checkPlans(plans, limits)};
 }
 
 void MainWindow::exportShownWells(ExportFormat format)
 {
     const Report report = shownReport();
-    const QList<SeriesPlan> plans = planSeries(findSeries(report.rows));
+    const QList<SeriesPlan> plans = planSeries(findSeries(report.rows), limits);
     if (plans.isEmpty()) {
         QMessageBox::warning(this, tr("Export"),
                              tr("The table shows no series to export. Select the wells of a series on the plate."));

@@ -118,6 +118,8 @@ private:
     void recordStep(const QString &text);
     // the plate now matches its file: the undo stack's clean state
     void markSaved();
+    // what the bench can do, for the checks, the exports and Calculate
+    void setLimits(const PipettingLimits &bench);
     // checks every series and marks what cannot be pipetted in the table and on the plate
     void runChecks();
     // says in the status bar what the checks found for the shown wells

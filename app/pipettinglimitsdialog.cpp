@@ -7,11 +7,11 @@
 
 namespace {
 
-QDoubleSpinBox *volumeField(double value, double maximum, QWidget *parent)
+QDoubleSpinBox *volumeField(double value, double minimum, double maximum, QWidget *parent)
 {
     auto *field = new DecimalSpinBox(parent);
     field->setDecimals(4);
-    field->setRange(0.0001, maximum);
+    field->setRange(minimum, maximum);
     field->setValue(value);
     field->setSuffix(QStringLiteral(" ul"));
     return field;
@@ -23,9 +23,10 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, QWi
     : QDialog(parent)
 {
     setWindowTitle(tr("Pipetting limits"));
-    minimumVolumeSpin = volumeField(current.minimumVolume, 1000, this);
-    wellCapacitySpin = volumeField(current.wellCapacity, 100000, this);
-    tubeCapacitySpin = volumeField(current.tubeCapacity, 1000000, this);
+    minimumVolumeSpin = volumeField(current.minimumVolume, 0.0001, 1000, this);
+    wellCapacitySpin = volumeField(current.wellCapacity, 0.0001, 100000, this);
+    tubeCapacitySpin = volumeField(current.tubeCapacity, 0.0001, 1000000, this);
+    deadVolumeSpin = volumeField(current.deadVolume, 0, 1000000, this);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -35,6 +36,7 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, QWi
     layout->addRow(tr("Minimum pipetting volume"), minimumVolumeSpin);
     layout->addRow(tr("Well capacity"), wellCapacitySpin);
     layout->addRow(tr("Mixing-tube capacity"), tubeCapacitySpin);
+    layout->addRow(tr("Dead volume of the mixing tube"), deadVolumeSpin);
     layout->addRow(buttons);
 }
 
@@ -44,5 +46,6 @@ PipettingLimits PipettingLimitsDialog::limits() const
     chosen.minimumVolume = minimumVolumeSpin->value();
     chosen.wellCapacity = wellCapacitySpin->value();
     chosen.tubeCapacity = tubeCapacitySpin->value();
+    chosen.deadVolume = deadVolumeSpin->value();
     return chosen;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/pipettingchecks.h"
+#include "core/pipettinglimits.h"
 
 #include <QDialog>
 
 class QDoubleSpinBox;
 
 // The small "Pipetting limits" dialog: the minimum pipetting volume, the
-// well capacity and the mixing-tube capacity, in ul. The main window opens
+// well capacity, the mixing-tube capacity and its dead volume, in ul. The main window opens
 // it from the Edit menu and keeps what the user accepts.
 class PipettingLimitsDialog : public QDialog
 {
@@ -22,4 +22,5 @@ public:
     QDoubleSpinBox *minimumVolumeSpin = nullptr;
     QDoubleSpinBox *wellCapacitySpin = nullptr;
     QDoubleSpinBox *tubeCapacitySpin = nullptr;
+    QDoubleSpinBox *deadVolumeSpin = nullptr;
 };

@@ -241,7 +241,7 @@ void BM_CalculateFloor(benchmark::State &state)
     QPlainTextEdit bareText;
     for (auto _ : state) {
         const Series series = findSeries(seriesRows(window->selectionWidget->proxyModel)).value(0);
-        bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass)));
+        bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass, window->limits)));
     }
 }
 

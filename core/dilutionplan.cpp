@@ -6,9 +6,14 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Volumes pass through base units; one exactly at a limit may come back a
+// rounding step past it.
+constexpr double rounding = 1e-9;
 
 // Volume V(j) prepared for the next well: what remains of V(j-1) after its
 // well is served, diluted from c(j-1) down to c(j).
@@ -19,6 +24,67 @@ double nextVolume(const DilutionInputs &in, double previousVolume, int j)
     const double above = Converter::convert(in.concentrations.at(j - 1), in.stockUnit, in.concentrationUnit);
     const double below = Converter::convert(in.concentrations.at(j), in.stockUnit, in.concentrationUnit);
     return (previousVolume - in.wellVolumes.at(j - 1)) * above / below;
+}
+
+// The volume each well is prepared for: its own, and for the last well
+// the tube serves, the dead volume besides.
+QList<double> wellVolumesWithDeadVolume(const DilutionInputs &in, const PipettingLimits &limits)
+{
+    QList<double> volumes = in.wellVolumes;
+    if (limits.deadVolume <= 0)
+        return volumes;
+    int lastServed = volumes.size() - 1;
+    while (lastServed > 0 && in.concentrations.at(lastServed) == 0)
+        --lastServed;
+    if (lastServed >= 0)
+        volumes[lastServed] += limits.deadVolume / Converter::toMicrolitres(1, in.volumeUnit);
+    return volumes;
+}
+
+// Where the stock is too strong to pipette for the mix, dilutes it first
+// by the smallest power of ten that brings its volume to the minimum, in
+// as many stages as the mixing tube needs, each stage taking at least the
+// minimum. Leaves the plan as it is where the diluted stock would not fit
+// the mix or a stage would not fit the tube.
+void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double stockInCommon, DilutionPlan *plan)
+{
+    const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
+    const double minimum = limits.minimumVolume / toUl;
+    const double stock = plan->stockVolume;
+    if (!(stock > 0) || !(minimum > 0) || stock >= minimum * (1 - rounding))
+        return;
+    const int total = int(std::ceil(std::log10(minimum / stock) - rounding));
+    const int largestStage = int(std::floor(std::log10(limits.tubeCapacity / limits.minimumVolume) + rounding));
+    if (total < 1 || largestStage < 1)
+        return;
+    const double diluted = Converter::fromBaseVolume(plan->totalSubstance / (stockInCommon / std::pow(10.0, total)),
+                                                     in.volumeUnit);
+    if (diluted > plan->mixVolume() * (1 + 1e-12))
+        return;
+
+    QList<int> stages;
+    for (int left = total; left > 0; left -= stages.last())
+        stages.append(std::min(largestStage, left));
+    // From the mix back to the stock: each stage makes what the next takes,
+    // and takes at least the minimum itself.
+    QList<PreDilution> made;
+    double needed = diluted;
+    for (int k = stages.size() - 1; k >= 0; --k) {
+        const double factor = std::pow(10.0, stages.at(k));
+        const double taken = std::max(minimum, needed / factor);
+        if (taken * factor * toUl > limits.tubeCapacity * (1 + rounding))
+            return;
+        made.prepend({factor, taken, taken * factor - taken, 0});
+        needed = taken;
+    }
+    double concentration = in.stockConcentration;
+    for (PreDilution &stage : made) {
+        concentration /= stage.factor;
+        stage.concentration = concentration;
+    }
+    plan->preDilutions = made;
+    plan->stockVolume = diluted;
+    plan->mixStockConcentration = concentration;
 }
 
 } // namespace
@@ -46,7 +112,7 @@ QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan)
             .arg(procedureNumber(in.stockConcentration), in.stockUnit, in.concentrationUnit, in.volumeUnit);
 }
 
-DilutionPlan planDilution(const DilutionInputs &in)
+DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limits)
 {
     const int n = in.concentrations.size();
     const QString &unit = in.concentrationUnit;
@@ -54,9 +120,13 @@ DilutionPlan planDilution(const DilutionInputs &in)
     DilutionPlan plan;
     plan.commonUnit = Converter::baseUnit(unit);
 
+    // The dead volume stays in the tube after the last well the tube serves
+    // (a blank after it gets buffer only): the series is prepared as if that
+    // well held it too.
+    const QList<double> preparedFor = wellVolumesWithDeadVolume(in, limits);
     for (int i = 0; i < n; ++i) {
         plan.totalSubstance += Converter::convert(in.concentrations.at(i), unit, plan.commonUnit)
-                * Converter::toBaseVolume(in.wellVolumes.at(i), vol);
+                * Converter::toBaseVolume(preparedFor.at(i), vol);
     }
     plan.amountUnit = Converter::amountUnit(unit);
     diagnostic() << "userQuantityUnit" << plan.amountUnit;
@@ -64,6 +134,7 @@ DilutionPlan planDilution(const DilutionInputs &in)
 
     const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
     plan.stockVolume = Converter::fromBaseVolume(plan.totalSubstance / stockInCommon, vol);
+    plan.mixStockConcentration = in.stockConcentration;
 
     const double firstInCommon = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit);
     // Compared in one unit; the margin keeps a sample exactly as strong as
@@ -96,19 +167,22 @@ DilutionPlan planDilution(const DilutionInputs &in)
         if (i + 1 < n) {
             prepared = nextVolume(in, prepared, i + 1);
             const double buffer = prepared - step.remaining;
-            if (!(std::abs(buffer) <= bufferCutOff))
+            // A blank is not made from the tube: what remains stays there.
+            if (in.concentrations.at(i + 1) != 0 && !(std::abs(buffer) <= bufferCutOff))
                 step.bufferAdded = buffer;
         }
         plan.steps.append(step);
     }
+    if (plan.allFinite)
+        preDilute(in, limits, stockInCommon, &plan);
     return plan;
 }
 
-DilutionPlan planDilution(const DilutionInputs &in, double molarMass)
+DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits)
 {
     const double shared = Converter::molarMass;
     Converter::molarMass = molarMass;
-    const DilutionPlan plan = planDilution(in);
+    const DilutionPlan plan = planDilution(in, limits);
     Converter::molarMass = shared;
     return plan;
 }
@@ -119,7 +193,16 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     const QString &vol = in.volumeUnit;
     auto volume = [&vol](double value) { return procedureNumber(value) + vol; };
 
-    QString text = QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
+    QString text;
+    for (int k = 0; k < plan.preDilutions.size(); ++k) {
+        const PreDilution &stage = plan.preDilutions.at(k);
+        text += (k == 0 ? QStringLiteral("Pre-dilute the stock 1:%1: mix %2 of stock solution")
+                        : QStringLiteral("Pre-dilute again 1:%1: mix %2 of the last pre-dilution"))
+                        .arg(QString::number(stage.factor, 'f', 0), volume(stage.taken))
+                + QStringLiteral(" with %1 of buffer to get %2%3.\n")
+                          .arg(volume(stage.buffer), procedureNumber(stage.concentration), in.stockUnit);
+    }
+    text += QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
     text += procedureNumber(plan.totalAmount) + plan.amountUnit
             + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
     text += QStringLiteral("You will need  ") + volume(plan.stockVolume) + QStringLiteral(" of stock solution.\n");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/pipettinglimits.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,17 @@ struct PlanStep
     double bufferAdded = 0;
 };
 
+// A dilution of the stock before the mix, when the mix would take less
+// stock than can be pipetted: what is taken of the stock (or of the stage
+// before) and the buffer it is mixed with, in the volume unit.
+struct PreDilution
+{
+    double factor = 1;        // 10, 100, ...
+    double taken = 0;
+    double buffer = 0;
+    double concentration = 0; // reached, in the stock's unit
+};
+
 // Below this, in the volume unit, no buffer is added between two wells:
 // replicates and rounding leave such differences.
 constexpr double bufferCutOff = 1e-08;
@@ -46,7 +59,9 @@ struct DilutionPlan
     QString amountUnit;            // AU, the unit of totalAmount
     double totalSubstance = 0;     // S, grams or moles
     double totalAmount = 0;        // T, in amountUnit
-    double stockVolume = 0;        // Vs, in the volume unit: stock into the mixing tube
+    double stockVolume = 0;        // Vs, in the volume unit: stock (or its last pre-dilution) into the mixing tube
+    double mixStockConcentration = 0; // what Vs holds, in the stock's unit
+    QList<PreDilution> preDilutions;  // before the mix, first stage first; none for most stocks
     QList<PlanStep> steps;         // highest concentration first
     bool sampleAboveStock = false; // c(0) is greater than the stock concentration, both in CU
     bool stockTooWeak = false;     // Vs is greater than V(0)
@@ -58,11 +73,12 @@ struct DilutionPlan
     double mixBuffer() const { return mixVolume() - stockVolume; }
 };
 
-// Computes the serial dilution with the molar mass currently set on the
-// converter. The inputs must hold at least one well.
-DilutionPlan planDilution(const DilutionInputs &in);
+// Computes the serial dilution for the bench's limits (the pre-dilution of
+// a stock too strong to pipette, and the tube's dead volume) with the molar
+// mass currently set on the converter. The inputs must hold at least one well.
+DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limits);
 // The same with a series' own molar mass; the converter's is left as it was.
-DilutionPlan planDilution(const DilutionInputs &in, double molarMass);
+DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits);
 
 // The bench procedure for a plan, line by line, without a final line break.
 QString procedureText(const DilutionInputs &in, const DilutionPlan &plan);

@@ -163,6 +163,8 @@ QList<Transfer> transfers(const QList<SeriesPlan> &plans, TransferMethod method)
     const QString buffer = QStringLiteral("Buffer");
     const QString mix = QStringLiteral("Mix");
     const QString plate = QStringLiteral("Plate");
+    const QString preDilution = QStringLiteral("Predilution");
+    int preDilutionPlaces = 0;
     QList<Transfer> steps;
     for (int k = 0; k < plans.size(); ++k) {
         const SeriesPlan &planned = plans.at(k);
@@ -178,7 +180,17 @@ QList<Transfer> transfers(const QList<SeriesPlan> &plans, TransferMethod method)
         }
         const DilutionPlan &plan = planned.plan;
         const QString mixWell = stockWell;
-        steps.append({stock, stockWell, mix, mixWell, ul(plan.stockVolume)});
+        // Each pre-dilution in a place of its own, made from the one before.
+        QString source = stock;
+        QString sourceWell = stockWell;
+        for (const PreDilution &stage : plan.preDilutions) {
+            const QString stageWell = rackWell(++preDilutionPlaces);
+            steps.append({source, sourceWell, preDilution, stageWell, ul(stage.taken)});
+            steps.append({buffer, a1, preDilution, stageWell, ul(stage.buffer)});
+            source = preDilution;
+            sourceWell = stageWell;
+        }
+        steps.append({source, sourceWell, mix, mixWell, ul(plan.stockVolume)});
         steps.append({buffer, a1, mix, mixWell, ul(plan.mixBuffer())});
         for (const PlanStep &step : plan.steps) {
             steps.append({mix, mixWell, plate, step.well, ul(step.pipetted)});

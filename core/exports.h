@@ -29,7 +29,8 @@ enum class TransferMethod { Serial, Direct };
 // plate ("A_10"). The racks other than the plate count their places like
 // a plate, down the columns: series k of a file takes its stock from place
 // k of the stock rack and is mixed in place k of the mixing rack; the buffer
-// is in A1.
+// is in A1. Pre-dilutions are made in a rack of their own, one place each,
+// in the order of the series.
 struct Transfer
 {
     QString sourceRack;

@@ -4,7 +4,6 @@
 #include "core/model.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
 #include <cmath>
 
@@ -114,30 +113,6 @@ public:
 
 } // namespace
 
-PipettingLimits PipettingLimits::load()
-{
-    QSettings settings;
-    PipettingLimits limits;
-    limits.minimumVolume = settings.value(QStringLiteral("limits/minimumVolume"), limits.minimumVolume).toDouble();
-    limits.wellCapacity = settings.value(QStringLiteral("limits/wellCapacity"), limits.wellCapacity).toDouble();
-    limits.tubeCapacity = settings.value(QStringLiteral("limits/tubeCapacity"), limits.tubeCapacity).toDouble();
-    return limits;
-}
-
-bool PipettingLimits::operator==(const PipettingLimits &other) const
-{
-    return minimumVolume == other.minimumVolume && wellCapacity == other.wellCapacity
-            && tubeCapacity == other.tubeCapacity;
-}
-
-void PipettingLimits::save() const
-{
-    QSettings settings;
-    settings.setValue(QStringLiteral("limits/minimumVolume"), minimumVolume);
-    settings.setValue(QStringLiteral("limits/wellCapacity"), wellCapacity);
-    settings.setValue(QStringLiteral("limits/tubeCapacity"), tubeCapacity);
-}
-
 QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const PipettingLimits &limits)
 {
     Checker check(series, limits);
@@ -150,9 +125,10 @@ QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const
                                procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
     }
 
-    // The mixing tube: the stock that matters is the one mixed first.
-    if (check.pipetted(QString(), PlateColumn::Well, tr("stock for the mix"), plan.stockVolume))
-        check.advisePreDilution(plan.stockVolume, plan.mixVolume());
+    // The mixing tube: the stock that matters is the one mixed first. A
+    // stock that could be pre-diluted is, in the plan, in stages made to
+    // these limits; one still below the minimum could not be.
+    check.pipetted(QString(), PlateColumn::Well, tr("stock for the mix"), plan.stockVolume);
     if (!plan.steps.isEmpty()) {
         check.pipetted(QString(), PlateColumn::Well, tr("buffer for the mix"), plan.mixBuffer());
         check.fits(QString(), PlateColumn::Well, tr("mixed"), plan.mixVolume(), limits.tubeCapacity,
@@ -187,7 +163,7 @@ QList<Finding> checkDirect(const Series &series, const PipettingLimits &limits)
 
 QList<Finding> checkPlateSeries(const Series &series, const PipettingLimits &limits)
 {
-    return checkSeries(series, planDilution(series.inputs, series.molarMass), limits);
+    return checkSeries(series, planDilution(series.inputs, series.molarMass, limits), limits);
 }
 
 QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits &limits)
@@ -200,5 +176,5 @@ QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits 
 
 QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
 {
-    return checkPlans(planSeries(findSeries(rows)), limits);
+    return checkPlans(planSeries(findSeries(rows), limits), limits);
 }

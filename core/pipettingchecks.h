@@ -1,22 +1,10 @@
 #pragma once
 
+#include "core/pipettinglimits.h"
 #include "core/seriesplan.h"
 
 #include <QList>
 #include <QString>
-
-// What the bench can do: the smallest volume a pipette takes and the most a
-// well or the mixing tube holds, in ul. Kept in the settings.
-struct PipettingLimits
-{
-    double minimumVolume = 0.5;
-    double wellCapacity = 360;
-    double tubeCapacity = 1500;
-
-    static PipettingLimits load();
-    void save() const;
-    bool operator==(const PipettingLimits &other) const;
-};
 
 // One volume that cannot be pipetted or does not fit, with its place: a
 // well and a column of the plate table (the Well column for steps of the
@@ -32,14 +20,14 @@ struct Finding
 };
 
 // Checks the serial dilution of one series as the procedure prints it:
-// the stock and buffer into the mixing tube (a stock volume below the
-// minimum comes with the pre-dilution that fixes it), the mix against the
-// tube, then every step's transfer, buffer addition and well. Every volume
+// the stock (or its pre-dilution) and buffer into the mixing tube, the mix
+// against the tube, then every step's transfer, buffer addition and well. Every volume
 // is compared in ul, and every finding names the series and its wells.
 QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const PipettingLimits &limits);
 
 // Checks each well of one series as a dilution of its own, straight from
-// the stock and the buffer, as a direct transfer list pipettes it.
+// the stock and the buffer, as a direct transfer list pipettes it; a stock
+// volume below the minimum comes with the pre-dilution that fixes it.
 QList<Finding> checkDirect(const Series &series, const PipettingLimits &limits);
 
 // Plans one series and checks its serial dilution.

@@ -1,10 +1,10 @@
 #include "core/seriesplan.h"
 
-QList<SeriesPlan> planSeries(const QList<Series> &series)
+QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits &limits)
 {
     QList<SeriesPlan> plans;
     for (const Series &one : series) {
-        const DilutionPlan plan = planDilution(one.inputs, one.molarMass);
+        const DilutionPlan plan = planDilution(one.inputs, one.molarMass, limits);
         plans.append({one, plan, planRefusal(one.inputs, plan)});
     }
     return plans;

@@ -15,8 +15,8 @@ struct SeriesPlan
     QString refusal; // why no procedure can be made, or empty when it can
 };
 
-// The plan of each series, in the given order.
-QList<SeriesPlan> planSeries(const QList<Series> &series);
+// The plan of each series for the bench's limits, in the given order.
+QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits &limits);
 
 // The bench procedures of the plans. Headed, each plan stands under
 // "== NAME: WELLS" (the wells in the given order, as the exports spell

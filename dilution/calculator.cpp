@@ -35,7 +35,7 @@ void Calculator::calculateQuantities(const QStringList &wellNames, const QList<d
 
     const DilutionInputs inputs{wellNames, concentrations, wellVolumes, stockConcentration,
                                 stockUnit, concentrationUnit, volumeUnit};
-    const DilutionPlan plan = planDilution(inputs);
+    const DilutionPlan plan = planDilution(inputs, limits);
     dilutionVolumes.clear();
     for (const PlanStep &step : plan.steps)
         dilutionVolumes.append(step.prepared);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/pipettinglimits.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -22,6 +24,8 @@ signals:
     void sendCalculationResults(QString);
 
 public:
+    // what the bench can do: the plan is made for it
+    PipettingLimits limits;
     // inputs and volumes of the latest calculation
     QList<double> dilutionVolumes;
     double stockConcentration = 0;

@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -38,7 +40,8 @@ private slots:
     void init();
     void cleanup();
     void workedExampleHasNoFinding();
-    void strongStockIsMarked();
+    void weakStockIsMarked();
+    void strongStockIsPreDiluted();
     void limitsDialogChangesTheChecks();
 
 private:
@@ -118,31 +121,32 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
     QCOMPARE(hoveredToolTip(0), QStringLiteral("A1"));
 }
 
-void ChecksInWindowTest::strongStockIsMarked()
+void ChecksInWindowTest::weakStockIsMarked()
 {
-    applyWorkedExample("100000");
-    // The stock that matters is the one mixed first: 18750 ng from
-    // 100,000 ng/ul is 0.1875 ul, and 1.875 ul once diluted 1:10. The
-    // direct dilution of each well, which the procedure never makes, is
-    // not judged.
-    const QString a1 = QStringLiteral("Lysozyme, mixing tube (A1, A2, A3, A4): 0.1875 ul of stock for the mix is "
-                                      "below the minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:10 to "
-                                      "10000 ng/ul");
-    QCOMPARE(window->statusBar()->currentMessage(), "1 problem: " + a1);
+    applyWorkedExample("50");
+    // 18750 ng from 50 ng/ul is 375 ul of stock for a mix of 187.5 ul.
+    const QString a4 = QStringLiteral("Lysozyme, A4: the stock (50 ng/ul) cannot reach the highest concentration "
+                                      "(100 ng/ul)");
+    const QString mix = QStringLiteral("Lysozyme, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is "
+                                       "negative");
+    QCOMPARE(window->statusBar()->currentMessage(), "2 problems: " + a4 + "; " + mix);
 
-    // The table: the series' first well hatched, its tool tip saying what
-    // and the limit.
+    // The table: the cells hatched, their tool tips saying what; a finding
+    // of the mixing tube sits on the series' first well.
+    const QModelIndex stock = shownCell("A4", PlateColumn::StockConc);
+    QCOMPARE(stock.data(Qt::BackgroundRole).value<QBrush>().style(), Qt::BDiagPattern);
+    QCOMPARE(stock.data(Qt::ToolTipRole).toString(), a4);
     const QModelIndex well = shownCell("A1", PlateColumn::Well);
-    const QBrush hatch = well.data(Qt::BackgroundRole).value<QBrush>();
-    QCOMPARE(hatch.style(), Qt::BDiagPattern);
-    QCOMPARE(well.data(Qt::ToolTipRole).toString(), a1);
+    QCOMPARE(well.data(Qt::BackgroundRole).value<QBrush>().style(), Qt::BDiagPattern);
+    QCOMPARE(well.data(Qt::ToolTipRole).toString(), mix);
     QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
     QVERIFY(!shownCell("A2", PlateColumn::Well).data(Qt::BackgroundRole).isValid());
 
     // The plate: A1 carries the mark and its tool tip names the problem.
     PaintedRect *wellA1 = window->plateView->wells.at(0);
     QVERIFY(wellA1->findingMark);
-    QVERIFY(hoveredToolTip(0).contains(a1));
+    QVERIFY(hoveredToolTip(0).contains(mix));
+    QVERIFY(!window->plateView->wells.at(1)->findingMark);
     QVERIFY(!window->plateView->wells.at(12)->findingMark);
     QImage marked(40, 40, QImage::Format_ARGB32);
     marked.fill(Qt::white);
@@ -150,25 +154,36 @@ void ChecksInWindowTest::strongStockIsMarked()
     wellA1->paint(&painter, nullptr, nullptr);
     painter.end();
     QCOMPARE(marked.pixelColor(38, 3), QColor(170, 0, 0));
+}
 
-    // The procedure is the worked example's, with the stronger stock.
+// A stock too strong to pipette for the mix is pre-diluted in the plan, so
+// nothing is found, and the procedure starts with the pre-dilution.
+void ChecksInWindowTest::strongStockIsPreDiluted()
+{
+    applyWorkedExample("100000");
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
+    QVERIFY(!window->plateView->wells.at(0)->findingMark);
     QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    // 0.1875 ul of stock; diluted 1:10, 1.875 ul, made from 0.5 ul of stock.
     QString expected = WorkedExamples::massText;
-    expected.replace("You will need  18.75ul", "You will need  0.1875ul")
-            .replace("Add 168.75ul of buffer", "Add 187.312ul of buffer");
-    QCOMPARE(window->textEdit->toPlainText(), expected);
-    QCOMPARE(window->statusBar()->currentMessage(), "1 problem: " + a1);
+    expected.replace("You will need  18.75ul", "You will need  1.875ul")
+            .replace("Add 168.75ul of buffer", "Add 185.625ul of buffer");
+    QCOMPARE(window->textEdit->toPlainText(),
+             "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer to get 10000ng/ul.\n"
+                     + expected);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
 }
 
 void ChecksInWindowTest::limitsDialogChangesTheChecks()
 {
-    applyWorkedExample("100000");
-    QVERIFY(window->plateView->wells.at(0)->findingMark);
+    applyWorkedExample("1000");
+    QVERIFY(!window->plateView->wells.at(0)->findingMark);
     const QList<QAction *> edit = window->editMenu->actions();
     QCOMPARE(edit.last(), window->limitsAct);
     QCOMPARE(window->limitsAct->text(), QStringLiteral("Pipetting limits..."));
 
-    // Fine tips: 0.01 ul; typed into the dialog and confirmed with OK.
+    // Small wells of 80 ul and a dead volume of 10 ul, typed into the
+    // dialog and confirmed with OK.
     QTimer::singleShot(0, this, [] {
         auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
@@ -176,18 +191,32 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
         QCOMPARE(dialog->minimumVolumeSpin->value(), 0.5);
         QCOMPARE(dialog->wellCapacitySpin->value(), 360.0);
         QCOMPARE(dialog->tubeCapacitySpin->value(), 1500.0);
-        PlateHarness::typeInto(dialog->minimumVolumeSpin, "0.01");
+        QCOMPARE(dialog->deadVolumeSpin->value(), 0.0);
+        auto *form = qobject_cast<QFormLayout *>(dialog->layout());
+        QVERIFY(form);
+        QCOMPARE(qobject_cast<QLabel *>(form->labelForField(dialog->deadVolumeSpin))->text(),
+                 QStringLiteral("Dead volume of the mixing tube"));
+        PlateHarness::typeInto(dialog->wellCapacitySpin, "80");
+        PlateHarness::typeInto(dialog->deadVolumeSpin, "10");
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window->limitsAct->trigger();
-    QVERIFY(!window->plateView->wells.at(0)->findingMark);
-    QVERIFY(!shownCell("A1", PlateColumn::Well).data(Qt::BackgroundRole).isValid());
+    for (int well = 0; well < 4; ++well)
+        QVERIFY(window->plateView->wells.at(well)->findingMark);
+    QCOMPARE(shownCell("A1", PlateColumn::WellVolume).data(Qt::BackgroundRole).value<QBrush>().style(),
+             Qt::BDiagPattern);
+
+    // Calculate plans for the same bench: the last well's dead volume.
+    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    QVERIFY(window->textEdit->toPlainText().startsWith("Total stock consumption for this dilution is: 18875ng\n"
+                                                       "You will need  18.875ul of stock solution.\n"));
 
     // Kept for the next window.
     delete window;
     window = PlateHarness::showMainWindow();
-    applyWorkedExample("100000");
-    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
+    applyWorkedExample("1000");
+    QVERIFY(window->statusBar()->currentMessage().startsWith(
+            "4 problems: Lysozyme, A4: 100 ul in the well is above the well capacity of 80 ul; "));
 }
 
 QTEST_MAIN(ChecksInWindowTest)

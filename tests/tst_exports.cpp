@@ -41,6 +41,7 @@ private slots:
     void robotFilesRefuseImpossiblePlans();
     void windowAsksBeforeImpossibleRobotFiles();
     void commandLineNeedsNoWidgets();
+    void benchReadyPlans();
     void pdfReport();
 
 private:
@@ -257,7 +258,8 @@ void ExportsTest::commandLineErrors_data()
                                         << "The selected wells hold no series.";
     QTest::newRow("two series named together")
         << QStringList{"procedure", two, "--wells", "A1,B1"} << 0
-        << "== Lysozyme, \"fresh\": A1\nTotal stock consumption";
+        << "== Lysozyme, \"fresh\": A1\nPre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of "
+           "buffer to get 0.1mM.\nTotal stock consumption";
     QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
     QTest::newRow("pdf without a file") << QStringList{"export", "pdf", worked} << 2
                                         << "A PDF is written to a file";
@@ -267,9 +269,21 @@ void ExportsTest::commandLineErrors_data()
     QTest::newRow("strong molar stock, diluted in steps")
         << QStringList{"check", QFINDTESTDATA("data/strong-molar.xml")} << 0 << "";
     QTest::newRow("checks with findings")
-        << QStringList{"check", QFINDTESTDATA("data/traces.xml")} << 1
+        << QStringList{"check", QFINDTESTDATA("data/weak-stock.xml")} << 1
+        << "weak, A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)\n"
+           "weak, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is negative\n";
+    // 0.0018 ul of stock: pre-diluted 1:1000 in the plan, and then fine.
+    QTest::newRow("traces, pre-diluted") << QStringList{"check", QFINDTESTDATA("data/traces.xml")} << 0 << "";
+    QTest::newRow("traces without the tube for a pre-dilution")
+        << QStringList{"check", QFINDTESTDATA("data/traces.xml"), "--tube-capacity", "4"} << 1
         << "traces, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum pipetting volume of "
-           "0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml\n";
+           "0.5 ul\n";
+    QTest::newRow("limit that is not a volume")
+        << QStringList{"check", worked, "--min-volume", "0,5"} << 2
+        << "--min-volume takes a volume in ul above 0, not 0,5.";
+    QTest::newRow("negative dead volume")
+        << QStringList{"check", worked, "--dead-volume", "-1"} << 2
+        << "--dead-volume takes a volume in ul of 0 or more, not -1.";
     QTest::newRow("several series, checked apart")
         << QStringList{"check", QFINDTESTDATA("data/several-series.xml")} << 0 << "";
     QTest::newRow("one procedure for each series")
@@ -357,22 +371,22 @@ void ExportsTest::robotFilesRefuseImpossiblePlans_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("limits");
     QTest::addColumn<QStringList>("problems"); // the first lines of standard error
     QTest::newRow("weak stock, worklist")
-        << "data/weak-stock.xml" << "gwl"
+        << "data/weak-stock.xml" << "gwl" << QStringList()
         << QStringList{"weak, A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
                        "weak, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is negative"};
-    // 0.0018 ul of stock: below the minimum, and 0.00 with two decimals.
-    QTest::newRow("traces, worklist")
-        << "data/traces.xml" << "gwl"
-        << QStringList{"traces, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum "
-                       "pipetting volume of 0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml",
-                       "Stock A1 to Mix A1: 0.0018 ul would be written as 0.00 ul"};
-    // A transfer list keeps thousandths: 0.002 ul, still below the minimum.
-    QTest::newRow("traces, transfer list")
-        << "data/traces.xml" << "transfers"
-        << QStringList{"traces, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum "
-                       "pipetting volume of 0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml",
+    QTest::newRow("weak stock, transfer list")
+        << "data/weak-stock.xml" << "transfers" << QStringList()
+        << QStringList{"weak, A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
+                       "weak, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is negative",
+                       "Nothing was written: the plan cannot be pipetted as it stands. --force writes it anyway."};
+    // With tips down to 0.001 ul, 0.0018 ul of stock can be pipetted, but a
+    // worklist of two decimals would write it as 0.00.
+    QTest::newRow("traces with fine tips, worklist")
+        << "data/traces.xml" << "gwl" << QStringList{"--min-volume", "0.001"}
+        << QStringList{"Stock A1 to Mix A1: 0.0018 ul would be written as 0.00 ul",
                        "Nothing was written: the plan cannot be pipetted as it stands. --force writes it anyway."};
 }
 
@@ -380,18 +394,20 @@ void ExportsTest::robotFilesRefuseImpossiblePlans()
 {
     QFETCH(QString, file);
     QFETCH(QString, format);
+    QFETCH(QStringList, limits);
     QFETCH(QStringList, problems);
     const QString target = dir.filePath("refused." + format);
     QFile::remove(target);
     QByteArray out;
     QByteArray err;
-    QCOMPARE(cli({"export", format, QFINDTESTDATA(file), "-o", target}, &out, &err), 1);
+    const QStringList arguments = QStringList{"export", format, QFINDTESTDATA(file)} + limits;
+    QCOMPARE(cli(arguments + QStringList{"-o", target}, &out, &err), 1);
     QVERIFY(!QFile::exists(target));
     QCOMPARE(QString::fromUtf8(err).split('\n').mid(0, problems.size()), problems);
-    QCOMPARE(cli({"export", format, QFINDTESTDATA(file)}, &out, &err), 1);
+    QCOMPARE(cli(arguments, &out, &err), 1);
     QVERIFY(out.isEmpty());
 
-    QCOMPARE(cli({"export", format, QFINDTESTDATA(file), "-o", target, "--force"}, &out, &err), 0);
+    QCOMPARE(cli(arguments + QStringList{"-o", target, "--force"}, &out, &err), 0);
     QFile written(target);
     QVERIFY(written.open(QFile::ReadOnly));
     QVERIFY(written.size() > 0);
@@ -457,6 +473,52 @@ void ExportsTest::commandLineNeedsNoWidgets()
     QCOMPARE(check.exitStatus(), QProcess::NormalExit);
     QCOMPARE(check.exitCode(), 0);
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+// The plans are made for the bench's limits, which the command line takes
+// over the saved ones.
+void ExportsTest::benchReadyPlans()
+{
+    const QString strong = QFINDTESTDATA("data/strong-stock.xml");
+    const QString worked = QFINDTESTDATA("data/worked-example.xml");
+    QByteArray out;
+    // 0.1875 ul of the 100,000 ng/ul stock; with a 2 ul minimum, diluted
+    // 1:100 to 1000 ng/ul: the worked example from there on.
+    QCOMPARE(cli({"procedure", strong, "--wells", "A1,A2,A3,A4", "--min-volume", "2"}, &out), 0);
+    QCOMPARE(QString::fromUtf8(out),
+             "Pre-dilute the stock 1:100: mix 2ul of stock solution with 198ul of buffer to get 1000ng/ul.\n"
+                     + WorkedExamples::massText + "\n");
+    QCOMPARE(cli({"check", strong}, &out), 0);
+    QVERIFY(out.isEmpty());
+
+    // The pre-dilution is the first step of a transfer list, in a rack of
+    // its own: 0.5 ul of stock in 5 ul, of which the mix takes 1.875 ul.
+    QCOMPARE(cli({"export", "transfers", strong}, &out), 0);
+    QList<QByteArray> lines = golden("worked-example.transfers.csv").split('\n');
+    lines.removeLast();
+    const QByteArray rest = lines.mid(3).join('\n') + '\n';
+    QCOMPARE(out, lines.first() + "\n"
+                          "Stock,A1,Predilution,A1,0.5\r\n"
+                          "Buffer,A1,Predilution,A1,4.5\r\n"
+                          "Predilution,A1,Mix,A1,1.875\r\n"
+                          "Buffer,A1,Mix,A1,185.625\r\n"
+                          + rest);
+
+    // A dead volume of 10 ul: made as for a last well of 110 ul, which
+    // still gets 100 ul.
+    QCOMPARE(cli({"procedure", worked, "--wells", "A1,A2,A3,A4", "--dead-volume", "10"}, &out), 0);
+    const QString text = QString::fromUtf8(out);
+    QVERIFY2(text.startsWith("Total stock consumption for this dilution is: 18875ng\n"
+                             "You will need  18.875ul of stock solution.\n"
+                             "Add 169.875ul of buffer to get to the total liquid volume of 188.75ul for all "
+                             "dilutions. \n"),
+             qPrintable(text));
+    QVERIFY(text.endsWith("4.)Pipette 100ul to well A1\n"));
+
+    QCOMPARE(cli({"--help"}, &out), 0);
+    for (const char *option : {"--min-volume <ul>", "--well-capacity <ul>", "--tube-capacity <ul>",
+                               "--dead-volume <ul>", "--force"})
+        QVERIFY2(out.contains(option), option);
 }
 
 void ExportsTest::pdfReport()

@@ -38,7 +38,16 @@ struct PlateSeries
     QString volumeUnit = QStringLiteral("ul");
     double molarMass = 1000;
     QString dilution = QStringLiteral("d");
+    PipettingLimits limits;
 };
+
+// Five wells of 300 ul at one concentration: 1500 ul mixed, the tube full.
+PlateSeries tubeFullSeries()
+{
+    PlateSeries series;
+    series.wells = QStringList{"10:300", "10:300", "10:300", "10:300", "10:300"};
+    return series;
+}
 
 void apply(QStandardItemModel *table, const PlateSeries &series, int firstRow)
 {
@@ -57,21 +66,25 @@ void apply(QStandardItemModel *table, const PlateSeries &series, int firstRow)
 }
 
 // A plate of two series: the worked example in A1 to A4, fine, and one
-// well in B1 whose stock is 10,000 times too strong to pipette.
-QStandardItemModel *fineAndStrongPlate(QObject *owner)
+// well in B1 whose stock is weaker than the well.
+QStandardItemModel *fineAndWeakPlate(QObject *owner)
 {
     auto *model = new Model(owner);
     QStandardItemModel *table = model->createPlateTable(owner);
     PlateSeries fine;
     fine.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
     apply(table, fine, 0);
-    PlateSeries strong = fine;
-    strong.dilution = "strong";
-    strong.stock = 1000000;
-    strong.wells = QStringList{"100:100"};
-    apply(table, strong, wellNames().indexOf("B1"));
+    PlateSeries weak = fine;
+    weak.dilution = "weak";
+    weak.stock = 50;
+    weak.wells = QStringList{"100:100"};
+    apply(table, weak, wellNames().indexOf("B1"));
     return table;
 }
+
+// 10000 ng from 50 ng/ul is 200 ul of stock for a mix of 100 ul.
+const QStringList weakFindings = {"weak, B1: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
+                                  "weak, mixing tube (B1): -100 ul of buffer for the mix is negative"};
 
 QStringList texts(const QList<Finding> &findings)
 {
@@ -106,18 +119,21 @@ void PipettingChecksTest::findings_data()
     QTest::newRow("stock volume at the minimum") << atMinimum << QStringList();
     PlateSeries belowMinimum;
     belowMinimum.wells = QStringList{"4.9:100"}; // 0.49 ul of stock
-    QTest::newRow("stock volume just below the minimum")
-        << belowMinimum
-        << QStringList{"d, mixing tube (A1): 0.49 ul of stock for the mix is below the minimum pipetting volume of "
-                       "0.5 ul; pre-dilute the stock 1:10 to 100 ng/ul"};
-
+    // A stock too strong for the mix is pre-diluted in the plan: 0.49 ul
+    // becomes 4.9 ul of a 1:10 dilution, made of 0.5 ul of stock.
+    QTest::newRow("stock volume just below the minimum, pre-diluted") << belowMinimum << QStringList();
     // 18750 ng from 1,000,000 ng/ul is 0.01875 ul; diluted 1:100, 1.875 ul.
     PlateSeries tooStrong = worked;
     tooStrong.stock = 1000000;
-    QTest::newRow("stock 1000 times too strong")
-        << tooStrong
-        << QStringList{"d, mixing tube (A1, A2, A3, A4): 0.01875 ul of stock for the mix is below the minimum "
-                       "pipetting volume of 0.5 ul; pre-dilute the stock 1:100 to 10000 ng/ul"};
+    QTest::newRow("stock 1000 times too strong, pre-diluted") << tooStrong << QStringList();
+    // A tube of 4 ul holds no 1:10 pre-dilution of a 0.5 ul minimum.
+    PlateSeries smallTube;
+    smallTube.wells = QStringList{"4.9:1"};
+    smallTube.limits.tubeCapacity = 4;
+    QTest::newRow("no pre-dilution that the tube cannot hold")
+        << smallTube
+        << QStringList{"d, mixing tube (A1): 0.0049 ul of stock for the mix is below the minimum pipetting volume of "
+                       "0.5 ul"};
 
     // Direct dilutions of each well would need 0.02 to 2 ul; the mix takes
     // (1 + 10 + 100) uM x 200 ul / 10 mM = 2.22 ul, and every step is 20 ul
@@ -130,15 +146,24 @@ void PipettingChecksTest::findings_data()
     strongMolar.molarMass = 500;
     QTest::newRow("strong molar stock, serial steps all pipettable") << strongMolar << QStringList();
 
-    // 1.8 ng from 1 mg/ml is 0.0018 ul; diluted 1:1000, 1.8 ul of 112.5 ul mixed.
+    // 1.8 ng from 1 mg/ml is 0.0018 ul; diluted 1:1000, 1.8 ul of 112.5 ul
+    // mixed, from 0.5 ul of stock in 500 ul.
     PlateSeries traces;
     traces.wells = QStringList{"0.002:100", "0.016:100"};
     traces.stockUnit = "mg/ml";
     traces.stock = 1;
-    QTest::newRow("traces from a mg/ml stock")
-        << traces
-        << QStringList{"d, mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum pipetting "
-                       "volume of 0.5 ul; pre-dilute the stock 1:1000 to 0.001 mg/ml"};
+    QTest::newRow("traces from a mg/ml stock, pre-diluted") << traces << QStringList();
+    // In a 200 ul tube, 1:100 (50 ul) and then 1:10 (5 ul).
+    PlateSeries tracesSmallTube = traces;
+    tracesSmallTube.limits.tubeCapacity = 200;
+    QTest::newRow("traces pre-diluted in two stages") << tracesSmallTube << QStringList();
+    // A dead volume is mixed too, and must fit the tube.
+    PlateSeries deadVolume = tubeFullSeries();
+    deadVolume.limits.deadVolume = 0.5;
+    QTest::newRow("mix with its dead volume above the tube's capacity")
+        << deadVolume
+        << QStringList{"d, mixing tube (A1, A2, A3, A4, A5): 1500.5 ul mixed is above the mixing-tube capacity of "
+                       "1500 ul"};
 
     // 0.4 ul of stock would be all of the mix: diluted, it would not fit.
     PlateSeries undilutable;
@@ -156,10 +181,7 @@ void PipettingChecksTest::findings_data()
     molar.stockUnit = "mM";
     molar.seriesUnit = "uM";
     molar.volumeUnit = "ml";
-    QTest::newRow("molar series in ml")
-        << molar
-        << QStringList{"d, mixing tube (A1): 0.1 ul of stock for the mix is below the minimum pipetting volume of "
-                       "0.5 ul; pre-dilute the stock 1:10 to 0.1 mM"};
+    QTest::newRow("molar series in ml, pre-diluted") << molar << QStringList();
 
     PlateSeries full;
     full.wells = QStringList{"10:360"};
@@ -169,9 +191,7 @@ void PipettingChecksTest::findings_data()
     QTest::newRow("well above its capacity")
         << overfull << QStringList{"d, A1: 360.5 ul in the well is above the well capacity of 360 ul"};
 
-    PlateSeries tubeFull;
-    tubeFull.wells = QStringList{"10:300", "10:300", "10:300", "10:300", "10:300"};
-    QTest::newRow("mix at the tube's capacity") << tubeFull << QStringList();
+    QTest::newRow("mix at the tube's capacity") << tubeFullSeries() << QStringList();
     PlateSeries tubeOver;
     tubeOver.wells = QStringList{"10:300.1", "10:300.1", "10:300.1", "10:300.1", "10:300.1"};
     QTest::newRow("mix above the tube's capacity")
@@ -209,12 +229,15 @@ void PipettingChecksTest::findings_data()
         << QStringList{"d, A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
                        "d, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is negative"};
 
-    PlateSeries unnamed = belowMinimum;
+    // A 4 ul tube takes no stage of 1:10 from 0.5 ul, nor the mix.
+    PlateSeries unnamed = traces;
     unnamed.dilution.clear();
+    unnamed.limits.tubeCapacity = 4;
     QTest::newRow("a series without a name")
         << unnamed
-        << QStringList{"mixing tube (A1): 0.49 ul of stock for the mix is below the minimum pipetting volume of "
-                       "0.5 ul; pre-dilute the stock 1:10 to 100 ng/ul"};
+        << QStringList{"mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum pipetting volume "
+                       "of 0.5 ul",
+                       "mixing tube (A1, A2): 112.5 ul mixed is above the mixing-tube capacity of 4 ul"};
 }
 
 void PipettingChecksTest::findings()
@@ -225,7 +248,7 @@ void PipettingChecksTest::findings()
     Model model(&owner);
     QStandardItemModel *table = model.createPlateTable(&owner);
     apply(table, series, 0);
-    QCOMPARE(texts(checkPlate(seriesRows(table), PipettingLimits())), expected);
+    QCOMPARE(texts(checkPlate(seriesRows(table), series.limits)), expected);
 }
 
 // Each well as a dilution of its own, as a direct transfer list makes it:
@@ -289,19 +312,15 @@ void PipettingChecksTest::seriesAreCheckedApart()
     // Two series on one plate: each is planned with its own stock, and a
     // finding of one never names a well of the other.
     QObject owner;
-    QStandardItemModel *table = fineAndStrongPlate(&owner);
+    QStandardItemModel *table = fineAndWeakPlate(&owner);
     const QList<Finding> findings = checkPlate(seriesRows(table), PipettingLimits());
-    QCOMPARE(texts(findings),
-             QStringList({"strong, mixing tube (B1): 0.01 ul of stock for the mix is below the minimum pipetting "
-                          "volume of 0.5 ul; pre-dilute the stock 1:100 to 10000 ng/ul"}));
-    QCOMPARE(findings.first().well, QString());
-    QCOMPARE(findings.first().seriesWells, QStringList({"B1"}));
-    QCOMPARE(findings.first().column, int(PlateColumn::Well));
-    QCOMPARE(findings.first().limit, 0.5);
-
-    PipettingLimits fineTips;
-    fineTips.minimumVolume = 0.01;
-    QVERIFY(checkPlate(seriesRows(table), fineTips).isEmpty());
+    QCOMPARE(texts(findings), weakFindings);
+    QCOMPARE(findings.at(0).well, QStringLiteral("B1"));
+    QCOMPARE(findings.at(0).column, int(PlateColumn::StockConc));
+    QCOMPARE(findings.at(1).well, QString());
+    QCOMPARE(findings.at(1).seriesWells, QStringList({"B1"}));
+    QCOMPARE(findings.at(1).column, int(PlateColumn::Well));
+    QCOMPARE(findings.at(1).volume, -100.0);
 }
 
 // Checked again and again as the plate changes, the findings are those of
@@ -310,32 +329,33 @@ void PipettingChecksTest::seriesAreCheckedApart()
 void PipettingChecksTest::repeatedChecksFollowEveryChange()
 {
     QObject owner;
-    QStandardItemModel *table = fineAndStrongPlate(&owner);
+    QStandardItemModel *table = fineAndWeakPlate(&owner);
     const int b1 = wellNames().indexOf("B1");
-    const QStringList strongFindings = {"strong, mixing tube (B1): 0.01 ul of stock for the mix is below the "
-                                        "minimum pipetting volume of 0.5 ul; pre-dilute the stock 1:100 to "
-                                        "10000 ng/ul"};
 
     PlateChecks checks;
     const PipettingLimits standard;
-    PipettingLimits fineTips;
-    fineTips.minimumVolume = 0.01;
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
+    PipettingLimits smallWells;
+    smallWells.wellCapacity = 99;
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
 
     table->setData(table->index(b1, PlateColumn::StockConc), 1000.0);
     QCOMPARE(texts(checks.check(seriesRows(table), standard)), QStringList());
-    table->setData(table->index(b1, PlateColumn::StockConc), 1000000.0);
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
+    table->setData(table->index(b1, PlateColumn::StockConc), 50.0);
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
 
-    QCOMPARE(texts(checks.check(seriesRows(table), fineTips)), QStringList());
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), strongFindings);
+    QStringList overfull;
+    for (const QString &well : {"A4", "A3", "A2", "A1"})
+        overfull.append(QStringLiteral("d, %1: 100 ul in the well is above the well capacity of 99 ul").arg(well));
+    overfull += weakFindings;
+    overfull.append("weak, B1: 100 ul in the well is above the well capacity of 99 ul");
+    QCOMPARE(texts(checks.check(seriesRows(table), smallWells)), overfull);
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
 
-    // A change in one well of a series, its concentration as text.
+    // A change in one well of a series, its concentration as text: 1 ng/ul
+    // needs 2 ul of the 50 ng/ul stock.
     table->setData(table->index(b1, PlateColumn::Concentration), "1");
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)),
-             QStringList({"strong, mixing tube (B1): 0.0001 ul of stock for the mix is below the minimum "
-                          "pipetting volume of 0.5 ul; pre-dilute the stock 1:10000 to 100 ng/ul"}));
+    QCOMPARE(texts(checks.check(seriesRows(table), standard)), QStringList());
 }
 
 QTEST_GUILESS_MAIN(PipettingChecksTest)

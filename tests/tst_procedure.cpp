@@ -11,6 +11,7 @@
 #include <cmath>
 
 Q_DECLARE_METATYPE(DilutionInputs)
+Q_DECLARE_METATYPE(PipettingLimits)
 
 // The serial dilution's volumes and the bench procedure text, without a window.
 class ProcedureTest : public QObject
@@ -21,6 +22,8 @@ private slots:
     void init();
     void text_data();
     void text();
+    void benchText_data();
+    void benchText();
     void warnings_data();
     void warnings();
     void substanceIsConserved();
@@ -97,11 +100,104 @@ void ProcedureTest::text_data()
                        .replace("Add 168.75ul", "Add -187.5ul");
 }
 
+// For a bench of its own: a stock too strong to pipette is pre-diluted first
+// (the rest reads as for a stock of the diluted strength), and the tube's
+// dead volume is prepared with the last well. All worked by hand.
+void ProcedureTest::benchText_data()
+{
+    QTest::addColumn<DilutionInputs>("inputs");
+    QTest::addColumn<PipettingLimits>("limits");
+    QTest::addColumn<QString>("expected");
+    const PipettingLimits standard;
+    // At 10,000 ng/ul the mix takes 1.875 ul, made from 0.5 ul of stock.
+    const QString at10000 = QString(massText)
+                                    .replace("You will need  18.75ul", "You will need  1.875ul")
+                                    .replace("Add 168.75ul", "Add 185.625ul");
+
+    DilutionInputs strong = workedExample();
+    strong.stockConcentration = 100000;
+    QTest::newRow("stock 100 times too strong: 1:10, as from 10000 ng/ul")
+        << strong << standard
+        << "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer to get 10000ng/ul.\n"
+                   + at10000;
+    PipettingLimits twoUl;
+    twoUl.minimumVolume = 2;
+    QTest::newRow("a 2 ul minimum: 1:100, then the worked example")
+        << strong << twoUl
+        << "Pre-dilute the stock 1:100: mix 2ul of stock solution with 198ul of buffer to get 1000ng/ul.\n"
+                   + massText;
+    // 10^4 in a 1.5 ml tube from 0.5 ul: 1:1000 (500 ul), then 1:10.
+    DilutionInputs stronger = workedExample();
+    stronger.stockConcentration = 1e8;
+    QTest::newRow("10^4 in two stages")
+        << stronger << standard
+        << "Pre-dilute the stock 1:1000: mix 0.5ul of stock solution with 499.5ul of buffer to get 100000ng/ul.\n"
+           "Pre-dilute again 1:10: mix 0.5ul of the last pre-dilution with 4.5ul of buffer to get 10000ng/ul.\n"
+                   + at10000;
+    // 100 ng from 10^9 ng/ul is 10^-7 ul; a 100 ml tube takes a 1:10^6 stage.
+    PipettingLimits bigTube;
+    bigTube.minimumVolume = 0.1;
+    bigTube.tubeCapacity = 1e6;
+    QTest::newRow("10^6 in one stage")
+        << DilutionInputs{{"C1"}, {1}, {100}, 1e9, "ng/ul", "ng/ul", "ul"} << bigTube
+        << "Pre-dilute the stock 1:1000000: mix 0.1ul of stock solution with 99999.9ul of buffer to get "
+           "1000ng/ul.\n"
+           "Total stock consumption for this dilution is: 100ng\n"
+           "You will need  0.1ul of stock solution.\n"
+           "Add 99.9ul of buffer to get to the total liquid volume of 100ul for all dilutions. \n"
+           "Now: \n";
+    // 22.2 ul at 1000 uM; from a 1 M stock 0.0222 ul, 2.22 ul once diluted 1:100.
+    QTest::newRow("molar stock 1:100")
+        << DilutionInputs{{"B3", "B2", "B1"}, {100, 10, 1}, {200, 200, 200}, 1, "M", "uM", "ul"} << standard
+        << "Pre-dilute the stock 1:100: mix 0.5ul of stock solution with 49.5ul of buffer to get 0.01M.\n"
+                   + QString(molarText)
+                             .replace("You will need  22.2ul", "You will need  2.22ul")
+                             .replace("Add 199.8ul", "Add 219.78ul");
+    // 0.4 ul of stock would be the whole mix: diluted, it would not fit.
+    QTest::newRow("no pre-dilution that the mix cannot hold")
+        << DilutionInputs{{"C1"}, {1000}, {0.4}, 1000, "ng/ul", "ng/ul", "ul"} << standard
+        << "Total stock consumption for this dilution is: 400ng\n"
+           "You will need  0.4ul of stock solution.\n"
+           "Add 0ul of buffer to get to the total liquid volume of 0.4ul for all dilutions. \n"
+           "Now: \n";
+
+    PipettingLimits deadVolume;
+    deadVolume.deadVolume = 10;
+    QTest::newRow("dead volume 10 ul: prepared as for a last well of 110 ul")
+        << workedExample() << deadVolume
+        << QStringLiteral("Total stock consumption for this dilution is: 18875ng\n"
+                          "You will need  18.875ul of stock solution.\n"
+                          "Add 169.875ul of buffer to get to the total liquid volume of 188.75ul for all "
+                          "dilutions. \n"
+                          "Now: \n"
+                          "1.) Pipette100ul of liquid to well A4. Add 88.75ul of buffer to the remaining 88.75ul.\n"
+                          "You now have 177.5ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+                          "\n"
+                          "2.) Pipette100ul of liquid to well A3. Add 77.5ul of buffer to the remaining 77.5ul.\n"
+                          "You now have 155ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+                          "\n"
+                          "3.) Pipette100ul of liquid to well A2. Add 55ul of buffer to the remaining 55ul.\n"
+                          "You now have 110ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+                          "\n"
+                          "4.)Pipette 100ul to well A1");
+    PipettingLimits none;
+    none.deadVolume = 0;
+    QTest::newRow("dead volume 0") << workedExample() << none << massText;
+}
+
 void ProcedureTest::text()
 {
     QFETCH(DilutionInputs, inputs);
     QFETCH(QString, expected);
-    QCOMPARE(procedureText(inputs, planDilution(inputs)), expected);
+    QCOMPARE(procedureText(inputs, planDilution(inputs, PipettingLimits())), expected);
+}
+
+void ProcedureTest::benchText()
+{
+    QFETCH(DilutionInputs, inputs);
+    QFETCH(PipettingLimits, limits);
+    QFETCH(QString, expected);
+    QCOMPARE(procedureText(inputs, planDilution(inputs, limits)), expected);
 }
 
 void ProcedureTest::warnings_data()
@@ -127,7 +223,7 @@ void ProcedureTest::warnings()
     DilutionInputs inputs = workedExample();
     inputs.stockConcentration = stock;
     inputs.stockUnit = stockUnit;
-    const DilutionPlan plan = planDilution(inputs);
+    const DilutionPlan plan = planDilution(inputs, PipettingLimits());
     QCOMPARE(plan.sampleAboveStock, sampleAboveStock);
     QCOMPARE(plan.stockTooWeak, stockTooWeak);
 }
@@ -158,7 +254,7 @@ void ProcedureTest::substanceIsConserved()
             in.wellVolumes.append(1 + random.bounded(500.0));
             c *= 0.3 + random.bounded(0.7);
         }
-        const DilutionPlan plan = planDilution(in);
+        const DilutionPlan plan = planDilution(in, PipettingLimits());
         const QString context = QStringLiteral("plate %1, n %2").arg(plate).arg(n);
         // Each step carries the rounding of the one before, scaled by the
         // dilution ratio, so the last well is exact up to that condition.
@@ -174,7 +270,8 @@ void ProcedureTest::substanceIsConserved()
             QVERIFY2(close(remaining * in.concentrations.at(i), plan.steps.at(i + 1).prepared * in.concentrations.at(i + 1)),
                      qPrintable(context));
         }
-        const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
+        // What goes into the mix is the stock, or its last pre-dilution.
+        const double stockInCommon = Converter::convert(plan.mixStockConcentration, in.stockUnit, plan.commonUnit);
         const double stockSubstance = Converter::toBaseVolume(plan.stockVolume, in.volumeUnit) * stockInCommon;
         QVERIFY2(close(stockSubstance, plan.totalSubstance), qPrintable(context));
         QVERIFY2(close(Converter::toBaseAmount(plan.totalAmount, plan.amountUnit), plan.totalSubstance),
@@ -292,24 +389,29 @@ void ProcedureTest::planSteps_data()
     QTest::addColumn<DilutionInputs>("inputs");
     QTest::addColumn<QStringList>("steps"); // "WELL prepared pipetted remaining buffer"
     QTest::addColumn<double>("stockVolume");
+    QTest::addColumn<double>("deadVolume");
 
     QTest::newRow("worked example")
         << workedExample()
         << QStringList{"A4 187.5 100 87.5 87.5", "A3 175 100 75 75", "A2 150 100 50 50", "A1 100 100 0 0"}
-        << 18.75;
+        << 18.75 << 0.0;
     // Duplicates at 20 and 10 ng/ul: 6000 ng from 150 ng/ul.
     QTest::newRow("replicates add no buffer between them")
         << DilutionInputs{{"A2", "B2", "A1", "B1"}, {20, 20, 10, 10}, {100, 100, 100, 100}, 150, "ng/ul", "ng/ul", "ul"}
-        << QStringList{"A2 300 100 200 0", "B2 200 100 100 100", "A1 200 100 100 0", "B1 100 100 0 0"} << 40.0;
+        << QStringList{"A2 300 100 200 0", "B2 200 100 100 100", "A1 200 100 100 0", "B1 100 100 0 0"} << 40.0
+        << 0.0;
     QTest::newRow("a blank gets buffer only")
         << DilutionInputs{{"A2", "A1"}, {10, 0}, {100, 50}, 100, "ng/ul", "ng/ul", "ul"}
-        << QStringList{"A2 100 100 0 0", "A1 0 50 -50 0"} << 10.0;
+        << QStringList{"A2 100 100 0 0", "A1 0 50 -50 0"} << 10.0 << 0.0;
+    QTest::newRow("the dead volume stays before a blank")
+        << DilutionInputs{{"A2", "A1"}, {10, 0}, {100, 50}, 100, "ng/ul", "ng/ul", "ul"}
+        << QStringList{"A2 110 100 10 0", "A1 0 50 -50 0"} << 11.0 << 10.0;
     // 18750 ng from 50 ng/ul is 375 ul: more than the 187.5 ul of the mix.
     DilutionInputs weak = workedExample();
     weak.stockConcentration = 50;
     QTest::newRow("weak stock keeps the steps")
         << weak << QStringList{"A4 187.5 100 87.5 87.5", "A3 175 100 75 75", "A2 150 100 50 50", "A1 100 100 0 0"}
-        << 375.0;
+        << 375.0 << 0.0;
 }
 
 void ProcedureTest::planSteps()
@@ -317,7 +419,10 @@ void ProcedureTest::planSteps()
     QFETCH(DilutionInputs, inputs);
     QFETCH(QStringList, steps);
     QFETCH(double, stockVolume);
-    const DilutionPlan plan = planDilution(inputs);
+    QFETCH(double, deadVolume);
+    PipettingLimits limits;
+    limits.deadVolume = deadVolume;
+    const DilutionPlan plan = planDilution(inputs, limits);
     // to the millionth of a ul: the last well's remainder is a rounding step from 0
     auto ul = [](double volume) { return QString::number(std::round(volume * 1e6) / 1e6 + 0.0); };
     QStringList made;

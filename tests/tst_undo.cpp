@@ -146,7 +146,7 @@ void UndoTest::undoAndRedoEverything()
     // Each state of the plate, typed cell by cell, and the procedures of
     // all its series, as the exports and the command line make them.
     const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    auto procedures = [plate] { return proceduresText(planSeries(findSeries(seriesRows(plate))), true); };
+    auto procedures = [plate] { return proceduresText(planSeries(findSeries(seriesRows(plate)), PipettingLimits()), true); };
     QList<QStringList> snapshots{typedPlate()};
     QStringList plans{procedures()};
     QVERIFY(!window->undoAct->isEnabled());
