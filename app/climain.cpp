@@ -222,7 +222,7 @@ int main(int argc, char *argv[])
     const bool needsPlans = command == QLatin1String("procedure") || format == QLatin1String("transfers")
             || format == QLatin1String("gwl") || format == QLatin1String("pdf");
     if (chosen && needsPlans && series.isEmpty()) {
-        say(stderr, oneSeriesRefusal(rows, series) + QLatin1Char('\n'));
+        say(stderr, noSeriesRefusal() + QLatin1Char('\n'));
         return failed;
     }
     // A single series named on the command line reads as the window shows it.
@@ -255,7 +255,7 @@ int main(int argc, char *argv[])
         output = wellListCsv(rows);
     } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")) {
         if (series.isEmpty() || !refusals.isEmpty()) {
-            say(stderr, (series.isEmpty() ? oneSeriesRefusal(rows, series) : refusals.join(QLatin1Char('\n')))
+            say(stderr, (series.isEmpty() ? noSeriesRefusal() : refusals.join(QLatin1Char('\n')))
                                 + QLatin1Char('\n'));
             return failed;
         }
@@ -275,7 +275,7 @@ int main(int argc, char *argv[])
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             return failed;
         }
-        const Report report{rows, fileName, procedures, findings};
+        const Report report{rows, fileName, plans, limits};
         if (!writeReportPdf(parser.value(outputOption), report, &error)) {
             say(stderr, tr("Cannot write file %1:\n%2.\n").arg(parser.value(outputOption), error));
             return failed;

@@ -231,6 +231,7 @@ void MainWindow::connectComponents()
     connect(dilutionDefiner->ui->applyButton, SIGNAL(clicked()), plateView, SLOT(updateColors()));
     connect(dilutionDefiner->ui->calculateButton, SIGNAL(clicked()),
             selectionWidget, SLOT(calculatePipetingProcedure()));
+    connect(dilutionDefiner, &DilutionDefiner::fillLayoutChosen, selectionWidget, &SelectionWidget::setFillLayout);
     connect(dilutionDefiner, SIGNAL(calculateQuantitiesParams(byte,double,double)),
             selectionWidget, SLOT(fillSelection(byte,double,double)));
     connect(plateView, SIGNAL(searchString(QString)), selectionWidget, SLOT(textFilterChanged(QString)));
@@ -452,7 +453,7 @@ void MainWindow::runChecks()
     plateView->setWellNotes(wellNotes);
 }
 
-void MainWindow::showCheckSummary()
+void MainWindow::showCheckSummary(const QString &lead)
 {
     QSet<QString> shown;
     for (int row = 0; row < selectionWidget->proxyModel->rowCount(); ++row)
@@ -467,11 +468,12 @@ void MainWindow::showCheckSummary()
             problems.append(finding.text);
     }
     if (problems.isEmpty())
-        statusBar()->showMessage(tr("All volumes can be pipetted"));
+        statusBar()->showMessage(lead + tr("All volumes can be pipetted"));
     else if (problems.size() == 1)
-        statusBar()->showMessage(tr("1 problem: %1").arg(problems.first()));
+        statusBar()->showMessage(lead + tr("1 problem: %1").arg(problems.first()));
     else
-        statusBar()->showMessage(tr("%1 problems: %2").arg(problems.size()).arg(problems.join(QStringLiteral("; "))));
+        statusBar()->showMessage(lead
+                                 + tr("%1 problems: %2").arg(problems.size()).arg(problems.join(QStringLiteral("; "))));
 }
 
 void MainWindow::editPipettingLimits()
@@ -586,19 +588,18 @@ void MainWindow::printPreview()
 
 Report MainWindow::shownReport() const
 {
-    QList<SeriesRow> rows = seriesRows(selectionWidget->proxyModel);
-    // In plate order, whatever column the table is sorted by.
-    std::sort(rows.begin(), rows.end(), [](const SeriesRow &a, const SeriesRow &b) {
-        return wellIndex(a.well) < wellIndex(b.well);
-    });
+    // In plate order, whatever column the table is sorted by; with no well
+    // selected, the whole plate.
+    const QList<SeriesRow> shown = seriesRows(selectionWidget->proxyModel);
+    const QList<SeriesRow> rows = plateOrdered(shown.isEmpty() ? seriesRows(plateTable()) : shown);
     const QList<SeriesPlan> plans = planSeries(findSeries(rows), limits);
-    return Report{rows, currentFile, proceduresText(plans, plans.size() > 1), checkPlans(plans, limits)};
+    return Report{rows, currentFile, plans, limits};
 }
 
 void MainWindow::exportShownWells(ExportFormat format)
 {
     const Report report = shownReport();
-    const QList<SeriesPlan> plans = planSeries(findSeries(report.rows), limits);
+    const QList<SeriesPlan> &plans = report.plans;
     if (plans.isEmpty()) {
         QMessageBox::warning(this, tr("Export"),
                              tr("The table shows no series to export. Select the wells of a series on the plate."));
@@ -685,7 +686,8 @@ void MainWindow::getCalculationResults(QString text)
 {
     textEdit->setPlainText(text);
     runChecks();
-    showCheckSummary();
+    const int planned = findSeries(seriesRows(selectionWidget->proxyModel)).size();
+    showCheckSummary(planned > 1 ? tr("%1 series planned. ").arg(planned) : QString());
     diagnostic() << ":getCalculationResults";
 }
 

@@ -122,9 +122,11 @@ private:
     void setLimits(const PipettingLimits &bench);
     // checks every series and marks what cannot be pipetted in the table and on the plate
     void runChecks();
-    // says in the status bar what the checks found for the shown wells
-    void showCheckSummary();
-    // the report of the wells the table shows, in plate order
+    // says in the status bar what the checks found for the shown wells,
+    // after a lead such as how many series were planned
+    void showCheckSummary(const QString &lead = QString());
+    // the report of the wells the table shows (the whole plate when it
+    // shows none), in plate order
     Report shownReport() const;
     enum class ExportFormat { PlateMap, WellList, SerialTransfers, DirectTransfers, SerialWorklist, DirectWorklist, Pdf };
     void exportShownWells(ExportFormat format);

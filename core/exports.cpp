@@ -85,9 +85,7 @@ QImage plateImage(const QList<SeriesRow> &rows)
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    double highest = 0.01;
-    for (const SeriesRow &row : rows)
-        highest = std::max(highest, row.concentration.toDouble());
+    const QList<double> levels = fillLevels(rows);
     for (int r = 0; r < plateRows; ++r) {
         painter.setPen(Qt::black);
         painter.drawText(QRect(0, pitch * (r + 1), pitch, pitch), Qt::AlignCenter, QString(QLatin1Char('A' + r)));
@@ -97,9 +95,9 @@ QImage plateImage(const QList<SeriesRow> &rows)
                 painter.drawText(QRect(pitch * (c + 1), 0, pitch, pitch), Qt::AlignCenter, QString::number(c + 1));
             const QString name = wellName(r, c);
             double level = 0;
-            for (const SeriesRow &row : rows) {
-                if (row.well == name && row.holdsSeries())
-                    level = row.concentration.toDouble() * 100 / highest;
+            for (int k = 0; k < rows.size(); ++k) {
+                if (rows.at(k).well == name)
+                    level = levels.at(k);
             }
             painter.setBrush(QColor(shadingRed(level), 255, 255));
             painter.setPen(QPen(QColor(0, 162, 230), 2));
@@ -266,29 +264,42 @@ void buildReport(QTextDocument *document, const Report &report)
                          escaped(report.fileName.isEmpty() ? tr("Not saved to a file")
                                                            : QFileInfo(report.fileName).fileName()));
     html += QStringLiteral("<p><img src=\"tessaro://plate.png\"></p>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th><th>%2</th>"
-                           "<th>%3</th><th>%4</th><th>%5</th></tr>")
-                    .arg(escaped(tr("Well")), escaped(tr("Concentration")), escaped(tr("Stock volume")),
-                         escaped(tr("Buffer volume")), escaped(tr("Well volume")));
-    for (const SeriesRow &row : report.rows) {
-        if (!row.holdsSeries())
-            continue;
-        html += QStringLiteral("<tr><td>%1</td><td>%2 %3</td><td>%4 %7</td><td>%5 %7</td><td>%6 %7</td></tr>")
-                        .arg(escaped(exportWellName(row.well)), escaped(cell(row.concentration)),
-                             escaped(row.concentrationUnit), procedureNumber(row.stockVolume),
-                             procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume),
-                             escaped(row.volumeUnit));
-    }
-    html += QStringLiteral("</table>");
-    html += QStringLiteral("<h2>%1</h2><pre>%2</pre>").arg(escaped(tr("Procedure")), escaped(report.procedure));
-    html += QStringLiteral("<h2>%1</h2>").arg(escaped(tr("Checks before the bench")));
-    if (report.findings.isEmpty()) {
-        html += QStringLiteral("<p>%1</p>").arg(escaped(tr("All volumes can be pipetted")));
-    } else {
-        html += QStringLiteral("<ul>");
-        for (const Finding &finding : report.findings)
-            html += QStringLiteral("<li>%1</li>").arg(escaped(finding.text));
-        html += QStringLiteral("</ul>");
+    // One section for each series: its wells, its procedure and its checks,
+    // under a heading of its own when there are several.
+    const bool headed = report.plans.size() > 1;
+    for (const SeriesPlan &plan : report.plans) {
+        const QString heading = headed ? QStringLiteral("h3") : QStringLiteral("h2");
+        if (headed) {
+            html += QStringLiteral("<h2>%1</h2>")
+                            .arg(escaped(QStringLiteral("%1: %2").arg(plan.series.dilutionName(),
+                                                                       plan.series.exportWells().join(
+                                                                               QStringLiteral(", ")))));
+        }
+        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th>"
+                               "<th>%2</th><th>%3</th><th>%4</th><th>%5</th></tr>")
+                        .arg(escaped(tr("Well")), escaped(tr("Concentration")), escaped(tr("Stock volume")),
+                             escaped(tr("Buffer volume")), escaped(tr("Well volume")));
+        for (const SeriesRow &row : plan.series.rows) {
+            html += QStringLiteral("<tr><td>%1</td><td>%2 %3</td><td>%4 %7</td><td>%5 %7</td><td>%6 %7</td></tr>")
+                            .arg(escaped(exportWellName(row.well)), escaped(cell(row.concentration)),
+                                 escaped(row.concentrationUnit), procedureNumber(row.stockVolume),
+                                 procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume),
+                                 escaped(row.volumeUnit));
+        }
+        html += QStringLiteral("</table>");
+        const QString procedure =
+                plan.refusal.isEmpty() ? procedureText(plan.series.inputs, plan.plan) : plan.refusal;
+        html += QStringLiteral("<%1>%2</%1><pre>%3</pre>").arg(heading, escaped(tr("Procedure")), escaped(procedure));
+        html += QStringLiteral("<%1>%2</%1>").arg(heading, escaped(tr("Checks before the bench")));
+        const QList<Finding> findings = checkSeries(plan.series, plan.plan, report.limits);
+        if (findings.isEmpty()) {
+            html += QStringLiteral("<p>%1</p>").arg(escaped(tr("All volumes can be pipetted")));
+        } else {
+            html += QStringLiteral("<ul>");
+            for (const Finding &finding : findings)
+                html += QStringLiteral("<li>%1</li>").arg(escaped(finding.text));
+            html += QStringLiteral("</ul>");
+        }
     }
     document->setHtml(html);
 }

@@ -11,14 +11,14 @@ class QTextDocument;
 
 // Everything a plan is taken off the screen from: the wells it covers (the
 // rows of the plate table in plate order, empty ones included), where they
-// came from, the procedures of their series and what the checks found. The
-// window and the command line fill one and write the same bytes.
+// came from, the plans of their series and the bench they are checked
+// against. The window and the command line fill one and write the same bytes.
 struct Report
 {
     QList<SeriesRow> rows;
     QString fileName;
-    QString procedure;
-    QList<Finding> findings;
+    QList<SeriesPlan> plans;
+    PipettingLimits limits;
 };
 
 // How a transfer list moves liquid: the steps of the serial dilution, or
@@ -61,8 +61,8 @@ QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod m
 QByteArray transferListCsv(const QList<Transfer> &steps);
 QByteArray worklistGwl(const QList<Transfer> &steps);
 
-// The printed report: title, date, file name, the drawn plate, the table of
-// the series' wells, the procedure and the findings.
+// The printed report: title, date, file name, the drawn plate, and for each
+// series the table of its wells, its procedure and its findings.
 void buildReport(QTextDocument *document, const Report &report);
 // The report as a PDF file.
 bool writeReportPdf(const QString &fileName, const Report &report, QString *error);

@@ -30,41 +30,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Calculator", text);
 }
 
-// The distinct texts of one property of the rows, in the rows' order.
-template <typename Describe>
-QStringList distinct(const QList<SeriesRow> &rows, Describe describe)
-{
-    QStringList values;
-    for (const SeriesRow &row : rows) {
-        const QString value = describe(row);
-        if (!values.contains(value))
-            values.append(value);
-    }
-    return values;
-}
-
-// A number with its unit as text. Writing a number out takes far longer
-// than comparing it, and the rows of a series repeat the same one: a row
-// like the one before reuses its text.
-class NumberWithUnit
-{
-public:
-    QString operator()(double number, const QString &unit)
-    {
-        if (text.isNull() || !sameNumber(number, lastNumber) || unit != lastUnit) {
-            lastNumber = number;
-            lastUnit = unit;
-            text = shortestNumber(number) + unit;
-        }
-        return text;
-    }
-
-private:
-    double lastNumber = 0;
-    QString lastUnit;
-    QString text;
-};
-
 // What makes rows one series: two rows are one series exactly when every
 // one of these cells reads the same.
 struct SeriesKey
@@ -191,35 +156,15 @@ QList<Series> findSeries(const QList<SeriesRow> &rows)
     return series;
 }
 
-QString oneSeriesRefusal(const QList<SeriesRow> &rows, const QList<Series> &series)
+QList<SeriesRow> plateOrdered(QList<SeriesRow> rows)
 {
-    if (series.isEmpty())
-        return tr("The selected wells hold no series. Apply a series to them first.");
-    if (series.size() == 1)
-        return QString();
+    std::stable_sort(rows.begin(), rows.end(), [](const SeriesRow &a, const SeriesRow &b) {
+        return wellIndex(a.well) < wellIndex(b.well);
+    });
+    return rows;
+}
 
-    QList<SeriesRow> held;
-    for (const SeriesRow &row : rows) {
-        if (row.holdsSeries())
-            held.append(row);
-    }
-    const QList<QPair<QString, QStringList>> properties = {
-        {tr("dilution name"), distinct(held, [](const SeriesRow &row) { return row.dilutionName; })},
-        {tr("sample"), distinct(held, [](const SeriesRow &row) { return row.sample; })},
-        {tr("stock"), distinct(held, [stock = NumberWithUnit()](const SeriesRow &row) mutable {
-             return stock(row.stockConcentration, QLatin1Char(' ') + row.stockUnit);
-         })},
-        {tr("series unit"), distinct(held, [](const SeriesRow &row) { return row.concentrationUnit; })},
-        {tr("volume unit"), distinct(held, [](const SeriesRow &row) { return row.volumeUnit; })},
-        {tr("molar mass"), distinct(held, [molarMass = NumberWithUnit()](const SeriesRow &row) mutable {
-             return molarMass(row.molarMass, QStringLiteral(" g/mol"));
-         })},
-    };
-    QStringList differences;
-    for (const auto &property : properties) {
-        if (property.second.size() > 1)
-            differences.append(tr("%1: %2").arg(property.first, property.second.join(QStringLiteral(", "))));
-    }
-    return tr("The selected wells hold more than one %1. Select the wells of one series.")
-            .arg(differences.join(QStringLiteral("; ")));
+QString noSeriesRefusal()
+{
+    return tr("The selected wells hold no series. Apply a series to them first.");
 }

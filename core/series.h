@@ -58,6 +58,8 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table);
 // concentration keep their given order.
 QList<Series> findSeries(const QList<SeriesRow> &rows);
 
-// Why the rows cannot be calculated as one series: that they hold none, or
-// which of their properties differ. Empty when they hold exactly one.
-QString oneSeriesRefusal(const QList<SeriesRow> &rows, const QList<Series> &series);
+// The rows in plate order, whatever order a view shows them in.
+QList<SeriesRow> plateOrdered(QList<SeriesRow> rows);
+
+// What is said when wells to be planned hold no series.
+QString noSeriesRefusal();

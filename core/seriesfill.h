@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QtGlobal>
 
 // The series mode travels as an 8-bit value: 1 means linear steps, any other
@@ -13,3 +14,18 @@ constexpr byte exponentialMode = 0;
 // first well receiving minVal. Linear series step evenly, exponential ones by
 // a constant ratio; a minimum above the maximum gives a descending series.
 QList<double> seriesValues(byte mode, double minVal, double maxVal, int count);
+
+// How replicates are laid out: along the rows (plate order: A1, A2, ...
+// B1, ...) or down the columns (A1, B1, ... H1, A2, ...).
+enum class FillOrder { RowByRow, ColumnByColumn };
+
+// The plate wells (plate-order indexes) in fill order.
+QList<int> fillOrdered(QList<int> wells, FillOrder order);
+
+// What each well gets from a series applied with replicates: in fill
+// order, the first `replicates` wells the lowest concentration, the next
+// ones the next, and so on, over wells / replicates concentrations. Pairs
+// of well and concentration, in fill order; none when the number of wells
+// is not a multiple of replicates.
+QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order, byte mode,
+                                        double minVal, double maxVal);

@@ -3,6 +3,7 @@
 #include "core/converter.h"
 #include "core/diagnostics.h"
 #include "core/dilutionplan.h"
+#include "core/seriesplan.h"
 
 #include <QMessageBox>
 
@@ -54,6 +55,17 @@ void Calculator::calculateQuantities(const QStringList &wellNames, const QList<d
                             "negative volumes ;)"));
     }
     emit sendCalculationResults(procedureText(inputs, plan));
+}
+
+void Calculator::calculateSeveral(const QList<Series> &series)
+{
+    const QList<SeriesPlan> plans = planSeries(series, limits);
+    const QStringList refusals = planRefusals(plans);
+    if (!refusals.isEmpty()) {
+        warn(refusals.join(QLatin1Char('\n')));
+        return;
+    }
+    emit sendCalculationResults(proceduresText(plans, true));
 }
 
 void Calculator::warn(const QString &text)

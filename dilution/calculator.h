@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pipettinglimits.h"
+#include "core/series.h"
 
 #include <QList>
 #include <QWidget>
@@ -19,6 +20,9 @@ public:
                              const QList<double> &volumesOfWells, double stock,
                              const QString &stockUnit, const QString &concentrationUnit,
                              const QString &volumeUnit, double molarMass);
+
+    // the plans of several series, each under its heading
+    void calculateSeveral(const QList<Series> &series);
 
 signals:
     void sendCalculationResults(QString);

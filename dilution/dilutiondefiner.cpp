@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -32,7 +33,7 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     // The fixed arrangement was drawn for a narrow font; with a wider one the
     // long labels and button texts would be cut, so they grow to what they hold.
     for (QWidget *box : {ui->layoutWidget, ui->verticalLayoutWidget, static_cast<QWidget *>(ui->applyButton),
-                         static_cast<QWidget *>(ui->calculateButton)})
+                         static_cast<QWidget *>(ui->calculateButton), ui->replicatesWidget})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     // Made before anyone else connects to the button, so that the form has
     // written the rows and the series before the plate reshades.
@@ -53,7 +54,8 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
         ui->dilutionNameCombo, ui->sampleNameCombo, ui->bufferNameCombo, ui->totalVolumeSpin,
         ui->unitsVolCombo,     ui->quantitySpin,    ui->unitsConcCombo,  ui->molarMassSpinBox,
         ui->minValueSpin,      ui->maxValueSpin,    ui->outputUnitCombo, ui->radioLog,
-        ui->radioLinear,       ui->applyButton,     ui->calculateButton};
+        ui->radioLinear,       ui->replicatesSpinBox, ui->fillOrderComboBox, ui->applyButton,
+        ui->calculateButton};
     for (int k = 1; k < readingOrder.size(); ++k)
         setTabOrder(readingOrder.at(k - 1), readingOrder.at(k));
     // Enter presses a focused button, as Space does.
@@ -87,7 +89,14 @@ void DilutionDefiner::slotToEmitQuantities()
     }
     // Every check comes before the first write, so that a refused apply
     // leaves every well as it was.
-    const QString refusal = refusalOfInputs();
+    QString refusal = refusalOfInputs();
+    const int replicates = ui->replicatesSpinBox->value();
+    if (refusal.isEmpty() && proxyModel->rowCount() % replicates != 0) {
+        refusal = tr("%1 selected wells cannot hold %2 replicates of each concentration: select a multiple of "
+                     "%2 wells.")
+                          .arg(proxyModel->rowCount())
+                          .arg(replicates);
+    }
     if (!refusal.isEmpty()) {
         QMessageBox::warning(this, tr("Oooops!"), refusal);
         return;
@@ -124,6 +133,8 @@ void DilutionDefiner::slotToEmitQuantities()
         proxyModel->molarMass = molarMass;
 
         const bool linear = ui->radioLinear->isChecked();
+        emit fillLayoutChosen(replicates, ui->fillOrderComboBox->currentIndex() == 1 ? FillOrder::ColumnByColumn
+                                                                                     : FillOrder::RowByRow);
         emit calculateQuantitiesParams(linear ? linearMode : exponentialMode, ui->minValueSpin->value(),
                                        ui->maxValueSpin->value());
     }

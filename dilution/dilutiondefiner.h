@@ -25,6 +25,9 @@ public:
     QSize sizeHint() const override;
 
 signals:
+    // the replicates and their layout of the apply under way; comes just
+    // before the series itself
+    void fillLayoutChosen(int replicates, FillOrder order);
     void calculateQuantitiesParams(byte mode, double minVal, double maxVal);
     void sendSolutionName(QString solName);
     // a word for the status bar: nothing to apply to, or a refused entry

@@ -1,5 +1,7 @@
 #include "dilution/dilutiondefinerui.h"
 
+#include "core/wellnames.h"
+
 #include "dilution/decimalspinbox.h"
 
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -170,11 +173,30 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     horizontalLayout_7->addWidget(radioLinear);
     verticalLayout_3->addLayout(horizontalLayout_7);
 
+    replicatesWidget = named(new QWidget(form), "replicatesWidget");
+    replicatesWidget->setGeometry(QRect(10, 420, 281, 30));
+    replicatesLayout = named(new QHBoxLayout(replicatesWidget), "replicatesLayout");
+    replicatesLayout->setContentsMargins(0, 0, 0, 0);
+    replicatesLabel = named(new QLabel(replicatesWidget), "replicatesLabel");
+    replicatesLayout->addWidget(replicatesLabel);
+    replicatesSpinBox = named(new QSpinBox(replicatesWidget), "replicatesSpinBox");
+    replicatesSpinBox->setRange(1, wellCount);
+    replicatesSpinBox->setValue(1);
+    replicatesLabel->setBuddy(replicatesSpinBox);
+    replicatesLayout->addWidget(replicatesSpinBox);
+    replicatesLayout->addItem(horizontalSpacer());
+    fillOrderLabel = named(new QLabel(replicatesWidget), "fillOrderLabel");
+    replicatesLayout->addWidget(fillOrderLabel);
+    fillOrderComboBox = named(new QComboBox(replicatesWidget), "fillOrderComboBox");
+    fillOrderLabel->setBuddy(fillOrderComboBox);
+    replicatesLayout->addWidget(fillOrderComboBox);
+
     // Stacking order, bottom to top.
     layoutWidget->raise();
     calculateButton->raise();
     verticalLayoutWidget->raise();
     applyButton->raise();
+    replicatesWidget->raise();
 
     retranslateUi(form);
 }
@@ -198,4 +220,8 @@ void DilutionDefinerUi::retranslateUi(QWidget *form)
     label_11->setText(tr("Increment"));
     radioLog->setText(tr("Exponential"));
     radioLinear->setText(tr("Linear"));
+    replicatesLabel->setText(tr("Replicates"));
+    fillOrderLabel->setText(tr("Fill"));
+    fillOrderComboBox->clear();
+    fillOrderComboBox->addItems({tr("Row by row"), tr("Column by column")});
 }

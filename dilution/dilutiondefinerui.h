@@ -7,6 +7,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QVBoxLayout;
 class QWidget;
 
@@ -64,4 +65,13 @@ public:
     QLabel *label_11 = nullptr;
     QRadioButton *radioLog = nullptr;
     QRadioButton *radioLinear = nullptr;
+
+    // replicates of each concentration and the direction they are laid out
+    // in, below the buttons
+    QWidget *replicatesWidget = nullptr;
+    QHBoxLayout *replicatesLayout = nullptr;
+    QLabel *replicatesLabel = nullptr;
+    QSpinBox *replicatesSpinBox = nullptr;
+    QLabel *fillOrderLabel = nullptr;
+    QComboBox *fillOrderComboBox = nullptr;
 };

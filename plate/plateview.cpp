@@ -3,6 +3,8 @@
 #include "core/diagnostics.h"
 #include "core/dilutionplan.h"
 #include "core/model.h"
+#include "core/series.h"
+#include "core/shading.h"
 #include "core/wellnames.h"
 #include "plate/paintedrect.h"
 #include "plate/viewevents.h"
@@ -176,19 +178,10 @@ void PlateView::updateColors()
     const QAbstractItemModel *plate = proxyModel->sourceModel();
     // The table keeps its rows in plate order, so row r is drawn by well r.
     const int count = std::min(plate->rowCount(), static_cast<int>(wells.size()));
-    auto concentration = [plate](int row) {
-        return plate->index(row, PlateColumn::Concentration).data(Qt::DisplayRole).toDouble();
-    };
-
-    double max = 0.01;
-    for (int r = 0; r < count; ++r) {
-        const double value = concentration(r);
-        if (value > max)
-            max = value;
-    }
+    const QList<double> levels = fillLevels(seriesRows(plate));
     for (int r = 0; r < count; ++r) {
         PaintedRect *well = wells.at(r);
-        well->fillLevel = concentration(r) * 100 / max;
+        well->fillLevel = levels.at(r);
         well->wellLabel = plate->index(r, PlateColumn::DilutionName).data(Qt::DisplayRole);
         well->update();
     }

@@ -13,7 +13,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -83,17 +82,20 @@ void SelectionWidget::calculatePipetingProcedure()
     diagnostic() << "pipeting procedure initiated";
     const Qt::SortOrder order = proxyModel->sortOrder();
 
-    const QList<SeriesRow> shown = seriesRows(proxyModel);
-    const QList<Series> found = findSeries(shown);
-    const QString refusal = oneSeriesRefusal(shown, found);
-    if (!refusal.isEmpty()) {
-        QMessageBox::warning(this, tr("Ooops!"), refusal);
+    // In plate order, as every other view of the plan reads the wells.
+    const QList<Series> found = findSeries(plateOrdered(seriesRows(proxyModel)));
+    if (found.isEmpty()) {
+        QMessageBox::warning(this, tr("Ooops!"), noSeriesRefusal());
         return;
     }
-    const Series &series = found.first();
-    const DilutionInputs &in = series.inputs;
-    calculator->calculateQuantities(in.wellNames, in.concentrations, in.wellVolumes, in.stockConcentration,
-                                    in.stockUnit, in.concentrationUnit, in.volumeUnit, series.molarMass);
+    if (found.size() == 1) {
+        const Series &series = found.first();
+        const DilutionInputs &in = series.inputs;
+        calculator->calculateQuantities(in.wellNames, in.concentrations, in.wellVolumes, in.stockConcentration,
+                                        in.stockUnit, in.concentrationUnit, in.volumeUnit, series.molarMass);
+    } else {
+        calculator->calculateSeveral(found);
+    }
     proxyModel->sort(PlateColumn::Well, order);
 }
 
@@ -107,16 +109,21 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
         return;
 
     // The targets are fixed as wells before the first write and receive the
-    // series in plate order, whatever column the user has sorted the table by.
+    // series in fill order, whatever column the user has sorted the table by.
     QList<int> wells;
     for (const QModelIndex &index : selected)
         wells.append(proxyModel->mapToSource(index).row());
-    std::stable_sort(wells.begin(), wells.end());
 
-    const QList<double> values = seriesValues(mode, minVal, maxVal, wells.size());
+    const QList<QPair<int, double>> fill = replicateFill(wells, replicates, fillOrder, mode, minVal, maxVal);
     BulkWrite bulk(proxyModel);
-    for (int k = 0; k < wells.size(); ++k)
-        proxyModel->setWellData(wells.at(k), PlateColumn::Concentration, values.at(k));
+    for (const auto &well : fill)
+        proxyModel->setWellData(well.first, PlateColumn::Concentration, well.second);
+}
+
+void SelectionWidget::setFillLayout(int count, FillOrder order)
+{
+    replicates = count;
+    fillOrder = order;
 }
 
 void SelectionWidget::printChange()

@@ -27,6 +27,10 @@ signals:
     // a word for the status bar, such as that no well is selected
     void statusMessage(const QString &message);
 
+public slots:
+    // the replicates and their layout for the next series fill
+    void setFillLayout(int replicates, FillOrder order);
+
 private slots:
     void textFilterChanged(QString);
     void calculatePipetingProcedure();
@@ -39,4 +43,8 @@ public:
     QItemSelectionModel *selectionModel = nullptr;
     ModQSortProxyModel *proxyModel = nullptr;
     Calculator *calculator = nullptr;
+
+private:
+    int replicates = 1;
+    FillOrder fillOrder = FillOrder::RowByRow;
 };

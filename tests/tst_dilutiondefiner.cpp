@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -115,7 +116,20 @@ void DilutionDefinerTest::widgetTree()
             placed.append(child);
     }
     QCOMPARE(placed, QList<QObject *>({ui->layoutWidget, ui->calculateButton, ui->verticalLayoutWidget,
-                                       ui->applyButton}));
+                                       ui->applyButton, ui->replicatesWidget}));
+    // The replicates sit below the buttons, leaving the rest where it was.
+    QCOMPARE(ui->replicatesWidget->pos(), QPoint(10, 420));
+    QCOMPARE(ui->replicatesSpinBox->objectName(), QStringLiteral("replicatesSpinBox"));
+    QCOMPARE(ui->replicatesSpinBox->minimum(), 1);
+    QCOMPARE(ui->replicatesSpinBox->maximum(), 96);
+    QCOMPARE(ui->replicatesSpinBox->value(), 1);
+    QCOMPARE(ui->replicatesLabel->text(), QStringLiteral("Replicates"));
+    QCOMPARE(ui->fillOrderComboBox->objectName(), QStringLiteral("fillOrderComboBox"));
+    QCOMPARE(ui->fillOrderLabel->text(), QStringLiteral("Fill"));
+    QCOMPARE(ui->fillOrderComboBox->count(), 2);
+    QCOMPARE(ui->fillOrderComboBox->itemText(0), QStringLiteral("Row by row"));
+    QCOMPARE(ui->fillOrderComboBox->itemText(1), QStringLiteral("Column by column"));
+    QCOMPARE(ui->fillOrderComboBox->currentIndex(), 0);
 
     QCOMPARE(ui->applyButton->text(), QStringLiteral("Apply parameters to plate"));
     QCOMPARE(ui->calculateButton->text(), QStringLiteral("Calculate from plate data"));

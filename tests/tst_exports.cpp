@@ -1,14 +1,18 @@
 #include "app/mainwindow.h"
+#include "core/modqsortproxymodel.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
 #include "plate/plateview.h"
+#include "plate/selectionwidget.h"
+#include "plate/viewevents.h"
 #include "plateharness.h"
 #include "workedexamples.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -203,6 +207,17 @@ void ExportsTest::windowWritesTheSameBytes()
         QCOMPARE(file.readAll(), golden(entry.second));
     }
     QCOMPARE(boxes.boxes.size(), 1);
+
+    // With no well selected, the whole plate.
+    QTest::mouseClick(window->plateView->view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window->plateView->view->mapFromScene(QPointF(5, 5)));
+    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 0);
+    const QString whole = dir.filePath("window-whole.wells.csv");
+    boxes.answerFileDialogs({whole});
+    exportAs("Well list (CSV)...");
+    QFile file(whole);
+    QVERIFY(file.open(QFile::ReadOnly));
+    QCOMPARE(file.readAll(), golden("two-series.whole.wells.csv"));
     delete window;
 }
 
@@ -215,6 +230,9 @@ void ExportsTest::procedureMatchesTheWindow_data()
     QTest::newRow("worked example") << "data/worked-example.xml" << "A1" << "A4" << "A1,A2,A3,A4";
     QTest::newRow("molar series with its own molar mass") << "data/two-series.xml" << "B1" << "B3" << "B1,B2,B3";
     QTest::newRow("molar example") << "data/molar-example.xml" << "B1" << "B3" << "B1,B2,B3";
+    QTest::newRow("two series, each under its heading")
+        << "data/two-series.xml" << "A1" << "B4" << "A1,A2,A3,A4,B1,B2,B3,B4";
+    QTest::newRow("replicates") << "data/replicates.xml" << "A1" << "B2" << "A1,A2,B1,B2";
 }
 
 void ExportsTest::procedureMatchesTheWindow()
@@ -231,7 +249,7 @@ void ExportsTest::procedureMatchesTheWindow()
     QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
     const QString shown = window->textEdit->toPlainText();
     delete window;
-    QVERIFY(shown.startsWith("Total stock consumption"));
+    QVERIFY(shown.contains("Total stock consumption"));
 
     QByteArray out;
     QCOMPARE(cli({"procedure", QFINDTESTDATA(file), "--wells", wells}, &out), 0);
@@ -554,6 +572,16 @@ void ExportsTest::pdfReport()
     }
     QVERIFY(extracted.contains("Tessaro dilution report"));
     QVERIFY(extracted.contains("All volumes can be pipetted"));
+
+    // The whole plate: each series under its own heading, with its plan.
+    QCOMPARE(cli({"export", "pdf", QFINDTESTDATA("data/two-series.xml"), "-o", pdf}, &out), 0);
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString both = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const int lysozyme = both.indexOf("Lysozyme, \"fresh\": A1, A2, A3, A4");
+    const int bsa = both.indexOf("BSA: B1, B2, B3");
+    QVERIFY2(lysozyme >= 0 && bsa > lysozyme, qPrintable(both));
+    QCOMPARE(both.count("Total stock consumption"), 2);
 }
 
 QTEST_MAIN(ExportsTest)

@@ -83,14 +83,14 @@ void KeyboardTest::tabWalksTheFormInReadingOrder()
     // after it; the arrow keys choose between them.
     form->dilutionNameCombo->setFocus();
     QStringList walked{focusedField()};
-    for (int k = 0; k < 13; ++k) {
+    for (int k = 0; k < 15; ++k) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked.append(focusedField());
     }
     QCOMPARE(walked, QStringList({"dilutionNameCombo", "sampleNameCombo", "bufferNameCombo", "totalVolumeSpin",
                                   "unitsVolCombo", "quantitySpin", "unitsConcCombo", "molarMassSpinBox",
-                                  "minValueSpin", "maxValueSpin", "outputUnitCombo", "radioLog", "applyButton",
-                                  "calculateButton"}));
+                                  "minValueSpin", "maxValueSpin", "outputUnitCombo", "radioLog",
+                                  "replicatesSpinBox", "fillOrderComboBox", "applyButton", "calculateButton"}));
 }
 
 void KeyboardTest::enterAndSpacePressButtons()

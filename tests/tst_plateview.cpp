@@ -150,28 +150,35 @@ void PlateViewTest::clickOnOneWell()
 
 void PlateViewTest::updateColors_data()
 {
-    QTest::addColumn<QVariantList>("concentrations");  // for A1, A2, A3
+    QTest::addColumn<QVariantList>("concentrations"); // for A1, A2, A3
+    QTest::addColumn<QStringList>("names");           // their dilution names
     QTest::addColumn<QList<double>>("levels");
-    QTest::newRow("all empty") << QVariantList{QVariant(), QVariant(), QVariant()} << QList<double>{0, 0, 0};
+    const QStringList oneSeries = {"d", "d", "d"};
+    QTest::newRow("all empty") << QVariantList{QVariant(), QVariant(), QVariant()} << oneSeries
+                               << QList<double>{0, 0, 0};
     QTest::newRow("largest 0.005 is half the floor")
-        << QVariantList{0.005, QVariant(), QVariant()} << QList<double>{50, 0, 0};
-    QTest::newRow("two equal maxima") << QVariantList{8.0, 4.0, 8.0} << QList<double>{100, 50, 100};
-    QTest::newRow("numbers as text") << QVariantList{"10", "2.5", "x"} << QList<double>{100, 25, 0};
+        << QVariantList{0.005, QVariant(), QVariant()} << oneSeries << QList<double>{50, 0, 0};
+    QTest::newRow("two equal maxima") << QVariantList{8.0, 4.0, 8.0} << oneSeries << QList<double>{100, 50, 100};
+    QTest::newRow("numbers as text") << QVariantList{"10", "2.5", "x"} << oneSeries << QList<double>{100, 25, 0};
+    // Each series is shaded by its own highest concentration.
+    QTest::newRow("two series") << QVariantList{8.0, 4.0, 2.0} << QStringList{"a", "b", "a"}
+                                << QList<double>{100, 100, 25};
 }
 
 void PlateViewTest::updateColors()
 {
     QFETCH(QVariantList, concentrations);
+    QFETCH(QStringList, names);
     QFETCH(QList<double>, levels);
     QAbstractItemModel *table = window->selectionWidget->proxyModel->sourceModel();
     for (int row = 0; row < concentrations.size(); ++row) {
         table->setData(table->index(row, PlateColumn::Concentration), concentrations.at(row));
-        table->setData(table->index(row, PlateColumn::DilutionName), QStringLiteral("dil%1").arg(row));
+        table->setData(table->index(row, PlateColumn::DilutionName), names.at(row));
     }
     plate->updateColors();
     for (int row = 0; row < levels.size(); ++row) {
         QCOMPARE(plate->wells.at(row)->fillLevel.toDouble(), levels.at(row));
-        QCOMPARE(plate->wells.at(row)->wellLabel.toString(), QStringLiteral("dil%1").arg(row));
+        QCOMPARE(plate->wells.at(row)->wellLabel.toString(), names.at(row));
     }
     QCOMPARE(plate->wells.last()->fillLevel.toDouble(), 0.0);
 }

@@ -336,50 +336,41 @@ void ProcedureTest::findSeries_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("series"); // each series' wells, highest concentration first
-    QTest::addColumn<QString>("refusal");    // of Calculate on all the rows
 
     QTest::newRow("one series, a blank and an empty well")
         << QStringList{"A1 d s 1000 ng/ul ng/ul 1000 10", "A2 d s 1000 ng/ul ng/ul 1000 -",
                        "A3 d s 1000 ng/ul ng/ul 1000 0", "A4 d s 1000 ng/ul ng/ul 1000 20"}
-        << QStringList{"A4 A1 A3"} << QString();
+        << QStringList{"A4 A1 A3"};
     QTest::newRow("equal units, two dilution names")
         << QStringList{"A1 S1 s 1000 ng/ul ng/ul 1000 10", "A2 S2 s 1000 ng/ul ng/ul 1000 10",
                        "A3 S1 s 1000 ng/ul ng/ul 1000 20"}
-        << QStringList{"A3 A1", "A2"}
-        << "The selected wells hold more than one dilution name: S1, S2. Select the wells of one series.";
+        << QStringList{"A3 A1", "A2"};
     QTest::newRow("one dilution name over two stocks")
         << QStringList{"A1 D s 1000 ng/ul ng/ul 1000 10", "A2 D s 2000 ng/ul ng/ul 1000 10",
                        "B1 D s 1000 ng/ul ng/ul 1000 20", "B2 D s 2000 ng/ul ng/ul 1000 20"}
-        << QStringList{"B1 A1", "B2 A2"}
-        << "The selected wells hold more than one stock: 1000 ng/ul, 2000 ng/ul. Select the wells of one series.";
-    QTest::newRow("molar masses and units apart")
-        << QStringList{"A1 d s 1 mM uM 500 10", "A2 d s 1 mM uM 600 10", "A3 d s 1 mM nM 500 10"}
-        << QStringList{"A1", "A2", "A3"}
-        << "The selected wells hold more than one series unit: uM, nM; molar mass: 500 g/mol, 600 g/mol. Select "
-           "the wells of one series.";
+        << QStringList{"B1 A1", "B2 A2"};
+    QTest::newRow("samples, stock units, molar masses and units apart")
+        << QStringList{"A1 d s 1 mM uM 500 10", "A2 d t 1 mM uM 500 10", "A3 d s 1 M uM 500 10",
+                       "A4 d s 1 mM uM 600 10", "A5 d s 1 mM nM 500 10", "A6 d s 1 mM uM 500 20"}
+        << QStringList{"A6 A1", "A2", "A3", "A4", "A5"};
     QTest::newRow("a later series first in plate order")
         << QStringList{"A1 late s 1000 ng/ul ng/ul 1000 -", "A2 early s 1000 ng/ul ng/ul 1000 5",
                        "A3 late s 1000 ng/ul ng/ul 1000 5"}
-        << QStringList{"A2", "A3"}
-        << "The selected wells hold more than one dilution name: early, late. Select the wells of one series.";
-    QTest::newRow("no series") << QStringList{"A1 d s 1000 ng/ul ng/ul 1000 -"} << QStringList()
-                               << "The selected wells hold no series. Apply a series to them first.";
+        << QStringList{"A2", "A3"};
+    QTest::newRow("no series") << QStringList{"A1 d s 1000 ng/ul ng/ul 1000 -"} << QStringList();
 }
 
 void ProcedureTest::findSeries()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, series);
-    QFETCH(QString, refusal);
     QList<SeriesRow> given;
     for (const QString &text : qAsConst(rows))
         given.append(row(text));
-    const QList<Series> found = ::findSeries(given);
     QStringList wells;
-    for (const Series &one : found)
+    for (const Series &one : ::findSeries(given))
         wells.append(one.inputs.wellNames.join(' '));
     QCOMPARE(wells, series);
-    QCOMPARE(oneSeriesRefusal(given, found), refusal);
 }
 
 // The steps of a plan, worked by hand: the liquid prepared for each well,

@@ -15,12 +15,16 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QComboBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // What Apply and Calculate act on: always the wells selected on the plate,
-// and for Calculate only the wells of one series among them. Driven through
+// with the replicates and fill order of the form, and for Calculate every
+// series among them. Driven through
 // the real window with mouse and key events.
 class WorkingSetTest : public QObject
 {
@@ -32,8 +36,10 @@ private slots:
     void cleanup();
     void applyReachesThePlateSelection_data();
     void applyReachesThePlateSelection();
-    void calculateRefusesMixedSeries_data();
-    void calculateRefusesMixedSeries();
+    void calculatePlansEverySeries_data();
+    void calculatePlansEverySeries();
+    void applyWithReplicates();
+    void replicatesThatDoNotDivideAreRefused();
     void calculateLeavesOutEmptyWells();
     void calculateWithoutSeries();
     void nothingSelectedIsSaid();
@@ -171,46 +177,91 @@ void WorkingSetTest::applyReachesThePlateSelection()
     QCOMPARE(wellsWith(PlateColumn::VolumeUnits, "ul"), wells);
 }
 
-void WorkingSetTest::calculateRefusesMixedSeries_data()
+void WorkingSetTest::calculatePlansEverySeries_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("refusal");
-
-    const QString select = QStringLiteral(" Select the wells of one series.");
-    QTest::newRow("sample") << "sample" << "BSA"
-                            << "The selected wells hold more than one sample: Lysozyme, BSA." + select;
-    QTest::newRow("stock") << "stockUnit" << "mg/ml"
-                           << "The selected wells hold more than one stock: 1000 ng/ul, 1000 mg/ml." + select;
-    QTest::newRow("series unit") << "seriesUnit" << "uM"
-                                 << "The selected wells hold more than one series unit: ng/ul, uM." + select;
-    QTest::newRow("volume unit") << "volumeUnit" << "nl"
-                                 << "The selected wells hold more than one volume unit: ul, nl." + select;
-    QTest::newRow("molar mass") << "molarMass" << "50000"
-                                << "The selected wells hold more than one molar mass: 1000 g/mol, 50000 g/mol."
-                                       + select;
+    QTest::newRow("dilution name") << "dilution" << "Lysozyme B";
+    QTest::newRow("sample") << "sample" << "BSA";
+    QTest::newRow("stock") << "stockUnit" << "mg/ml";
+    QTest::newRow("series unit") << "seriesUnit" << "uM";
+    QTest::newRow("volume unit") << "volumeUnit" << "nl";
+    QTest::newRow("molar mass") << "molarMass" << "50000";
 }
 
-void WorkingSetTest::calculateRefusesMixedSeries()
+// A selection of two series shows both plans, each under its heading, in
+// the order of their first wells; each reads as it does alone.
+void WorkingSetTest::calculatePlansEverySeries()
 {
     QFETCH(QString, field);
     QFETCH(QString, value);
-    QFETCH(QString, refusal);
     applySeries("A1", "A4", workedExample());
     PlateHarness::FormEntry other = workedExample();
-    QMap<QString, QString *> fields = {{"sample", &other.sample},       {"stockUnit", &other.stockUnit},
-                                       {"seriesUnit", &other.seriesUnit}, {"volumeUnit", &other.volumeUnit},
-                                       {"molarMass", &other.molarMass}};
+    QMap<QString, QString *> fields = {{"dilution", &other.dilution},     {"sample", &other.sample},
+                                       {"stockUnit", &other.stockUnit},   {"seriesUnit", &other.seriesUnit},
+                                       {"volumeUnit", &other.volumeUnit}, {"molarMass", &other.molarMass}};
     *fields.value(field) = value;
     applySeries("B1", "B4", other);
 
-    window->textEdit->setPlainText("kept");
-    PlateHarness::dragOver(window->plateView, "A1", "B4");
-    QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+    auto calculate = [this](const QString &first, const QString &last) {
+        PlateHarness::dragOver(window->plateView, first, last);
+        QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+        return window->textEdit->toPlainText();
+    };
+    const QString rowA = calculate("A1", "A4");
+    const QString rowB = calculate("B1", "B4");
+    QCOMPARE(rowA, WorkedExamples::massText);
+    QVERIFY(rowB.contains("Total stock consumption"));
+    QCOMPARE(calculate("A1", "B4"), "== Lysozyme: A1, A2, A3, A4\n" + rowA + "\n\n== " + other.dilution
+                                            + ": B1, B2, B3, B4\n" + rowB);
+    QVERIFY(boxes->boxes.isEmpty());
+    QVERIFY2(window->statusBar()->currentMessage().startsWith("2 series planned. "),
+             qPrintable(window->statusBar()->currentMessage()));
+}
+
+// Replicates: the selected wells in fill order, each concentration in as
+// many wells as asked, the lowest first.
+void WorkingSetTest::applyWithReplicates()
+{
+    PlateHarness::dragOver(window->plateView, "A1", "C8");
+    PlateHarness::fillForm(form, workedExample());
+    PlateHarness::typeInto(form->replicatesSpinBox, "3");
+    form->fillOrderComboBox->setFocus();
+    QTest::keyClick(form->fillOrderComboBox, Qt::Key_Down);
+    QCOMPARE(form->fillOrderComboBox->currentText(), QStringLiteral("Column by column"));
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    QVERIFY(boxes->boxes.isEmpty());
+
+    auto concentration = [this](const QString &well) {
+        return PlateHarness::plateCell(window, well, PlateColumn::Concentration);
+    };
+    QSet<double> distinct;
+    for (int column = 1; column <= 8; ++column) {
+        const QString top = QStringLiteral("A%1").arg(column);
+        for (const QString row : {"B", "C"})
+            QCOMPARE(concentration(row + QString::number(column)), concentration(top));
+        if (column > 1)
+            QVERIFY(concentration(top).toDouble() > concentration(QStringLiteral("A%1").arg(column - 1)).toDouble());
+        distinct.insert(concentration(top).toDouble());
+    }
+    QCOMPARE(distinct.size(), 8);
+    QCOMPARE(concentration("A1").toDouble(), 12.5);
+    QCOMPARE(concentration("C8").toDouble(), 100.0);
+    for (const QString well : {"D1", "H1", "A9", "H_12"})
+        QVERIFY(concentration(well).toString().isEmpty());
+}
+
+void WorkingSetTest::replicatesThatDoNotDivideAreRefused()
+{
+    PlateHarness::dragOver(window->plateView, "A1", "A7");
+    PlateHarness::fillForm(form, workedExample());
+    PlateHarness::typeInto(form->replicatesSpinBox, "3");
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QCOMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Ooops!"));
-    QCOMPARE(boxes->boxes.first().text, refusal);
-    QCOMPARE(window->textEdit->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(boxes->boxes.first().text, QStringLiteral("7 selected wells cannot hold 3 replicates of each "
+                                                       "concentration: select a multiple of 3 wells."));
+    QVERIFY(wellsWith(PlateColumn::DilutionName, "Lysozyme").isEmpty());
+    QVERIFY(PlateHarness::plateCell(window, "A1", PlateColumn::Concentration).toString().isEmpty());
 }
 
 void WorkingSetTest::calculateLeavesOutEmptyWells()

@@ -1,0 +1,88 @@
+#include "core/seriesfill.h"
+#include "core/wellnames.h"
+
+#include <QtTest>
+
+// Where an applied series goes: the selected wells in fill order, each
+// concentration in as many wells as there are replicates. No window.
+class SeriesFillTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replicateFill_data();
+    void replicateFill();
+};
+
+namespace {
+
+// "A1 B1 C1" as plate indexes.
+QList<int> wells(const QString &names)
+{
+    QList<int> indexes;
+    for (const QString &name : names.split(' ', Qt::SkipEmptyParts))
+        indexes.append(wellIndexOfEitherSpelling(name));
+    return indexes;
+}
+
+// Every well of the rectangle from first to last, in plate order.
+QList<int> rectangle(const QString &first, const QString &last)
+{
+    const int from = wellIndex(first);
+    const int to = wellIndex(last);
+    QList<int> indexes;
+    for (int row = from / plateColumns; row <= to / plateColumns; ++row) {
+        for (int column = from % plateColumns; column <= to % plateColumns; ++column)
+            indexes.append(row * plateColumns + column);
+    }
+    return indexes;
+}
+
+} // namespace
+
+void SeriesFillTest::replicateFill_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // in plate order
+    QTest::addColumn<int>("replicates");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("expected"); // "WELL=VALUE" in fill order, linear from 1 to the count
+
+    QTest::newRow("one replicate, row by row is plate order")
+        << rectangle("A1", "B2") << 1 << int(FillOrder::RowByRow) << "A1=1 A2=2 B1=3 B2=4";
+    QTest::newRow("one replicate, column by column")
+        << rectangle("A1", "B2") << 1 << int(FillOrder::ColumnByColumn) << "A1=1 B1=2 A2=3 B2=4";
+    QTest::newRow("duplicates along the rows")
+        << rectangle("A1", "B2") << 2 << int(FillOrder::RowByRow) << "A1=1 A2=1 B1=2 B2=2";
+    QTest::newRow("duplicates down the columns")
+        << rectangle("A1", "B2") << 2 << int(FillOrder::ColumnByColumn) << "A1=1 B1=1 A2=2 B2=2";
+    QTest::newRow("triplicates down three rows of eight columns")
+        << rectangle("A1", "C8") << 3 << int(FillOrder::ColumnByColumn)
+        << "A1=1 B1=1 C1=1 A2=2 B2=2 C2=2 A3=3 B3=3 C3=3 A4=4 B4=4 C4=4 A5=5 B5=5 C5=5 A6=6 B6=6 C6=6 "
+           "A7=7 B7=7 C7=7 A8=8 B8=8 C8=8";
+    QTest::newRow("an odd shape, down the columns")
+        << wells("A1 A_12 B3 H1 H_12 C3") << 2 << int(FillOrder::ColumnByColumn)
+        << "A1=1 H1=1 B3=2 C3=2 A_12=3 H_12=3";
+    QTest::newRow("all replicates of one concentration")
+        << wells("A1 A2 A3") << 3 << int(FillOrder::RowByRow) << "A1=1 A2=1 A3=1";
+    QTest::newRow("7 wells in triplicate are refused") << rectangle("A1", "A7") << 3 << int(FillOrder::RowByRow)
+                                                       << "";
+    QTest::newRow("fewer wells than replicates are refused")
+        << wells("A1 A2") << 3 << int(FillOrder::ColumnByColumn) << "";
+    QTest::newRow("no wells") << QList<int>() << 1 << int(FillOrder::RowByRow) << "";
+}
+
+void SeriesFillTest::replicateFill()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, replicates);
+    QFETCH(int, order);
+    QFETCH(QString, expected);
+    const int count = replicates > 0 ? selected.size() / replicates : 0;
+    QStringList made;
+    for (const auto &well : ::replicateFill(selected, replicates, FillOrder(order), linearMode, 1, count))
+        made.append(QStringLiteral("%1=%2").arg(wellNames().at(well.first)).arg(well.second));
+    QCOMPARE(made.join(' '), expected);
+}
+
+QTEST_GUILESS_MAIN(SeriesFillTest)
+#include "tst_seriesfill.moc"
