@@ -1,6 +1,7 @@
 // Walks the road of a typical use in the real window on a real display and
 // writes what the screen shows at start-up, after the calculation, with a
-// stock too strong to pipette, and in a window the size of a laptop screen.
+// stock too weak for its series, with three compounds in triplicate, and in
+// a window the size of a laptop screen.
 
 #include "app/mainwindow.h"
 #include "dilution/dilutiondefiner.h"
@@ -14,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QScreen>
 #include <QTest>
 
@@ -49,12 +51,36 @@ int main(int argc, char *argv[])
     if (!shoot(out.filePath("calculated.png")))
         return 1;
 
-    PlateHarness::FormEntry strong = PlateHarness::workedExampleEntry();
-    strong.stock = "100000";
+    PlateHarness::FormEntry weak = PlateHarness::workedExampleEntry();
+    weak.stock = "50";
     PlateHarness::dragOver(window.plateView, "A1", "A4");
-    PlateHarness::fillForm(form, strong);
+    PlateHarness::fillForm(form, weak);
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     if (!shoot(out.filePath("findings.png")))
+        return 1;
+
+    // Three compounds, each in three columns: every row of three wells one
+    // concentration, the lowest in row A.
+    PlateHarness::typeInto(form->replicatesSpinBox, "3");
+    const QList<QStringList> compounds = {{"A1", "H3", "Lysozyme", "1000", "ng/ul", "ng/ul", "14300", "1", "100"},
+                                          {"A4", "H6", "BSA", "5", "mg/ml", "uM", "66500", "0.5", "8"},
+                                          {"A7", "H9", "Insulin", "1", "mM", "uM", "5808", "0.1", "12.8"}};
+    for (const QStringList &compound : compounds) {
+        PlateHarness::dragOver(window.plateView, compound.at(0), compound.at(1));
+        PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+        entry.dilution = entry.sample = compound.at(2);
+        entry.stock = compound.at(3);
+        entry.stockUnit = compound.at(4);
+        entry.seriesUnit = compound.at(5);
+        entry.molarMass = compound.at(6);
+        entry.minVal = compound.at(7);
+        entry.maxVal = compound.at(8);
+        PlateHarness::fillForm(form, entry);
+        QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    }
+    PlateHarness::dragOver(window.plateView, "A1", "H9");
+    QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+    if (!shoot(out.filePath("triplicates.png")))
         return 1;
 
     window.setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
