@@ -297,10 +297,19 @@ bool MainWindow::saveExperiment()
     const QByteArray bytes = experimentBytes(plateTable(), keys);
     diagnostic().noquote() << QString::fromUtf8(bytes);
 
+    // New plates are saved as Tessaro experiments; a plate read from an
+    // .xml file keeps its kind unless the user picks the other.
+    const QString experimentFilter = tr("Tessaro experiment (*.tessaro)");
+    const QString xmlFilter = tr("XML (*.xml)");
     QFileDialog dialog(this, tr("Choose a file name"), currentFile.isEmpty() ? QStringLiteral(".") : currentFile,
-                       tr("XML (*.xml)"));
+                       experimentFilter + QStringLiteral(";;") + xmlFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    const bool keepsXml = currentFile.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+    dialog.selectNameFilter(keepsXml ? xmlFilter : experimentFilter);
+    dialog.setDefaultSuffix(keepsXml ? QStringLiteral("xml") : QStringLiteral("tessaro"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, xmlFilter](const QString &filter) {
+        dialog.setDefaultSuffix(filter == xmlFilter ? QStringLiteral("xml") : QStringLiteral("tessaro"));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString fileName = dialog.selectedFiles().constFirst();
@@ -323,7 +332,8 @@ void MainWindow::open()
     if (!maybeSave())
         return;
     const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          tr("XML (*.xml);;All files (*)"));
+                                                          tr("Tessaro experiment (*.tessaro *.xml);;"
+                                                             "XML (*.xml);;All files (*)"));
     if (!fileName.isEmpty())
         loadFile(fileName);
 }
@@ -669,7 +679,10 @@ void MainWindow::about()
     QMessageBox::about(this, tr("About Tessaro"),
                        tr("Tessaro is a free dilution calculator. It can do serial dilutions <b> with "
                           "non-constant sample volumes</b> and <b>custom concentration steps.</b> Let "
-                          "Tessaro do the math!"));
+                          "Tessaro do the math!")
+                               + QStringLiteral("<p>")
+                               + tr("Version %1").arg(QCoreApplication::applicationVersion().toHtmlEscaped())
+                               + QStringLiteral("</p>"));
 }
 
 void MainWindow::setWorkInProgress()

@@ -202,12 +202,15 @@ void MainWindowTest::viewEntriesToggleDocks()
 void MainWindowTest::aboutBox()
 {
     ModalBoxes boxes;
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
     window->aboutAct->trigger();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().title, QStringLiteral("About Tessaro"));
+    // The version stands below the text.
     QCOMPARE(boxes.boxes.first().text,
              QStringLiteral("Tessaro is a free dilution calculator. It can do serial dilutions <b> with non-constant "
-                            "sample volumes</b> and <b>custom concentration steps.</b> Let Tessaro do the math!"));
+                            "sample volumes</b> and <b>custom concentration steps.</b> Let Tessaro do the math!"
+                            "<p>Version 9.8.7</p>"));
 }
 
 void MainWindowTest::quitCloses()

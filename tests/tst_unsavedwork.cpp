@@ -39,6 +39,7 @@ private slots:
     void failedSaveStopsTheAction();
     void nothingAskedWithoutChanges();
     void titleNamesTheFile();
+    void bothKindsOfExperimentFile();
     void fileArgumentOpens();
     void droppedFileOpens();
     void recentFiles();
@@ -203,12 +204,12 @@ void UnsavedWorkTest::titleNamesTheFile()
     applyWorkedExample();
     QVERIFY(!window->isWindowModified());
 
-    // A name typed without a suffix gets ".xml"; the dialog starts there next time.
+    // A name typed without a suffix gets ".tessaro"; the dialog starts there next time.
     boxes->answerFileDialogs({dir.filePath("plate1")});
     window->saveAct->trigger();
-    QVERIFY(QFile::exists(dir.filePath("plate1.xml")));
-    QCOMPARE(window->windowTitle(), QStringLiteral("plate1.xml[*] - Tessaro"));
-    QCOMPARE(window->windowFilePath(), dir.filePath("plate1.xml"));
+    QVERIFY(QFile::exists(dir.filePath("plate1.tessaro")));
+    QCOMPARE(window->windowTitle(), QStringLiteral("plate1.tessaro[*] - Tessaro"));
+    QCOMPARE(window->windowFilePath(), dir.filePath("plate1.tessaro"));
     QVERIFY(!window->isWindowModified());
 
     PlateHarness::typeInto(window->dilutionDefiner->ui->maxValueSpin, "200");
@@ -219,6 +220,29 @@ void UnsavedWorkTest::titleNamesTheFile()
     QCOMPARE(window->windowTitle(), QStringLiteral("Tessaro"));
     QVERIFY(!window->isWindowModified());
     QVERIFY(!window->workInProgress);
+}
+
+// Experiments are saved as .tessaro files; .xml files open as before and
+// are saved again as .xml unless the user picks the other kind.
+void UnsavedWorkTest::bothKindsOfExperimentFile()
+{
+    const QString xml = dir.filePath("old.xml");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/worked-example.xml"), xml));
+    boxes->answerFileDialogs({xml});
+    window->openAct->trigger();
+    QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Concentration).toString(), QStringLiteral("12.5"));
+    boxes->answerFileDialogs({dir.filePath("still-xml")});
+    window->saveAct->trigger();
+    QVERIFY(QFile::exists(dir.filePath("still-xml.xml")));
+
+    const QString tessaro = dir.filePath("copy.tessaro");
+    QVERIFY(QFile::copy(xml, tessaro));
+    window->newAct->trigger();
+    boxes->answerFileDialogs({tessaro});
+    window->openAct->trigger();
+    QCOMPARE(window->windowTitle(), QStringLiteral("copy.tessaro[*] - Tessaro"));
+    QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString(), QStringLiteral("100"));
+    QVERIFY(boxes->boxes.isEmpty());
 }
 
 void UnsavedWorkTest::fileArgumentOpens()
