@@ -13,6 +13,7 @@
 #include <QGraphicsSceneHelpEvent>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
@@ -52,10 +53,10 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
 
     QFont font(QStringLiteral("Tahoma"), 15, 50, false);
     for (int i = 0; i < rows; ++i) {
-        addLabel(scene, QString(QLatin1Char('A' + i)), font, 20, pitch * i + 55);
+        rowLabels.append(addLabel(scene, QString(QLatin1Char('A' + i)), font, 20, pitch * i + 55));
         for (int j = 0; j < columns; ++j) {
             if (i == 0)
-                addLabel(scene, QString::number(j + 1), font, pitch * j + 60, 15);
+                columnLabels.append(addLabel(scene, QString::number(j + 1), font, pitch * j + 60, 15));
             auto *well = new PaintedRect;
             well->setX(pitch * j + 50);
             well->setY(pitch * i + 50);
@@ -68,11 +69,16 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     connect(view, SIGNAL(mouseReleased()), this, SLOT(getSearchString()));
     view->setFocusPolicy(Qt::StrongFocus);
     view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
     scene->installEventFilter(this);
     wells.first()->focusMark = true;
+    // The scene is the plate with its labels and a margin, drawn to fit the
+    // view whatever its size: nothing to scroll to.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scene->setSceneRect(0, 0, pitch * columns + 50, pitch * rows + 50);
     if (parent)
         view->setGeometry(0, 0, parent->width(), parent->height());
-    scene->setSceneRect(0, 0, 1000, 1000);
 }
 
 void PlateView::getSearchString()
@@ -93,6 +99,9 @@ bool PlateView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress
+        && handlePress(static_cast<QMouseEvent *>(event)))
+        return true;
     // Made only when asked for: a plate change then costs no text at all.
     if (watched == scene && event->type() == QEvent::GraphicsSceneHelp) {
         const QPointF place = static_cast<QGraphicsSceneHelpEvent *>(event)->scenePos();
@@ -110,6 +119,61 @@ void PlateView::resizeEvent(QResizeEvent *event)
 {
     view->setGeometry(rect());
     QWidget::resizeEvent(event);
+}
+
+bool PlateView::handlePress(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const QPointF place = view->mapToScene(event->pos());
+    const bool adding = event->modifiers() & Qt::ControlModifier;
+    // a row letter or a column number: the whole row or column
+    auto hit = [&place](const QList<QGraphicsItem *> &labels) {
+        for (int k = 0; k < labels.size(); ++k) {
+            if (labels.at(k)->sceneBoundingRect().contains(place))
+                return k;
+        }
+        return -1;
+    };
+    const int row = hit(rowLabels);
+    const int column = hit(columnLabels);
+    if (row >= 0 || column >= 0) {
+        for (int k = 0; k < wells.size(); ++k) {
+            const bool inLine = row >= 0 ? k / columns == row : k % columns == column;
+            if (inLine || !adding)
+                wells.at(k)->setSelected(inLine || (adding && wells.at(k)->isSelected()));
+        }
+        getSearchString();
+        return true;
+    }
+    int clicked = -1;
+    for (int k = 0; k < wells.size(); ++k) {
+        if (wells.at(k)->sceneBoundingRect().contains(place))
+            clicked = k;
+    }
+    if (clicked < 0)
+        return false;
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        anchorWell = clicked;
+        return false;
+    }
+    // Shift-click extends from the well clicked last, as Shift+arrows do.
+    selectRectangle(anchorWell, clicked);
+    getSearchString();
+    return true;
+}
+
+void PlateView::selectRectangle(int from, int to)
+{
+    const int top = qMin(from / columns, to / columns);
+    const int bottom = qMax(from / columns, to / columns);
+    const int left = qMin(from % columns, to % columns);
+    const int right = qMax(from % columns, to % columns);
+    for (int k = 0; k < wells.size(); ++k) {
+        const int r = k / columns;
+        const int c = k % columns;
+        wells.at(k)->setSelected(r >= top && r <= bottom && c >= left && c <= right);
+    }
 }
 
 bool PlateView::handleKey(QKeyEvent *event)
@@ -151,15 +215,7 @@ bool PlateView::handleKey(QKeyEvent *event)
     }
     // Shift selects the rectangle from the anchor to the focus mark, as a
     // rubber band drawn between them would.
-    const int top = qMin(anchorWell / columns, target / columns);
-    const int bottom = qMax(anchorWell / columns, target / columns);
-    const int left = qMin(anchorWell % columns, target % columns);
-    const int right = qMax(anchorWell % columns, target % columns);
-    for (int k = 0; k < wells.size(); ++k) {
-        const int r = k / columns;
-        const int c = k % columns;
-        wells.at(k)->setSelected(r >= top && r <= bottom && c >= left && c <= right);
-    }
+    selectRectangle(anchorWell, target);
     getSearchString();
     return true;
 }

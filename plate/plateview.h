@@ -5,14 +5,17 @@
 #include <QWidget>
 
 class PaintedRect;
+class QGraphicsItem;
 class QGraphicsScene;
 class QSortFilterProxyModel;
 class QKeyEvent;
+class QMouseEvent;
 class Viewevents;
 
-// The drawn 96-well plate, the main window's central widget. After every
-// mouse release it emits the selected wells as a search string; on request
-// it shades and labels every well from the plate table.
+// The drawn 96-well plate, the main window's central widget, drawn to fit
+// whatever room it has. After every mouse release it emits the selected
+// wells as a search string; on request it shades and labels every well
+// from the plate table.
 class PlateView : public QWidget
 {
     Q_OBJECT
@@ -48,6 +51,9 @@ public:
     Viewevents *view = nullptr;
     QList<PaintedRect *> wells;
     QStringList wellNames;
+    // the row letters and column numbers, which select their row or column
+    QList<QGraphicsItem *> rowLabels;
+    QList<QGraphicsItem *> columnLabels;
     // reaches the plate table through its source model
     QSortFilterProxyModel *proxyModel = nullptr;
     int rows = 0;
@@ -55,6 +61,10 @@ public:
 
 private:
     bool handleKey(QKeyEvent *event);
+    // a click on a row letter or column number selects that row or column
+    // (Control adds it); Shift-click extends from the well clicked last
+    bool handlePress(QMouseEvent *event);
+    void selectRectangle(int from, int to);
     void moveFocusMark(int well);
 
     // the well with the focus mark, and where a Shift selection starts

@@ -2,9 +2,10 @@
 
 #include <QGraphicsView>
 
-// The plate's graphics view. It reports every mouse-button release once the
-// toolkit has handled it, so that the plate view can turn the selection, as
-// the release left it, into a search string.
+// The plate's graphics view. It draws its whole scene to fit, and reports
+// every mouse-button release once the toolkit has handled it, so that the
+// plate view can turn the selection, as the release left it, into a search
+// string.
 class Viewevents : public QGraphicsView
 {
     Q_OBJECT
@@ -17,4 +18,6 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // the whole scene is drawn to fit the view at every size
+    void resizeEvent(QResizeEvent *event) override;
 };

@@ -2,6 +2,7 @@
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/shading.h"
+#include "core/wellnames.h"
 #include "plate/paintedrect.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
@@ -30,6 +31,10 @@ private slots:
     void searchStringInPlateOrder();
     void releaseWithNothingSelected();
     void clickOnOneWell();
+    void labelsSelectRowsAndColumns();
+    void shiftClickExtends();
+    void fitsEveryWindowSize_data();
+    void fitsEveryWindowSize();
     void updateColors_data();
     void updateColors();
     void paintCentreColour_data();
@@ -68,7 +73,12 @@ void PlateViewTest::geometry()
     QCOMPARE(plate->wells.at(11)->pos(), QPointF(600, 50));
     QCOMPARE(plate->wells.last()->pos(), QPointF(600, 400));
     QCOMPARE(plate->wellNames.at(9), QStringLiteral("A_10"));
-    QCOMPARE(plate->scene->sceneRect(), QRectF(0, 0, 1000, 1000));
+    // The plate and its labels, drawn to fit the view: nothing to scroll.
+    QCOMPARE(plate->scene->sceneRect(), QRectF(0, 0, 650, 450));
+    QCOMPARE(plate->view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(plate->view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QRect shown = plate->view->viewport()->rect();
+    QVERIFY(shown.contains(plate->view->mapFromScene(plate->scene->sceneRect()).boundingRect()));
     QVERIFY(plate->minimumSize() == QSize(600, 500));
 
     QMap<QString, QPointF> labels;
@@ -146,6 +156,65 @@ void PlateViewTest::clickOnOneWell()
     QCOMPARE(emitted.last().first().toString(), QStringLiteral("A1"));
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
              QStringList{"A1"});
+}
+
+// A click on a row letter or a column number selects that row or column;
+// Control adds it to what is selected.
+void PlateViewTest::labelsSelectRowsAndColumns()
+{
+    auto clickLabel = [this](const QList<QGraphicsItem *> &labels, int k, Qt::KeyboardModifiers modifiers) {
+        const QPoint centre = plate->view->mapFromScene(labels.at(k)->sceneBoundingRect().center());
+        QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, modifiers, centre);
+    };
+    PlateHarness::clickWell(plate, "H1");
+    clickLabel(plate->rowLabels, 1, Qt::NoModifier);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "B_10", "B_11", "B_12"}));
+    clickLabel(plate->columnLabels, 2, Qt::ControlModifier);
+    const QStringList both = PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well);
+    QCOMPARE(both.size(), 19);
+    QVERIFY(both.contains("A3") && both.contains("H3") && both.contains("B_12") && !both.contains("A1"));
+    clickLabel(plate->columnLabels, 11, Qt::NoModifier);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList({"A_12", "B_12", "C_12", "D_12", "E_12", "F_12", "G_12", "H_12"}));
+}
+
+void PlateViewTest::shiftClickExtends()
+{
+    PlateHarness::clickWell(plate, "A2");
+    PlateHarness::clickWell(plate, "C4", Qt::ShiftModifier);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList({"A2", "A3", "A4", "B2", "B3", "B4", "C2", "C3", "C4"}));
+    PlateHarness::clickWell(plate, "C3");
+    PlateHarness::clickWell(plate, "B1", Qt::ShiftModifier);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList({"B1", "B2", "B3", "C1", "C2", "C3"}));
+}
+
+void PlateViewTest::fitsEveryWindowSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("laptop") << QSize(1366, 768);
+    QTest::newRow("full HD") << QSize(1920, 1080);
+    QTest::newRow("small window") << QSize(981, 584);
+}
+
+// The whole plate, column 12 and row H included, is inside the view, and a
+// rubber band still selects by the wells drawn at that scale.
+void PlateViewTest::fitsEveryWindowSize()
+{
+    QFETCH(QSize, size);
+    window->resize(size);
+    QTest::qWait(50);
+    const QRect shown = plate->view->viewport()->rect();
+    for (const QString well : {"A1", "A_12", "H1", "H_12"}) {
+        PaintedRect *item = plate->wells.at(wellNames().indexOf(well));
+        QVERIFY2(shown.contains(plate->view->mapFromScene(item->sceneBoundingRect()).boundingRect()),
+                 qPrintable(well));
+    }
+    PlateHarness::dragOver(plate, "G_11", "H_12");
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList({"G_11", "G_12", "H_11", "H_12"}));
 }
 
 void PlateViewTest::updateColors_data()
