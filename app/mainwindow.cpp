@@ -82,7 +82,7 @@ MainWindow::MainWindow()
     loadNotice = new QLabel;
     statusBar()->addPermanentWidget(loadNotice);
     createDocks();
-    setWindowTitle(tr("Tessaro"));
+    setCurrentFile(QString());
     connectComponents();
 
     committedPlate = PlateSnapshot::of(plateTable());
@@ -119,6 +119,11 @@ void MainWindow::createActions()
                            tr("Open existing experiment"));
     saveAct = createAction(tr("&Save..."), QStringLiteral(":/images/save.png"), QKeySequence::Save,
                            tr("Save the current form plate"));
+    saveAsAct = createAction(tr("Save &As..."), QString(), QKeySequence::UnknownKey,
+                             tr("Save the plate under a new name"));
+    // Not every platform theme binds the standard Save As key.
+    saveAsAct->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAsAct, &QAction::triggered, this, &MainWindow::saveAs);
     quitAct = createAction(tr("&Quit"), QString(), QKeySequence::Quit, tr("Quit the application"));
     aboutAct = createAction(tr("&About"), QString(), QKeySequence::UnknownKey,
                             tr("Show the application's About box"));
@@ -154,6 +159,7 @@ void MainWindow::createMenus()
     fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(newAct);
     fileMenu->addAction(saveAct);
+    fileMenu->addAction(saveAsAct);
     fileMenu->addAction(openAct);
     recentMenu = fileMenu->addMenu(tr("Open &Recent"));
     recentFiles = new RecentFiles(recentMenu, this);
@@ -290,13 +296,18 @@ void MainWindow::save()
     saveExperiment();
 }
 
+void MainWindow::saveAs()
+{
+    saveExperimentAs();
+}
+
 bool MainWindow::saveExperiment()
 {
-    const QStringList keys = experimentKeys(model->columnKeys);
-    diagnostic() << "hslist" << keys;
-    const QByteArray bytes = experimentBytes(plateTable(), keys);
-    diagnostic().noquote() << QString::fromUtf8(bytes);
+    return currentFile.isEmpty() ? saveExperimentAs() : writeExperiment(currentFile);
+}
 
+bool MainWindow::saveExperimentAs()
+{
     // New plates are saved as Tessaro experiments; a plate read from an
     // .xml file keeps its kind unless the user picks the other.
     const QString experimentFilter = tr("Tessaro experiment (*.tessaro)");
@@ -312,8 +323,15 @@ bool MainWindow::saveExperiment()
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QString fileName = dialog.selectedFiles().constFirst();
+    return writeExperiment(dialog.selectedFiles().constFirst());
+}
 
+bool MainWindow::writeExperiment(const QString &fileName)
+{
+    const QStringList keys = experimentKeys(model->columnKeys);
+    diagnostic() << "hslist" << keys;
+    const QByteArray bytes = experimentBytes(plateTable(), keys);
+    diagnostic().noquote() << QString::fromUtf8(bytes);
     QString error;
     if (!writeExperimentFile(fileName, bytes, &error)) {
         QMessageBox::warning(this, tr("Dock Widgets"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
@@ -431,13 +449,19 @@ void MainWindow::recordStep(const QString &text)
 {
     const PlateSnapshot now = PlateSnapshot::of(plateTable());
     const QList<CellChange> changes = committedPlate.changesTo(now);
+    const QString fileBefore = committedFile;
     committedPlate = now;
+    committedFile = currentFile;
     runChecks();
     if (changes.isEmpty())
         return;
-    undoStack->push(new PlateCommand(text, changes, selectionWidget->proxyModel, [this] {
-        // After an undo or redo the window follows as after any change.
+    undoStack->push(new PlateCommand(text, changes, fileBefore, currentFile, selectionWidget->proxyModel,
+                                     [this](const QString &file) {
+        // After an undo or redo the window follows as after any change,
+        // under the file the plate then came from.
         committedPlate = PlateSnapshot::of(plateTable());
+        committedFile = file;
+        setCurrentFile(file);
         plateView->updateColors();
         plateView->getSearchString();
         runChecks();
@@ -512,19 +536,18 @@ void MainWindow::markSaved()
 void MainWindow::setModified(bool modified)
 {
     workInProgress = modified;
-    // Before any file the title has no marker to show. Every written cell
-    // lands here, and rebuilding an unchanged title is not free.
-    const bool marked = modified && !currentFile.isEmpty();
-    if (isWindowModified() != marked)
-        setWindowModified(marked);
+    // Every written cell lands here, and rebuilding an unchanged title is
+    // not free.
+    if (isWindowModified() != modified)
+        setWindowModified(modified);
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)
 {
     currentFile = fileName;
     setWindowFilePath(fileName);
-    setWindowTitle(fileName.isEmpty() ? tr("Tessaro")
-                                      : tr("%1[*] - Tessaro").arg(QFileInfo(fileName).fileName()));
+    setWindowTitle(tr("%1[*] - Tessaro")
+                           .arg(fileName.isEmpty() ? tr("Untitled") : QFileInfo(fileName).fileName()));
 }
 
 void MainWindow::writeRecoveryFile()

@@ -42,6 +42,7 @@ public:
 private slots:
     void newLetter();
     void save();
+    void saveAs();
     void open();
     void loadFile(const QString &fileName);
     void print();
@@ -76,6 +77,7 @@ public:
     QToolBar *fileToolBar = nullptr;
     QAction *newAct = nullptr;
     QAction *saveAct = nullptr;
+    QAction *saveAsAct = nullptr;
     QAction *openAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *quitAct = nullptr;
@@ -99,6 +101,7 @@ public:
     QString currentFile;
     // the plate as the last undo step left it
     PlateSnapshot committedPlate;
+    QString committedFile;
     // what the bench can do, and what the plate asks beyond it
     PipettingLimits limits;
     QList<Finding> findings;
@@ -112,7 +115,10 @@ private:
     void connectComponents();
     // asks before unsaved changes are lost; false when the user cancels
     bool maybeSave();
+    // Save writes to the plate's file when it has one; Save As always asks
     bool saveExperiment();
+    bool saveExperimentAs();
+    bool writeExperiment(const QString &fileName);
     QAbstractItemModel *plateTable() const;
     // makes an undo step of what changed since the last one
     void recordStep(const QString &text);

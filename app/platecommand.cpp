@@ -4,10 +4,13 @@
 
 #include <QSortFilterProxyModel>
 
-PlateCommand::PlateCommand(const QString &text, const QList<CellChange> &cellChanges,
-                           QSortFilterProxyModel *tableProxy, std::function<void()> afterWriting)
+PlateCommand::PlateCommand(const QString &text, const QList<CellChange> &cellChanges, const QString &before,
+                           const QString &after, QSortFilterProxyModel *tableProxy,
+                           std::function<void(const QString &file)> afterWriting)
     : QUndoCommand(text)
     , changes(cellChanges)
+    , fileBefore(before)
+    , fileAfter(after)
     , proxy(tableProxy)
     , written(std::move(afterWriting))
 {
@@ -20,7 +23,7 @@ void PlateCommand::undo()
         writeChanges(proxy->sourceModel(), changes, false);
     }
     done = false;
-    written();
+    written(fileBefore);
 }
 
 void PlateCommand::redo()
@@ -33,5 +36,5 @@ void PlateCommand::redo()
         writeChanges(proxy->sourceModel(), changes, true);
     }
     done = true;
-    written();
+    written(fileAfter);
 }

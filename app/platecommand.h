@@ -16,16 +16,21 @@ class QSortFilterProxyModel;
 class PlateCommand : public QUndoCommand
 {
 public:
-    PlateCommand(const QString &text, const QList<CellChange> &changes, QSortFilterProxyModel *proxy,
-                 std::function<void()> written);
+    // the plate's file before and after the action go with it, so that
+    // undoing an Open returns to the file shown before
+    PlateCommand(const QString &text, const QList<CellChange> &changes, const QString &fileBefore,
+                 const QString &fileAfter, QSortFilterProxyModel *proxy,
+                 std::function<void(const QString &file)> written);
 
     void undo() override;
     void redo() override;
 
 private:
     QList<CellChange> changes;
+    QString fileBefore;
+    QString fileAfter;
     // the view of the plate table the step is written through, in one batch
     QSortFilterProxyModel *proxy;
-    std::function<void()> written;
+    std::function<void(const QString &file)> written;
     bool done = true;
 };

@@ -82,7 +82,7 @@ QString ExperimentFileTest::save(const QString &name)
 {
     const QString fileName = dir.filePath(name);
     boxes->answerFileDialogs({fileName});
-    window->saveAct->trigger();
+    window->saveAsAct->trigger();
     return fileName;
 }
 

@@ -70,7 +70,7 @@ QDockWidget *MainWindowTest::dock(const QString &title) const
 
 void MainWindowTest::startUp()
 {
-    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaro"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
     QVERIFY(window->windowState() & Qt::WindowMaximized);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
     QCOMPARE(Converter::molarMass, 1000.0);
@@ -90,8 +90,9 @@ void MainWindowTest::menus()
     QStringList file;
     for (QAction *action : window->fileMenu->actions())
         file.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(file, QStringList({"&New Plate", "&Save...", "&Open...", "Open &Recent", "Print Pre&view...",
-                                "&Print...", "&Export", "|", "&Quit"}));
+    QCOMPARE(file, QStringList({"&New Plate", "&Save...", "Save &As...", "&Open...", "Open &Recent",
+                                "Print Pre&view...", "&Print...", "&Export", "|", "&Quit"}));
+    QCOMPARE(window->saveAsAct->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
     QStringList view;
     for (QAction *action : window->viewMenu->actions()) {

@@ -39,6 +39,7 @@ private slots:
     void failedSaveStopsTheAction();
     void nothingAskedWithoutChanges();
     void titleNamesTheFile();
+    void fileFollowsUndo();
     void bothKindsOfExperimentFile();
     void fileArgumentOpens();
     void droppedFileOpens();
@@ -200,9 +201,11 @@ void UnsavedWorkTest::nothingAskedWithoutChanges()
 
 void UnsavedWorkTest::titleNamesTheFile()
 {
-    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaro"));
-    applyWorkedExample();
+    // An untitled plate says so, and shows its changes too.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
     QVERIFY(!window->isWindowModified());
+    applyWorkedExample();
+    QVERIFY(window->isWindowModified());
 
     // A name typed without a suffix gets ".tessaro"; the dialog starts there next time.
     boxes->answerFileDialogs({dir.filePath("plate1")});
@@ -212,18 +215,71 @@ void UnsavedWorkTest::titleNamesTheFile()
     QCOMPARE(window->windowFilePath(), dir.filePath("plate1.tessaro"));
     QVERIFY(!window->isWindowModified());
 
+    // Save on a named plate writes to its file without asking.
     PlateHarness::typeInto(window->dilutionDefiner->ui->maxValueSpin, "200");
     QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
     QVERIFY(window->isWindowModified());
+    const QByteArray before = fileBytes(dir.filePath("plate1.tessaro"));
+    window->saveAct->trigger();
+    QVERIFY(boxes->fileDialogCaptions.size() == 1);
+    QVERIFY(boxes->boxes.isEmpty());
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(fileBytes(dir.filePath("plate1.tessaro")) != before);
+    QVERIFY(fileBytes(dir.filePath("plate1.tessaro")).contains("Concentration=\"200\""));
+
+    // Save As always asks.
+    boxes->answerFileDialogs({dir.filePath("plate2.tessaro")});
+    window->saveAsAct->trigger();
+    QCOMPARE(boxes->fileDialogCaptions.size(), 2);
+    QCOMPARE(window->windowTitle(), QStringLiteral("plate2.tessaro[*] - Tessaro"));
+
+    PlateHarness::typeInto(window->dilutionDefiner->ui->maxValueSpin, "300");
+    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
     boxes->answerBoxes({"Discard"});
     window->newAct->trigger();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaro"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
     QVERIFY(!window->isWindowModified());
     QVERIFY(!window->workInProgress);
 }
 
-// Experiments are saved as .tessaro files; .xml files open as before and
-// are saved again as .xml unless the user picks the other kind.
+// The plate's file follows undo and redo: undoing an Open returns to the
+// file shown before, undoing New Plate to the file it replaced.
+void UnsavedWorkTest::fileFollowsUndo()
+{
+    const QString first = dir.filePath("first.xml");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/worked-example.xml"), first));
+    const QString second = dir.filePath("second.xml");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/two-series.xml"), second));
+    boxes->answerFileDialogs({first});
+    window->openAct->trigger();
+    boxes->answerFileDialogs({second});
+    window->openAct->trigger();
+    QCOMPARE(window->windowFilePath(), second);
+
+    window->undoAct->trigger();
+    QCOMPARE(window->windowFilePath(), first);
+    QCOMPARE(window->windowTitle(), QStringLiteral("first.xml[*] - Tessaro"));
+    QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString(), QStringLiteral("100"));
+    // Save now writes the plate shown to the file it came from.
+    const QByteArray secondBytes = fileBytes(second);
+    window->saveAct->trigger();
+    QCOMPARE(fileBytes(second), secondBytes);
+    QCOMPARE(boxes->fileDialogCaptions.size(), 2);
+
+    window->redoAct->trigger();
+    QCOMPARE(window->windowFilePath(), second);
+    // Not the state last saved: New asks first.
+    boxes->answerBoxes({"Discard"});
+    window->newAct->trigger();
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
+    window->undoAct->trigger();
+    QCOMPARE(window->windowFilePath(), second);
+    window->undoAct->trigger();
+    window->undoAct->trigger();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
+}
+
 void UnsavedWorkTest::bothKindsOfExperimentFile()
 {
     const QString xml = dir.filePath("old.xml");
@@ -232,7 +288,7 @@ void UnsavedWorkTest::bothKindsOfExperimentFile()
     window->openAct->trigger();
     QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Concentration).toString(), QStringLiteral("12.5"));
     boxes->answerFileDialogs({dir.filePath("still-xml")});
-    window->saveAct->trigger();
+    window->saveAsAct->trigger();
     QVERIFY(QFile::exists(dir.filePath("still-xml.xml")));
 
     const QString tessaro = dir.filePath("copy.tessaro");
@@ -287,7 +343,7 @@ void UnsavedWorkTest::recentFiles()
     for (int k = 1; k <= 6; ++k) {
         const QString name = dir.filePath(QStringLiteral("recent%1.xml").arg(k));
         boxes->answerFileDialogs({name});
-        window->saveAct->trigger();
+        window->saveAsAct->trigger();
         QVERIFY(QFile::exists(name));
     }
     QStringList entries;
