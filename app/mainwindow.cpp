@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -47,6 +48,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow()
     : QMainWindow(nullptr)
@@ -59,8 +61,10 @@ MainWindow::MainWindow()
     model = new Model(this);
     textEdit = new QPlainTextEdit;
     // Tab leaves the text rather than typing into it, so the keyboard can
-    // reach every part of the window.
+    // reach every part of the window. The procedure is the plan's, never
+    // typed: it is read only.
     textEdit->setTabChangesFocus(true);
+    textEdit->setReadOnly(true);
 
     selectionWidget = new SelectionWidget;
     selectionWidget->setMinimumWidth(300);
@@ -227,9 +231,39 @@ void MainWindow::createDocks()
     viewMenu->addAction(dilutionDock->toggleViewAction());
 
     auto *textDock = new QDockWidget(tr("Text View"), this);
-    textDock->setWidget(textEdit);
+    // Above the procedure, a line says when the plate, the selection or the
+    // limits have changed since it was calculated.
+    staleNotice = new QLabel(tr("Out of date: the plate, the selection or the limits changed since this "
+                                "procedure was calculated. Calculate again to update it."));
+    staleNotice->setObjectName(QStringLiteral("staleNotice"));
+    staleNotice->setWordWrap(true);
+    staleNotice->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #7a4b00; padding: 4px; }"));
+    staleNotice->hide();
+    auto *procedureBox = new QWidget;
+    auto *procedureLayout = new QVBoxLayout(procedureBox);
+    procedureLayout->setContentsMargins(0, 0, 0, 0);
+    procedureLayout->setSpacing(0);
+    procedureLayout->addWidget(staleNotice);
+    procedureLayout->addWidget(textEdit);
+    textDock->setWidget(procedureBox);
     addDockWidget(Qt::RightDockWidgetArea, textDock);
     viewMenu->addAction(textDock->toggleViewAction());
+
+    // Every finding of the shown wells, one line each; a click selects the
+    // wells of its series.
+    auto *findingsDock = new QDockWidget(tr("Findings"), this);
+    findingsDock->setObjectName(QStringLiteral("findingsDock"));
+    findingsList = new QListWidget;
+    findingsList->setObjectName(QStringLiteral("findingsList"));
+    findingsDock->setWidget(findingsList);
+    // Below the plate, like a list of problems under an editor; a few
+    // lines high so that the plate keeps its room.
+    addDockWidget(Qt::BottomDockWidgetArea, findingsDock);
+    resizeDocks({findingsDock}, {findingsList->fontMetrics().lineSpacing() * 5}, Qt::Vertical);
+    viewMenu->addAction(findingsDock->toggleViewAction());
+    connect(findingsList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        plateView->selectWells(item->data(Qt::UserRole).toStringList());
+    });
 }
 
 void MainWindow::connectComponents()
@@ -241,6 +275,17 @@ void MainWindow::connectComponents()
     connect(dilutionDefiner, SIGNAL(calculateQuantitiesParams(byte,double,double)),
             selectionWidget, SLOT(fillSelection(byte,double,double)));
     connect(plateView, SIGNAL(searchString(QString)), selectionWidget, SLOT(textFilterChanged(QString)));
+    // After the table shows the new selection: its findings, and the
+    // procedure of the wells shown before is out of date.
+    connect(plateView, &PlateView::searchString, this, [this] {
+        showCheckSummary();
+        markProcedureOutOfDate();
+    });
+    // A status tip or a timed message leaves the findings' summary behind.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message.isEmpty() && !checkSummary.isEmpty())
+            statusBar()->showMessage(checkSummary);
+    });
     connect(selectionWidget->calculator, SIGNAL(sendCalculationResults(QString)),
             this, SLOT(getCalculationResults(QString)));
     connect(dilutionDefiner, &DilutionDefiner::statusMessage, this, &MainWindow::showStatusMessage);
@@ -390,7 +435,6 @@ bool MainWindow::readFile(const QString &fileName)
     }
 
     model->columnKeys = keys;
-    statusBar()->showMessage(tr("File loaded"), 2000);
     const int skipped = content.skippedRecords;
     loadNotice->setText(skipped == 0   ? QString()
                         : skipped == 1 ? tr("1 record of the file named no well of the plate and was skipped.")
@@ -400,6 +444,7 @@ bool MainWindow::readFile(const QString &fileName)
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.
     plateView->getSearchString();
+    statusBar()->showMessage(tr("File loaded"), 2000);
     return true;
 }
 
@@ -447,6 +492,7 @@ QAbstractItemModel *MainWindow::plateTable() const
 
 void MainWindow::recordStep(const QString &text)
 {
+    markProcedureOutOfDate();
     const PlateSnapshot now = PlateSnapshot::of(plateTable());
     const QList<CellChange> changes = committedPlate.changesTo(now);
     const QString fileBefore = committedFile;
@@ -462,6 +508,7 @@ void MainWindow::recordStep(const QString &text)
         committedPlate = PlateSnapshot::of(plateTable());
         committedFile = file;
         setCurrentFile(file);
+        markProcedureOutOfDate();
         plateView->updateColors();
         plateView->getSearchString();
         runChecks();
@@ -485,29 +532,63 @@ void MainWindow::runChecks()
     }
     selectionWidget->proxyModel->setCellNotes(cellNotes);
     plateView->setWellNotes(wellNotes);
+    refreshFindings();
 }
 
 void MainWindow::showCheckSummary(const QString &lead)
 {
+    refreshFindings();
+    if (!checkSummary.isEmpty())
+        statusBar()->showMessage(lead + checkSummary);
+}
+
+void MainWindow::refreshFindings()
+{
+    // The shown wells, or the whole plate when none is selected.
+    const QAbstractItemModel *table = selectionWidget->proxyModel;
+    const bool wholePlate = table->rowCount() == 0;
     QSet<QString> shown;
-    for (int row = 0; row < selectionWidget->proxyModel->rowCount(); ++row)
-        shown.insert(selectionWidget->proxyModel->index(row, PlateColumn::Well).data().toString());
-    QStringList problems;
+    for (int row = 0; row < table->rowCount(); ++row)
+        shown.insert(table->index(row, PlateColumn::Well).data().toString());
+    QList<const Finding *> problems;
     for (const Finding &finding : qAsConst(findings)) {
         const bool ofShownWell = shown.contains(finding.well);
         const bool ofShownSeries = finding.well.isEmpty()
                 && std::any_of(finding.seriesWells.cbegin(), finding.seriesWells.cend(),
                                [&shown](const QString &well) { return shown.contains(well); });
-        if (ofShownWell || ofShownSeries)
-            problems.append(finding.text);
+        if (wholePlate || ofShownWell || ofShownSeries)
+            problems.append(&finding);
     }
+
+    findingsList->clear();
+    for (const Finding *finding : qAsConst(problems)) {
+        auto *item = new QListWidgetItem(finding->text, findingsList);
+        item->setData(Qt::UserRole, finding->seriesWells);
+    }
+    const QList<SeriesRow> rows = seriesRowsShown();
+    const bool anySeries =
+            std::any_of(rows.cbegin(), rows.cend(), [](const SeriesRow &row) { return row.holdsSeries(); });
     if (problems.isEmpty())
-        statusBar()->showMessage(lead + tr("All volumes can be pipetted"));
+        checkSummary = anySeries ? tr("All volumes can be pipetted") : QString();
     else if (problems.size() == 1)
-        statusBar()->showMessage(lead + tr("1 problem: %1").arg(problems.first()));
+        checkSummary = tr("1 problem: %1").arg(problems.first()->text);
     else
-        statusBar()->showMessage(lead
-                                 + tr("%1 problems: %2").arg(problems.size()).arg(problems.join(QStringLiteral("; "))));
+        checkSummary = tr("%1 problems: %2 (and %3 more under Findings)")
+                               .arg(problems.size())
+                               .arg(problems.first()->text)
+                               .arg(problems.size() - 1);
+}
+
+QList<SeriesRow> MainWindow::seriesRowsShown() const
+{
+    const QList<SeriesRow> shown = seriesRows(selectionWidget->proxyModel);
+    return plateOrdered(shown.isEmpty() ? seriesRows(plateTable()) : shown);
+}
+
+void MainWindow::markProcedureOutOfDate()
+{
+    if (!textEdit->toPlainText().isEmpty())
+        staleNotice->show();
 }
 
 void MainWindow::editPipettingLimits()
@@ -518,6 +599,7 @@ void MainWindow::editPipettingLimits()
     setLimits(dialog.limits());
     limits.save();
     runChecks();
+    markProcedureOutOfDate();
 }
 
 void MainWindow::setLimits(const PipettingLimits &bench)
@@ -621,10 +703,7 @@ void MainWindow::printPreview()
 
 Report MainWindow::shownReport() const
 {
-    // In plate order, whatever column the table is sorted by; with no well
-    // selected, the whole plate.
-    const QList<SeriesRow> shown = seriesRows(selectionWidget->proxyModel);
-    const QList<SeriesRow> rows = plateOrdered(shown.isEmpty() ? seriesRows(plateTable()) : shown);
+    const QList<SeriesRow> rows = seriesRowsShown();
     const QList<SeriesPlan> plans = planSeries(findSeries(rows), limits);
     return Report{rows, currentFile, plans, limits};
 }
@@ -721,6 +800,7 @@ void MainWindow::showStatusMessage(const QString &message)
 void MainWindow::getCalculationResults(QString text)
 {
     textEdit->setPlainText(text);
+    staleNotice->hide();
     runChecks();
     const int planned = findSeries(seriesRows(selectionWidget->proxyModel)).size();
     showCheckSummary(planned > 1 ? tr("%1 series planned. ").arg(planned) : QString());

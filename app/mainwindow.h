@@ -13,6 +13,7 @@ class PlateView;
 class QAbstractItemModel;
 class QAction;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QMimeData;
 class QPlainTextEdit;
@@ -66,6 +67,8 @@ public:
     Model *model = nullptr;
     SelectionWidget *selectionWidget = nullptr;
     QPlainTextEdit *textEdit = nullptr;
+    QLabel *staleNotice = nullptr;
+    QListWidget *findingsList = nullptr;
     DilutionDefiner *dilutionDefiner = nullptr;
     PlateView *plateView = nullptr;
 
@@ -105,6 +108,8 @@ public:
     // what the bench can do, and what the plate asks beyond it
     PipettingLimits limits;
     QList<Finding> findings;
+    // the status bar's word on them, shown again whenever it is free
+    QString checkSummary;
     PlateChecks plateChecks;
 
 private:
@@ -131,6 +136,12 @@ private:
     // says in the status bar what the checks found for the shown wells,
     // after a lead such as how many series were planned
     void showCheckSummary(const QString &lead = QString());
+    // lists the findings of the shown wells and words their summary
+    void refreshFindings();
+    // the rows the table shows (the whole plate when it shows none), in plate order
+    QList<SeriesRow> seriesRowsShown() const;
+    // the procedure on show no longer belongs to the plate or the selection
+    void markProcedureOutOfDate();
     // the report of the wells the table shows (the whole plate when it
     // shows none), in plate order
     Report shownReport() const;

@@ -95,6 +95,13 @@ void PlateView::getSearchString()
     emit searchString(result);
 }
 
+void PlateView::selectWells(const QStringList &names)
+{
+    for (int k = 0; k < wells.size(); ++k)
+        wells.at(k)->setSelected(names.contains(wellNames.at(k)));
+    getSearchString();
+}
+
 bool PlateView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))

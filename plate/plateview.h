@@ -28,6 +28,8 @@ signals:
 
 public slots:
     void getSearchString();
+    // selects exactly these wells, as a rubber band over them would
+    void selectWells(const QStringList &names);
     void updateColors();
     // marks the wells that have notes (what cannot be pipetted), by row of
     // the plate table; the notes end the wells' tool tips

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -129,7 +130,11 @@ void ChecksInWindowTest::weakStockIsMarked()
                                       "(100 ng/ul)");
     const QString mix = QStringLiteral("Lysozyme, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is "
                                        "negative");
-    QCOMPARE(window->statusBar()->currentMessage(), "2 problems: " + a4 + "; " + mix);
+    // The status bar gives the count and the first; the Findings dock lists them all.
+    QCOMPARE(window->statusBar()->currentMessage(), "2 problems: " + a4 + " (and 1 more under Findings)");
+    QCOMPARE(window->findingsList->count(), 2);
+    QCOMPARE(window->findingsList->item(0)->text(), a4);
+    QCOMPARE(window->findingsList->item(1)->text(), mix);
 
     // The table: the cells hatched, their tool tips saying what; a finding
     // of the mixing tube sits on the series' first well.
@@ -215,8 +220,9 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
     delete window;
     window = PlateHarness::showMainWindow();
     applyWorkedExample("1000");
-    QVERIFY(window->statusBar()->currentMessage().startsWith(
-            "4 problems: Lysozyme, A4: 100 ul in the well is above the well capacity of 80 ul; "));
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("4 problems: Lysozyme, A4: 100 ul in the well is above the well capacity of 80 ul (and 3 "
+                            "more under Findings)"));
 }
 
 QTEST_MAIN(ChecksInWindowTest)

@@ -76,7 +76,8 @@ void MainWindowTest::startUp()
     QCOMPARE(Converter::molarMass, 1000.0);
     QVERIFY(!window->workInProgress);
     QVERIFY(window->textEdit->toPlainText().isEmpty());
-    QVERIFY(!window->textEdit->isReadOnly());
+    // The procedure is the plan's, never typed.
+    QVERIFY(window->textEdit->isReadOnly());
     QCOMPARE(window->centralWidget(), static_cast<QWidget *>(window->plateView));
 }
 
@@ -100,7 +101,7 @@ void MainWindowTest::menus()
         QVERIFY(action->isCheckable());
         QVERIFY(action->isChecked());
     }
-    QCOMPARE(view, QStringList({"Table View", "Dilution", "Text View"}));
+    QCOMPARE(view, QStringList({"Table View", "Dilution", "Text View", "Findings"}));
     QCOMPARE(window->aboutMenu->actions(), QList<QAction *>{window->aboutAct});
 }
 
@@ -163,6 +164,7 @@ void MainWindowTest::docks_data()
                            << int(Qt::RightDockWidgetArea);
     QTest::newRow("dilution") << "Dilution" << int(Qt::AllDockWidgetAreas) << int(Qt::LeftDockWidgetArea);
     QTest::newRow("text") << "Text View" << int(Qt::AllDockWidgetAreas) << int(Qt::RightDockWidgetArea);
+    QTest::newRow("findings") << "Findings" << int(Qt::AllDockWidgetAreas) << int(Qt::BottomDockWidgetArea);
 }
 
 void MainWindowTest::docks()
@@ -181,7 +183,7 @@ void MainWindowTest::docks()
     QCOMPARE(found->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                                     | QDockWidget::DockWidgetFloatable);
     QCOMPARE(dock("Table View")->widget(), static_cast<QWidget *>(window->selectionWidget));
-    QCOMPARE(dock("Text View")->widget(), static_cast<QWidget *>(window->textEdit));
+    QVERIFY(dock("Text View")->widget()->isAncestorOf(window->textEdit));
     QVERIFY(dock("Text View")->geometry().top() > dock("Table View")->geometry().bottom());
     QVERIFY(dock("Dilution")->geometry().right() < window->plateView->geometry().left());
     QVERIFY(window->selectionWidget->minimumWidth() == 300 && window->selectionWidget->maximumWidth() == 800);
