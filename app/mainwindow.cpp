@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -357,7 +359,8 @@ bool MainWindow::saveExperimentAs()
     // .xml file keeps its kind unless the user picks the other.
     const QString experimentFilter = tr("Tessaro experiment (*.tessaro)");
     const QString xmlFilter = tr("XML (*.xml)");
-    QFileDialog dialog(this, tr("Choose a file name"), currentFile.isEmpty() ? QStringLiteral(".") : currentFile,
+    QFileDialog dialog(this, tr("Choose a file name"),
+                       currentFile.isEmpty() ? suggestedFile(QStringLiteral("tessaro")) : currentFile,
                        experimentFilter + QStringLiteral(";;") + xmlFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const bool keepsXml = currentFile.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
@@ -368,6 +371,7 @@ bool MainWindow::saveExperimentAs()
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    rememberFolder(dialog.selectedFiles().constFirst());
     return writeExperiment(dialog.selectedFiles().constFirst());
 }
 
@@ -394,11 +398,13 @@ void MainWindow::open()
 {
     if (!maybeSave())
         return;
-    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(),
+    const QString fileName = QFileDialog::getOpenFileName(this, QString(), lastFolder(),
                                                           tr("Tessaro experiment (*.tessaro *.xml);;"
                                                              "XML (*.xml);;All files (*)"));
-    if (!fileName.isEmpty())
-        loadFile(fileName);
+    if (fileName.isEmpty())
+        return;
+    rememberFolder(fileName);
+    loadFile(fileName);
 }
 
 void MainWindow::loadFile(const QString &fileName)
@@ -457,7 +463,7 @@ void MainWindow::offerRecovery()
 {
     if (!recoveryFile->exists())
         return;
-    QMessageBox box(QMessageBox::Warning, tr("Warning"),
+    QMessageBox box(QMessageBox::Warning, tr("Unsaved plate found"),
                     tr("Tessaro found a plate that was not saved when it last ended. Restore it?"),
                     QMessageBox::NoButton, this);
     QPushButton *restore = box.addButton(tr("Restore"), QMessageBox::AcceptRole);
@@ -713,7 +719,7 @@ void MainWindow::exportShownWells(ExportFormat format)
     const Report report = shownReport();
     const QList<SeriesPlan> &plans = report.plans;
     if (plans.isEmpty()) {
-        QMessageBox::warning(this, tr("Export"),
+        QMessageBox::warning(this, tr("Nothing to export"),
                              tr("The table shows no series to export. Select the wells of a series on the plate."));
         return;
     }
@@ -727,7 +733,7 @@ void MainWindow::exportShownWells(ExportFormat format)
     } else if (format != ExportFormat::Pdf) {
         const QStringList refusals = planRefusals(plans);
         if (!refusals.isEmpty()) {
-            QMessageBox::warning(this, tr("Export"), refusals.join(QLatin1Char('\n')));
+            QMessageBox::warning(this, tr("Plan cannot be made"), refusals.join(QLatin1Char('\n')));
             return;
         }
         const bool direct = format == ExportFormat::DirectTransfers || format == ExportFormat::DirectWorklist;
@@ -741,13 +747,17 @@ void MainWindow::exportShownWells(ExportFormat format)
     const QString filter = format == ExportFormat::Pdf ? tr("PDF (*.pdf)")
                            : worklist                  ? tr("Worklist (*.gwl)")
                                                        : tr("CSV (*.csv)");
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export"), QString(), filter);
+    const QString extension = format == ExportFormat::Pdf ? QStringLiteral("pdf")
+                              : worklist                  ? QStringLiteral("gwl")
+                                                          : QStringLiteral("csv");
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export"), suggestedFile(extension), filter);
     if (fileName.isEmpty())
         return;
+    rememberFolder(fileName);
     const bool written = format == ExportFormat::Pdf ? writeReportPdf(fileName, report, &error)
                                                      : writeExperimentFile(fileName, bytes, &error);
     if (!written) {
-        QMessageBox::warning(this, tr("Dock Widgets"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+        QMessageBox::warning(this, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;
     }
     statusBar()->showMessage(tr("Exported '%1'").arg(fileName), 2000);
@@ -769,6 +779,23 @@ bool MainWindow::confirmUnpipettable(const QList<Finding> &problems)
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == exportAnyway;
+}
+
+QString MainWindow::lastFolder() const
+{
+    const QString folder = QSettings().value(QStringLiteral("files/lastFolder")).toString();
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+void MainWindow::rememberFolder(const QString &fileName)
+{
+    QSettings().setValue(QStringLiteral("files/lastFolder"), QFileInfo(fileName).absolutePath());
+}
+
+QString MainWindow::suggestedFile(const QString &extension) const
+{
+    const QString base = currentFile.isEmpty() ? tr("plate") : QFileInfo(currentFile).completeBaseName();
+    return QDir(lastFolder()).filePath(base + QLatin1Char('.') + extension);
 }
 
 void MainWindow::undo()

@@ -151,6 +151,11 @@ private:
     // true when there are none or the user exports anyway
     bool confirmUnpipettable(const QList<Finding> &problems);
     bool readFile(const QString &fileName);
+    // file dialogs start in the folder used last and offer a name with the
+    // right extension
+    QString lastFolder() const;
+    void rememberFolder(const QString &fileName);
+    QString suggestedFile(const QString &extension) const;
     void setModified(bool modified);
     void setCurrentFile(const QString &fileName);
     static QString droppedFile(const QMimeData *data);

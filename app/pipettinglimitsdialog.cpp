@@ -32,11 +32,17 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, QWi
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    const QList<QPair<QDoubleSpinBox *, QString>> named = {
+        {minimumVolumeSpin, tr("Minimum pipetting volume")},
+        {wellCapacitySpin, tr("Well capacity")},
+        {tubeCapacitySpin, tr("Mixing-tube capacity")},
+        {deadVolumeSpin, tr("Dead volume of the mixing tube")}};
+    // Each field under its label, and named so in a refusal.
     auto *layout = new QFormLayout(this);
-    layout->addRow(tr("Minimum pipetting volume"), minimumVolumeSpin);
-    layout->addRow(tr("Well capacity"), wellCapacitySpin);
-    layout->addRow(tr("Mixing-tube capacity"), tubeCapacitySpin);
-    layout->addRow(tr("Dead volume of the mixing tube"), deadVolumeSpin);
+    for (const auto &field : named) {
+        static_cast<DecimalSpinBox *>(field.first)->setFieldName(field.second);
+        layout->addRow(field.second, field.first);
+    }
     layout->addRow(buttons);
 }
 

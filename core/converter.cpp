@@ -67,6 +67,17 @@ void Converter::fillTables()
     molarUnits[QStringLiteral("nM")] = 1e-9;
     molarUnits[QStringLiteral("pM")] = 1e-12;
 
+    // "ug" is also written with the micro sign or the Greek small mu.
+    for (QMap<QString, double> *table : {&massUnits, &volumeUnits, &molarUnits}) {
+        for (const QString &unit : table->keys()) {
+            if (unit.startsWith(QLatin1Char('u'))) {
+                const double size = table->value(unit);
+                table->insert(QChar(0x00B5) + unit.mid(1), size);
+                table->insert(QChar(0x03BC) + unit.mid(1), size);
+            }
+        }
+    }
+
     unitKinds[massPerVolKind] = 0;
     unitKinds[molarKind] = 1;
 
@@ -107,6 +118,11 @@ QString Converter::amountUnit(const QString &unit)
 double Converter::toBaseVolume(double value, const QString &unit)
 {
     return value * volumeUnits.value(unit);
+}
+
+QString Converter::plainUnit(QString unit)
+{
+    return unit.replace(QChar(0x00B5), QLatin1Char('u')).replace(QChar(0x03BC), QLatin1Char('u'));
 }
 
 double Converter::toMicrolitres(double value, const QString &unit)

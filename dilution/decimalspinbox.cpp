@@ -54,8 +54,14 @@ QString DecimalSpinBox::refusedText() const
 
 QString DecimalSpinBox::refusal() const
 {
-    return tr("%1 is out of range: allowed are %2 to %3.")
-            .arg(refused, textFromValue(minimum()), textFromValue(maximum()));
+    const QString reason = tr("%1 is out of range: allowed are %2 to %3.")
+                                   .arg(refused, textFromValue(minimum()), textFromValue(maximum()));
+    return fieldName.isEmpty() ? reason : tr("%1: %2").arg(fieldName, reason);
+}
+
+void DecimalSpinBox::setFieldName(const QString &name)
+{
+    fieldName = name;
 }
 
 void DecimalSpinBox::setRefused(const QString &text)

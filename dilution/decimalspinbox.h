@@ -20,8 +20,10 @@ public:
 
     // the refused text, empty while the field holds what was typed
     QString refusedText() const;
-    // what was wrong with the refused text, for a message
+    // what was wrong with the refused text, for a message, after the
+    // field's name when it has one
     QString refusal() const;
+    void setFieldName(const QString &name);
 
 signals:
     void valueRefused(const QString &message);
@@ -30,4 +32,5 @@ private:
     void setRefused(const QString &text);
 
     QString refused;
+    QString fieldName;
 };

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +44,14 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
         connect(static_cast<DecimalSpinBox *>(spin), &DecimalSpinBox::valueRefused, this,
                 &DilutionDefiner::statusMessage);
     }
+    // A refusal names its field, as its label reads.
+    const QList<QPair<QDoubleSpinBox *, QLabel *>> named = {{ui->totalVolumeSpin, ui->label_7},
+                                                           {ui->quantitySpin, ui->label_8},
+                                                           {ui->molarMassSpinBox, ui->label_3},
+                                                           {ui->minValueSpin, ui->label},
+                                                           {ui->maxValueSpin, ui->label_2}};
+    for (const auto &field : named)
+        static_cast<DecimalSpinBox *>(field.first)->setFieldName(field.second->text());
 
     ui->unitsVolCombo->addItems({QStringLiteral("ml"), QStringLiteral("ul"), QStringLiteral("nl")});
     ui->unitsConcCombo->addItems(concentrationUnits);
@@ -106,11 +115,11 @@ void DilutionDefiner::slotToEmitQuantities()
         {PlateColumn::DilutionName, ui->dilutionNameCombo->currentText()},
         {PlateColumn::Sample, ui->sampleNameCombo->currentText()},
         {PlateColumn::Buffer, ui->bufferNameCombo->currentText()},
-        {PlateColumn::StockConcUnits, ui->unitsConcCombo->currentText()},
+        {PlateColumn::StockConcUnits, Converter::plainUnit(ui->unitsConcCombo->currentText())},
         {PlateColumn::WellVolume, ui->totalVolumeSpin->value()},
-        {PlateColumn::VolumeUnits, ui->unitsVolCombo->currentText()},
+        {PlateColumn::VolumeUnits, Converter::plainUnit(ui->unitsVolCombo->currentText())},
         {PlateColumn::StockConc, ui->quantitySpin->value()},
-        {PlateColumn::ConcUnits, ui->outputUnitCombo->currentText()},
+        {PlateColumn::ConcUnits, Converter::plainUnit(ui->outputUnitCombo->currentText())},
     };
     const double molarMass = ui->molarMassSpinBox->value();
 
@@ -129,7 +138,7 @@ void DilutionDefiner::slotToEmitQuantities()
                 proxyModel->setWellData(well, write.first, write.second);
         }
 
-        proxyModel->concUnit = ui->outputUnitCombo->currentText();
+        proxyModel->concUnit = Converter::plainUnit(ui->outputUnitCombo->currentText());
         proxyModel->molarMass = molarMass;
 
         const bool linear = ui->radioLinear->isChecked();

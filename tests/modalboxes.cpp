@@ -65,7 +65,8 @@ void ModalBoxes::closeOpenBoxes()
         // slot, so that a box the dialog opens in turn is closed too; typed
         // there as well, since a dialog that starts at a file fills in its
         // name once it is shown.
-        QTimer::singleShot(0, nameField, [nameField, answer] {
+        QTimer::singleShot(0, nameField, [this, dialog, nameField, answer] {
+            fileDialogSuggestions.append(dialog->directory().filePath(nameField->text()));
             nameField->setText(answer);
             QTest::keyClick(nameField, Qt::Key_Return);
         });

@@ -36,6 +36,8 @@ public:
 
     QList<Box> boxes;
     QStringList fileDialogCaptions;
+    // the file each answered dialog offered before the answer was typed
+    QStringList fileDialogSuggestions;
 
 private slots:
     void closeOpenBoxes();

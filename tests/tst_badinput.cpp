@@ -241,9 +241,11 @@ void BadInputTest::typedInput_data()
     QTest::newRow("stock unit uL")
         << "" << "uL" << "ng/ul" << "1000" << "100" << "10" << "30" << " " << ""
         << QStringList{"The stock unit \"uL\" is not known. " + knownConcentrations, noSeries};
+    // The micro sign is the u of ug/ml: 1000 ug/ml is 1000 ng/ul.
     QTest::newRow("stock unit with a micro sign")
-        << "" << QStringLiteral("\u00b5g/ml") << "ng/ul" << "1000" << "100" << "10" << "30" << " " << ""
-        << QStringList{QStringLiteral("The stock unit \"\u00b5g/ml\" is not known. ") + knownConcentrations, noSeries};
+        << "ul" << QStringLiteral("\u00b5g/ml") << "ng/ul" << "1000" << "100" << "10" << "30" << "1 99"
+        << "Total stock consumption for this dilution is: 6000ng\nYou will need  6ul of stock solution.\n..."
+        << QStringList();
     QTest::newRow("empty series unit")
         << "" << "ng/ul" << "" << "1000" << "100" << "10" << "30" << " " << ""
         << QStringList{"The series unit \"\" is not known. " + knownConcentrations, noSeries};

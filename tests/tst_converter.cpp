@@ -60,6 +60,10 @@ void ConverterTest::convert_data()
     QTest::newRow("pg/nl equals ng/ul") << 1000.0 << 1.0 << "pg/nl" << "ng/ul" << 1.0;
     QTest::newRow("M alone is molar") << 1000.0 << 1.0 << "M" << "mM" << 1000.0;
     QTest::newRow("ug/ml to ng/ul") << 1000.0 << 5.0 << "ug/ml" << "ng/ul" << 5.0;
+    QTest::newRow("micro sign: \u00b5g/ml to ug/ml") << 1000.0 << 5.0 << QStringLiteral("\u00b5g/ml") << "ug/ml" << 5.0;
+    QTest::newRow("Greek mu: \u03bcM to nM") << 1000.0 << 5.0 << QStringLiteral("\u03bcM") << "nM" << 5000.0;
+    QTest::newRow("micro litres: ng/\u00b5l to mg/ml") << 1000.0 << 5.0 << QStringLiteral("ng/\u00b5l") << "mg/ml"
+                                                       << 0.005;
     QTest::newRow("stock mM in uM") << 1000.0 << 1.0 << "mM" << "uM" << 1000.0;
     QTest::newRow("from no kind /ul") << 1000.0 << 1.0 << "/ul" << "ng/ul" << notANumber;
     QTest::newRow("to no kind ul") << 1000.0 << 1.0 << "ng/ul" << "ul" << notANumber;

@@ -35,6 +35,7 @@ private slots:
     void procedureOutOfDate();
     void reportFollowsTheSelection();
     void findingsDock();
+    void dialogsSuggestNames();
 
 private:
     void apply(const QString &first, const QString &last, const QString &stock);
@@ -182,6 +183,36 @@ void WindowAgreesTest::findingsDock()
                       window->findingsList->visualItemRect(mix).center());
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
              QStringList({"A1", "A2", "A3", "A4"}));
+}
+
+// File and export dialogs offer the plate's name with the right extension,
+// in the folder used last; boxes say what happened.
+void WindowAgreesTest::dialogsSuggestNames()
+{
+    auto exportAs = [this](const QString &entry) {
+        for (QAction *action : window->exportMenu->actions()) {
+            if (action->text() == entry)
+                action->trigger();
+        }
+    };
+    exportAs("Well list (CSV)...");
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Nothing to export"));
+
+    apply("A1", "A4", "1000");
+    const QString saved = dir.filePath("named.tessaro");
+    boxes->answerFileDialogs({saved});
+    window->saveAsAct->trigger();
+    QVERIFY(boxes->fileDialogSuggestions.value(0).endsWith("/plate.tessaro"));
+
+    boxes->answerFileDialogs({dir.filePath("wells.csv"), dir.filePath("report.pdf"), dir.filePath("robot.gwl")});
+    exportAs("Well list (CSV)...");
+    exportAs("Report (PDF)...");
+    exportAs("Worklist, serial (GWL)...");
+    QCOMPARE(boxes->fileDialogSuggestions.mid(1),
+             QStringList({dir.filePath("named.csv"), dir.filePath("named.pdf"), dir.filePath("named.gwl")}));
+    QVERIFY(QFile::exists(dir.filePath("robot.gwl")));
+    QCOMPARE(boxes->boxes.size(), 1);
 }
 
 QTEST_MAIN(WindowAgreesTest)

@@ -330,7 +330,7 @@ void WorkingSetTest::outOfRangeIsRefused()
     PlateHarness::FormEntry entry = workedExample();
     entry.molarMass = "1234567";
     PlateHarness::fillForm(form, entry);
-    const QString refusal = QStringLiteral("1234567 is out of range: allowed are 1 to 1000000.");
+    const QString refusal = QStringLiteral("Molar mass: 1234567 is out of range: allowed are 1 to 1000000.");
     // Not turned into another number: the field keeps its last good value,
     // says so, and the apply refuses until a value in range is typed.
     QCOMPARE(form->molarMassSpinBox->value(), 1.0);
