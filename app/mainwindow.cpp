@@ -41,7 +41,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -217,17 +219,28 @@ void MainWindow::createToolBar()
 
 void MainWindow::createDocks()
 {
-    auto *tableDock = new QDockWidget(tr("Table View"), this);
+    tableDock = new QDockWidget(tr("Table View"), this);
     tableDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::TopDockWidgetArea);
     tableDock->setWidget(selectionWidget);
     addDockWidget(Qt::RightDockWidgetArea, tableDock);
     viewMenu->addAction(tableDock->toggleViewAction());
+    // Columns as wide as their headings, no wider.
+    QTableView *table = selectionWidget->tableView;
+    const QFontMetrics headings(table->horizontalHeader()->font());
+    for (int column = 0; column < PlateColumn::Count; ++column) {
+        const QString heading = table->model()->headerData(column, Qt::Horizontal).toString();
+        table->setColumnWidth(column, headings.horizontalAdvance(heading) + headings.averageCharWidth() + 8);
+    }
 
-    auto *dilutionDock = new QDockWidget(tr("Dilution"), this);
+    dilutionDock = new QDockWidget(tr("Dilution"), this);
     // On a small screen the form scrolls rather than being cut off.
     auto *formScroller = new QScrollArea;
     formScroller->setWidget(dilutionDefiner);
     formScroller->setFrameShape(QFrame::NoFrame);
+    // The form scrolls on a small screen, but never narrower than its own
+    // minimum, so that its buttons read in full.
+    formScroller->setMinimumWidth(dilutionDefiner->minimumWidth()
+                                  + formScroller->verticalScrollBar()->sizeHint().width());
     dilutionDock->setWidget(formScroller);
     addDockWidget(Qt::LeftDockWidgetArea, dilutionDock);
     viewMenu->addAction(dilutionDock->toggleViewAction());
@@ -643,6 +656,24 @@ void MainWindow::writeRecoveryFile()
     if (workInProgress)
         recoveryFile->write(experimentBytes(plateTable(),
                                             experimentKeys(model->columnKeys)));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (docksSized)
+        return;
+    docksSized = true;
+    // Once the window has its size: the whole form, and a table wide enough
+    // to show the well, names, concentration and volumes, where the screen
+    // has room for them beside the plate.
+    QTableView *table = selectionWidget->tableView;
+    int shownColumns = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth()
+            + table->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column <= PlateColumn::WellVolume; ++column)
+        shownColumns += table->columnWidth(column);
+    const int form = dilutionDefiner->sizeHint().width() + 20;
+    resizeDocks({tableDock, dilutionDock}, {shownColumns, form}, Qt::Horizontal);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -12,6 +12,7 @@ class Model;
 class PlateView;
 class QAbstractItemModel;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -58,6 +59,7 @@ private slots:
     void printPreview();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -71,6 +73,8 @@ public:
     QListWidget *findingsList = nullptr;
     DilutionDefiner *dilutionDefiner = nullptr;
     PlateView *plateView = nullptr;
+    QDockWidget *tableDock = nullptr;
+    QDockWidget *dilutionDock = nullptr;
 
     // menus, tool bar and actions
     QMenu *fileMenu = nullptr;
@@ -104,6 +108,8 @@ public:
     QString currentFile;
     // the plate as the last undo step left it
     PlateSnapshot committedPlate;
+    // the docks get their first widths once, when the window first shows
+    bool docksSized = false;
     QString committedFile;
     // what the bench can do, and what the plate asks beyond it
     PipettingLimits limits;
