@@ -210,6 +210,12 @@ int main(int argc, char *argv[])
         return failed;
     }
     writeRecords(content, plate);
+    if (content.skippedRecords > 0) {
+        say(stderr, content.skippedRecords == 1
+                            ? tr("1 record of the file named no well of the plate and was skipped.\n")
+                            : tr("%1 records of the file named no well of the plate and were skipped.\n")
+                                      .arg(content.skippedRecords));
+    }
 
     QList<SeriesRow> rows;
     if (!selectRows(seriesRows(plate), parser.value(wellsOption), &rows))

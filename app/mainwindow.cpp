@@ -444,7 +444,9 @@ bool MainWindow::readFile(const QString &fileName)
     ExperimentContent content;
     const bool readable = readExperiment(bytes, keys, &content, &error);
     if (readable) {
+        // The file's plate, exactly: wells it does not name are empty.
         BulkWrite bulk(selectionWidget->proxyModel);
+        clearPlate(plateTable());
         writeRecords(content, plateTable());
     }
     QApplication::restoreOverrideCursor();

@@ -157,41 +157,38 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
 bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error)
 {
     static const QStringList names = wellNames();
-    // Handed over a piece at a time, the reader decodes one piece at a time
-    // too: a large file then costs its bytes once, not again as text.
-    constexpr int piece = 64 * 1024;
-    QXmlStreamReader reader;
-    int handedOver = 0;
-    auto handOver = [&reader, &bytes, &handedOver] {
-        reader.addData(bytes.mid(handedOver, piece));
-        handedOver += piece;
-    };
-    handOver();
+    // The whole file at once: handed over in pieces, a long comment or
+    // processing instruction is parsed again with every piece.
+    QXmlStreamReader reader(bytes);
     QHash<int, int> recordOfRow;
     int records = 0;
     // Only the root's own children are records; whatever is nested inside a
     // record is passed over.
     int depth = 0;
-    for (;;) {
-        if (reader.atEnd()) {
-            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || handedOver >= bytes.size())
-                break;
-            handOver();
-        }
+    while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             // The program never declares entities; a file that does could
-            // make a small file expand without end.
+            // make a small file expand without end. Nor does it declare
+            // anything else: defaults for attributes would change wells.
             if (!reader.entityDeclarations().isEmpty()) {
                 *error = readerError(reader, QStringLiteral("The file declares entities, which experiment files "
                                                             "never do"));
                 return false;
             }
+            if (reader.text().contains(QLatin1Char('['))) {
+                *error = readerError(reader, QStringLiteral("The file's document type declares its own content, "
+                                                            "which experiment files never do"));
+                return false;
+            }
             break;
         case QXmlStreamReader::StartElement: {
             ++depth;
-            if (depth == 1)
-                diagnostic() << "are we here?" << reader.name();
+            if (depth == 1 && reader.name() != QLatin1String("TessaroDoc")) {
+                *error = readerError(reader, QStringLiteral("The file is not a Tessaro experiment: its root "
+                                                            "element is not TessaroDoc"));
+                return false;
+            }
             if (depth != 2)
                 break;
             if (++records > maxExperimentRecords) {
@@ -238,7 +235,20 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
         *error = readerError(reader, reader.errorString());
         return false;
     }
+    if (content->records.isEmpty()) {
+        *error = QStringLiteral("The file is not a Tessaro experiment: it names no well of the plate");
+        return false;
+    }
     return true;
+}
+
+void clearPlate(QAbstractItemModel *plateTable)
+{
+    for (int row = 0; row < plateTable->rowCount(); ++row) {
+        plateTable->setData(plateTable->index(row, PlateColumn::Well), QVariant(), molarMassRole);
+        for (int column = 1; column < plateTable->columnCount(); ++column)
+            plateTable->setData(plateTable->index(row, column), QVariant());
+    }
 }
 
 void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable)

@@ -62,10 +62,14 @@ struct ExperimentContent
 
 // Reads and checks the bytes in one pass. Every element under the root is
 // a record, whatever its name; it reaches only the well its "Well" attribute
-// names exactly. Bytes that are not well-formed XML, that declare entities
-// or that pass a limit give false and the reason, with the line and column
+// names exactly. Bytes that are not well-formed XML, whose root is not
+// TessaroDoc, whose document type declares anything, that name no well or
+// that pass a limit give false and the reason, with the line and column
 // where reading stopped.
 bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error);
+
+// Empties every well of the plate table: an opened file replaces the plate.
+void clearPlate(QAbstractItemModel *plateTable);
 
 // Writes each record's cells into its row of the plate table, in the order
 // that recomputes the row's volumes as after a user's edits.

@@ -97,6 +97,23 @@ QStringList fillOldAndExpect(QAbstractItemModel *plate, const QStringList &chang
     return expected;
 }
 
+QStringList replacedPlate(const QAbstractItemModel *plate, const QStringList &changes)
+{
+    QStringList expected = cellTexts(plate);
+    for (int row = 0; row < plate->rowCount(); ++row) {
+        for (int column = 1; column < plate->columnCount(); ++column)
+            expected[row * plate->columnCount() + column] = QString();
+    }
+    for (const QString &change : changes) {
+        const int colon = change.indexOf(':');
+        const int equals = change.indexOf('=');
+        const int row = wellNames().indexOf(change.left(colon));
+        expected[row * plate->columnCount() + change.mid(colon + 1, equals - colon - 1).toInt()] =
+                change.mid(equals + 1);
+    }
+    return expected;
+}
+
 MainWindow *showMainWindow()
 {
     auto *window = new MainWindow;

@@ -47,6 +47,10 @@ QStringList cellTexts(const QAbstractItemModel *model);
 // cell texts as they will read after the changes ("well:column=text").
 QStringList fillOldAndExpect(QAbstractItemModel *plate, const QStringList &changes);
 
+// The plate's cell texts once a file has replaced it: every well empty but
+// for the changes ("well:column=text").
+QStringList replacedPlate(const QAbstractItemModel *plate, const QStringList &changes);
+
 // A real main window, shown at a size that fits the docks and the plate.
 MainWindow *showMainWindow();
 

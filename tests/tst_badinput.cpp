@@ -114,6 +114,8 @@ void BadInputTest::openFile_data()
     QTest::addColumn<QStringList>("changes"); // every cell the file may change
 
     const QString unreadable = QStringLiteral("Cannot read file %1:\n");
+    // A file that names no well of the plate is no experiment.
+    const QString notExperiment = unreadable + QStringLiteral("The file is not a Tessaro experiment: it names no well");
     QTest::newRow("empty file") << QByteArray() << unreadable << QStringList();
     QTest::newRow("random bytes") << randomBytes(4096) << unreadable << QStringList();
     QTest::newRow("NUL bytes") << document(record("A1", "s")).replace("<Well", QByteArray("<\0Well", 6))
@@ -159,9 +161,10 @@ void BadInputTest::openFile_data()
     QTest::newRow("1 MB attribute") << document(record("B7", longText)) << QString()
                                     << recordCells("B7", QString::fromLatin1(longText));
 
-    QTest::newRow("Well as a pattern A.*") << document(record("A.*", "s")) << QString() << QStringList();
-    QTest::newRow("Well as a catastrophic pattern") << document(record("(a*)*b", "s")) << QString() << QStringList();
-    QTest::newRow("Well as an alternation") << document(record("A1|B2", "s")) << QString() << QStringList();
+    QTest::newRow("Well as a pattern A.*") << document(record("A.*", "s")) << notExperiment << QStringList();
+    QTest::newRow("Well as a catastrophic pattern") << document(record("(a*)*b", "s")) << notExperiment
+                                                    << QStringList();
+    QTest::newRow("Well as an alternation") << document(record("A1|B2", "s")) << notExperiment << QStringList();
 
     // Each concentration as the file writes it, and the stock and buffer
     // volumes it leaves: a text that is no number reads as 0.
@@ -191,7 +194,9 @@ void BadInputTest::openFile()
     file.close();
 
     QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    const QStringList expected = PlateHarness::fillOldAndExpect(plate, changes);
+    // An opened file replaces the plate; a refused one leaves it as it was.
+    const QStringList old = PlateHarness::fillOldAndExpect(plate, {});
+    const QStringList expected = message.isEmpty() ? PlateHarness::replacedPlate(plate, changes) : old;
 
     ModalBoxes boxes;
     QElapsedTimer timer;

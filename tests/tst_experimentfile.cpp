@@ -221,6 +221,11 @@ void ExperimentFileTest::records()
         plate->setData(plate->index(row, 2), QStringLiteral("old"));
     QStringList expected = plateSnapshot();
     if (!changedWell.isEmpty()) {
+        // An opened file replaces the plate: wells it does not name are empty.
+        for (int row = 0; row < 96; ++row) {
+            for (int column = 1; column < 12; ++column)
+                expected[row * 12 + column] = QString();
+        }
         const int row = wellNames().indexOf(changedWell);
         expected[row * 12 + 1] = dilution;
         expected[row * 12 + 2] = sample;
@@ -231,6 +236,14 @@ void ExperimentFileTest::records()
     }
     open(write("records.xml", "<!DOCTYPE TessaroDoc>\n<TessaroDoc>" + records + "</TessaroDoc>\n"));
     QCOMPARE(plateSnapshot(), expected);
+    if (changedWell.isEmpty()) {
+        // A file that names no well is no experiment, and changes nothing.
+        QCOMPARE(boxes->boxes.size(), 1);
+        QVERIFY2(boxes->boxes.first().text.endsWith(
+                         "The file is not a Tessaro experiment: it names no well of the plate."),
+                 qPrintable(boxes->boxes.first().text));
+        return;
+    }
     QVERIFY(boxes->boxes.isEmpty());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
 }
@@ -243,6 +256,13 @@ void ExperimentFileTest::unreadableFiles_data()
     QTest::newRow("truncated XML") << write("truncated.xml", "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n <Well Well=\"A1\"")
                                    << "Cannot read file %1:\n";
     QTest::newRow("missing file") << dir.filePath("missing.xml") << "Cannot read file %1:\nNo such file or directory.";
+    QTest::newRow("well-formed XML of another kind")
+        << write("page.xml", "<html><Well Well=\"A1\" Sample=\"s\"/></html>\n")
+        << "Cannot read file %1:\nThe file is not a Tessaro experiment: its root element is not TessaroDoc";
+    QTest::newRow("attribute defaults in the document type")
+        << write("defaults.xml", "<!DOCTYPE TessaroDoc [<!ATTLIST Well Sample CDATA \"injected\">]>\n"
+                                 "<TessaroDoc><Well Well=\"A1\"/></TessaroDoc>\n")
+        << "Cannot read file %1:\nThe file's document type declares its own content";
 }
 
 void ExperimentFileTest::unreadableFiles()

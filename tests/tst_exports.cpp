@@ -279,6 +279,8 @@ void ExportsTest::commandLineErrors_data()
         << "== Lysozyme, \"fresh\": A1\nPre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of "
            "buffer to get 0.1mM.\nTotal stock consumption";
     QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
+    QTest::newRow("not an experiment") << QStringList{"check", QFINDTESTDATA("data/golden/two-series.gwl")} << 2
+                                       << "Cannot read file ";
     QTest::newRow("pdf without a file") << QStringList{"export", "pdf", worked} << 2
                                         << "A PDF is written to a file";
     QTest::newRow("checks without findings") << QStringList{"check", worked} << 0 << "";

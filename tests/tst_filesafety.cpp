@@ -129,6 +129,7 @@ void FileSafetyTest::hostileFiles_data()
     QTest::addColumn<QString>("notice");      // what the status bar keeps after the load
 
     const QString unreadable = QStringLiteral("Cannot read file %1:\n");
+    const QString notExperiment = QStringLiteral("The file is not a Tessaro experiment: it names no well");
     const QByteArray entity(4000, 'x');
     QByteArray references;
     for (int k = 0; k < 300000; ++k)
@@ -153,8 +154,7 @@ void FileSafetyTest::hostileFiles_data()
         << sampleChanges("B1", QStringLiteral("\u010dokol\u00e1da")) << "";
     const QString lookalike = QStringLiteral("<TessaroDoc><Well Well=\"\u0d42 1\" Sample=\"s\"/></TessaroDoc>");
     QTest::newRow("UTF-16 well name that only looks like a well")
-        << "file" << utf16(lookalike) << "" << QStringList()
-        << "1 record of the file named no well of the plate and was skipped.";
+        << "file" << utf16(lookalike) << unreadable + notExperiment << QStringList() << "";
 
     QTest::newRow("a pipe with no writer") << "fifo" << QByteArray() << unreadable + "It is not a regular file"
                                            << QStringList() << "";
@@ -204,7 +204,9 @@ void FileSafetyTest::hostileFiles()
     }
 
     QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    const QStringList expected = PlateHarness::fillOldAndExpect(plate, changes);
+    // An opened file replaces the plate; a refused one leaves it as it was.
+    const QStringList old = PlateHarness::fillOldAndExpect(plate, {});
+    const QStringList expected = message.isEmpty() ? PlateHarness::replacedPlate(plate, changes) : old;
 
     ModalBoxes boxes;
     QElapsedTimer timer;
