@@ -10,6 +10,7 @@
 #include "core/wellnames.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
 #include <QStandardItemModel>
@@ -179,6 +180,15 @@ int main(int argc, char *argv[])
         say(stderr, tr("A PDF is written to a file: name it with -o.\n"));
         return failed;
     }
+    // "-o -" and no -o both mean standard output; a file is never the
+    // experiment being read.
+    const QString target = parser.value(outputOption);
+    const bool toStandardOutput = !parser.isSet(outputOption) || target == QLatin1String("-");
+    if (!toStandardOutput && QFileInfo::exists(target)
+        && QFileInfo(target).canonicalFilePath() == QFileInfo(fileName).canonicalFilePath()) {
+        say(stderr, tr("Will not write over the experiment file %1: name another file with -o.\n").arg(target));
+        return failed;
+    }
 
     PipettingLimits limits = PipettingLimits::load();
     for (const auto &limit : limitOptions) {
@@ -281,18 +291,13 @@ int main(int argc, char *argv[])
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             return failed;
         }
-        const Report report{rows, fileName, plans, limits};
-        if (!writeReportPdf(parser.value(outputOption), report, &error)) {
-            say(stderr, tr("Cannot write file %1:\n%2.\n").arg(parser.value(outputOption), error));
-            return failed;
-        }
-        return 0;
+        output = reportPdf(Report{rows, fileName, plans, limits});
     }
 
-    if (!parser.isSet(outputOption))
+    if (toStandardOutput)
         return writeOut(output) ? 0 : failed;
-    if (!writeExperimentFile(parser.value(outputOption), output, &error)) {
-        say(stderr, tr("Cannot write file %1:\n%2.\n").arg(parser.value(outputOption), error));
+    if (!writeExperimentFile(target, output, &error)) {
+        say(stderr, tr("Cannot write file %1:\n%2.\n").arg(target, error));
         return failed;
     }
     return 0;

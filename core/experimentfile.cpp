@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <cstring>
+
 const QString molarMassKey = QStringLiteral("Molar_mass");
 
 namespace {
@@ -90,6 +93,12 @@ QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringLi
 
 bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error)
 {
+    // A pipe or a device is never replaced by a file of the same name.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile()) {
+        *error = QStringLiteral("It is not a regular file");
+        return false;
+    }
     QSaveFile file(fileName);
     // Unbuffered, so that a write the disk refuses part-way is seen at once
     // rather than lost in a flush.
@@ -97,13 +106,17 @@ bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QStri
         *error = file.errorString();
         return false;
     }
+    // The system's own reason ("No space left on device") says more than
+    // the toolkit's, which may be "Unknown error".
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
+        *error = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        *error = file.errorString();
+        *error = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         return false;
     }
     return true;

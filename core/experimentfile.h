@@ -34,7 +34,9 @@ QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringLi
 
 // Writes the bytes to the file through a temporary file that replaces it
 // only when every byte is written and committed; on any failure the old
-// file stays as it was, the result is false and error says why.
+// file stays as it was, the result is false and error says why. Every file
+// Tessaro writes goes through here; a target that exists and is not a
+// regular file (a pipe, a device) is refused.
 bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error);
 
 // Reads the bytes of a regular file up to the size limit; anything else

@@ -1,18 +1,19 @@
 #include "core/exports.h"
 
 #include "core/converter.h"
+#include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/shading.h"
 #include "core/wellnames.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -304,16 +305,13 @@ void buildReport(QTextDocument *document, const Report &report)
     document->setHtml(html);
 }
 
-bool writeReportPdf(const QString &fileName, const Report &report, QString *error)
+QByteArray reportPdf(const Report &report)
 {
-    // Written aside and put in place only when complete, like a plate.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(tr("Tessaro dilution report"));
         writer.setCreator(QStringLiteral("Tessaro"));
@@ -321,9 +319,12 @@ bool writeReportPdf(const QString &fileName, const Report &report, QString *erro
         buildReport(&document, report);
         document.print(&writer);
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return bytes;
+}
+
+bool writeReportPdf(const QString &fileName, const Report &report, QString *error)
+{
+    // Made in memory, then written like a plate: checked, and put in place
+    // only when complete.
+    return writeExperimentFile(fileName, reportPdf(report), error);
 }

@@ -64,5 +64,7 @@ QByteArray worklistGwl(const QList<Transfer> &steps);
 // The printed report: title, date, file name, the drawn plate, and for each
 // series the table of its wells, its procedure and its findings.
 void buildReport(QTextDocument *document, const Report &report);
-// The report as a PDF file.
+// The report as the bytes of a PDF, and written to a file through the
+// checked writer of every file Tessaro writes.
+QByteArray reportPdf(const Report &report);
 bool writeReportPdf(const QString &fileName, const Report &report, QString *error);

@@ -279,6 +279,11 @@ void ExportsTest::commandLineErrors_data()
         << "== Lysozyme, \"fresh\": A1\nPre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of "
            "buffer to get 0.1mM.\nTotal stock consumption";
     QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
+    QTest::newRow("output over the input") << QStringList{"export", "wells", worked, "-o", worked} << 2
+                                           << "Will not write over the experiment file";
+    QTest::newRow("output to a device") << QStringList{"export", "wells", worked, "-o", "/dev/null"} << 2
+                                        << "Cannot write file /dev/null:\nIt is not a regular file.";
+    QTest::newRow("a dash is standard output") << QStringList{"export", "wells", worked, "-o", "-"} << 0 << "Well,";
     QTest::newRow("not an experiment") << QStringList{"check", QFINDTESTDATA("data/golden/two-series.gwl")} << 2
                                        << "Cannot read file ";
     QTest::newRow("pdf without a file") << QStringList{"export", "pdf", worked} << 2
@@ -486,6 +491,14 @@ void ExportsTest::commandLineNeedsNoWidgets()
     QVERIFY(check.waitForFinished(30000));
     QCOMPARE(check.exitStatus(), QProcess::NormalExit);
     QCOMPARE(check.exitCode(), 0);
+
+    // Standard output that cannot take the output is a failure, not success.
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(program, {"procedure", QFINDTESTDATA("data/worked-example.xml")});
+    QVERIFY(full.waitForFinished(30000));
+    QCOMPARE(full.exitCode(), 2);
+    QVERIFY(full.readAllStandardError().contains("Cannot write to standard output."));
 
     const QString pdf = dir.filePath("no-display.pdf");
     check.start(program, {"export", "pdf", QFINDTESTDATA("data/worked-example.xml"), "-o", pdf});

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "core/experimentfile.h"
+#include "core/exports.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/wellnames.h"
@@ -32,6 +33,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void saveOnAFullDiskKeepsTheOldFile_data();
     void saveOnAFullDiskKeepsTheOldFile();
     void hostileFiles_data();
     void hostileFiles();
@@ -88,18 +90,28 @@ void FileSafetyTest::cleanup()
     delete window;
 }
 
+void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("experiment, export or recovery file") << "bytes";
+    QTest::newRow("PDF report") << "pdf";
+}
+
 // The write fails part-way, as on a disk that fills up: a child process may
 // not make files larger than 4 KiB, and ignores the signal that would end it.
 void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile()
 {
+    QFETCH(QString, writer);
     const QString target = dir.filePath("plate.xml");
     const QByteArray old = "old content that must survive\n";
     QFile file(target);
-    QVERIFY(file.open(QFile::WriteOnly) && file.write(old) == old.size());
+    QVERIFY(file.open(QFile::WriteOnly | QFile::Truncate) && file.write(old) == old.size());
     file.close();
     QByteArray plate = PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel()).join(' ').toUtf8();
     plate = plate.repeated(20);
     QVERIFY(plate.size() > 8192);
+    const Report report{seriesRows(window->selectionWidget->proxyModel->sourceModel()), target, {}, {}};
+    QVERIFY(reportPdf(report).size() > 8192);
 
     const pid_t child = fork();
     if (child == 0) {
@@ -107,8 +119,9 @@ void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile()
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         QString error;
-        const bool written = writeExperimentFile(target, plate, &error);
-        _exit(!written && !error.isEmpty() ? 0 : 1);
+        const bool written = writer == QLatin1String("pdf") ? writeReportPdf(target, report, &error)
+                                                            : writeExperimentFile(target, plate, &error);
+        _exit(!written && error.contains(QLatin1String("File too large")) ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
