@@ -305,6 +305,7 @@ void MainWindow::connectComponents()
             this, SLOT(getCalculationResults(QString)));
     connect(dilutionDefiner, &DilutionDefiner::statusMessage, this, &MainWindow::showStatusMessage);
     connect(selectionWidget, &SelectionWidget::statusMessage, this, &MainWindow::showStatusMessage);
+    connect(selectionWidget->proxyModel, &ModQSortProxyModel::writeRefused, this, &MainWindow::showStatusMessage);
     // Every write through the table's proxy is an edit of the experiment.
     connect(selectionWidget->proxyModel, SIGNAL(modelModified()), this, SLOT(setWorkInProgress()));
 

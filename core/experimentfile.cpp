@@ -29,12 +29,41 @@ const int loadOrder[] = {PlateColumn::Sample, PlateColumn::DilutionName,
 
 // An attribute value as earlier versions of the program wrote it: markup
 // characters and the blanks that a reader would fold are references.
+// How many UTF-16 units the character at i takes if XML 1.0 can carry it
+// (1, or 2 for a surrogate pair), or 0 if it cannot: C0 controls other
+// than tab, line feed and carriage return, U+FFFE, U+FFFF and a lone
+// surrogate.
+int xmlCharacterLength(const QString &text, int i)
+{
+    const ushort unit = text.at(i).unicode();
+    if (QChar::isHighSurrogate(unit))
+        return i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 0;
+    if (QChar::isLowSurrogate(unit) || unit == 0xFFFE || unit == 0xFFFF)
+        return 0;
+    if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r')
+        return 0;
+    return 1;
+}
+
 QString escapedAttribute(const QString &value)
 {
     QString escaped;
     escaped.reserve(value.size());
     for (int i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
+        // What XML cannot carry is never written: the file would not open.
+        // Such a character is refused where it is typed; one that got in
+        // anyway is written as the replacement character.
+        const int length = xmlCharacterLength(value, i);
+        if (length == 0) {
+            escaped += QChar(QChar::ReplacementCharacter);
+            continue;
+        }
+        if (length == 2) {
+            escaped += value.midRef(i, 2);
+            ++i;
+            continue;
+        }
         if (c == QLatin1Char('<'))
             escaped += QLatin1String("&lt;");
         else if (c == QLatin1Char('"'))
@@ -274,4 +303,15 @@ void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTab
         for (int column : loadOrder)
             plateTable->setData(plateTable->index(record.row, column), record.cells.at(column), Qt::EditRole);
     }
+}
+
+QString unwritableCharacter(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = xmlCharacterLength(text, i);
+        if (length == 0)
+            return QStringLiteral("U+") + QString::number(text.at(i).unicode(), 16).toUpper().rightJustified(4, '0');
+        i += length - 1;
+    }
+    return QString();
 }

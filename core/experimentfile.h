@@ -23,6 +23,11 @@ extern const QString molarMassKey;
 // whichever form the keys are in.
 QStringList experimentKeys(const QStringList &columnKeys);
 
+// The first character of a text that an experiment file cannot hold (a
+// control character, U+FFFE, U+FFFF or a lone surrogate), written as
+// "U+0001", or an empty text when it can hold them all.
+QString unwritableCharacter(const QString &text);
+
 // The text a cell is stored as. Numbers keep 17 significant digits, so that
 // they read back as the same double.
 QString cellText(const QVariant &value);

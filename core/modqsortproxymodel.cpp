@@ -1,5 +1,6 @@
 #include "core/modqsortproxymodel.h"
 
+#include "core/experimentfile.h"
 #include "core/wellnames.h"
 
 #include <QBrush>
@@ -35,6 +36,15 @@ void ModQSortProxyModel::setCellNotes(const QHash<QPair<int, int>, QString> &not
 
 bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    // A text no experiment file can hold is refused where it is typed.
+    if (value.userType() == QMetaType::QString) {
+        const QString character = unwritableCharacter(value.toString());
+        if (!character.isEmpty()) {
+            emit writeRefused(tr("%1: the character %2 cannot be kept in an experiment file.")
+                                      .arg(headerData(index.column(), Qt::Horizontal).toString(), character));
+            return false;
+        }
+    }
     const bool accepted = QSortFilterProxyModel::setData(index, value, role);
     emit modelModified();
     return accepted;

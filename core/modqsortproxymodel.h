@@ -32,6 +32,8 @@ protected:
 
 signals:
     void modelModified();
+    // a typed text was refused, and why, naming the column
+    void writeRefused(const QString &message);
 
 public:
     // the series unit and the molar mass (g/mol) of the latest apply

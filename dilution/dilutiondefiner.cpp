@@ -2,6 +2,7 @@
 
 #include "core/bulkwrite.h"
 #include "core/converter.h"
+#include "core/experimentfile.h"
 #include "core/diagnostics.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
@@ -164,6 +165,18 @@ QString DilutionDefiner::refusalOfInputs() const
     }
     if (!ui->radioLinear->isChecked() && ui->minValueSpin->value() == 0)
         return tr("Can not start with zero with the log option");
+
+    // Names pasted from elsewhere may carry characters no file can hold.
+    const QList<QPair<QComboBox *, QLabel *>> names = {{ui->dilutionNameCombo, ui->label_4},
+                                                      {ui->sampleNameCombo, ui->label_5},
+                                                      {ui->bufferNameCombo, ui->label_6}};
+    for (const auto &name : names) {
+        const QString character = unwritableCharacter(name.first->currentText());
+        if (!character.isEmpty()) {
+            return tr("%1: the character %2 cannot be kept in an experiment file. Remove it.")
+                    .arg(name.second->text(), character);
+        }
+    }
 
     const QString knownConcentrations =
             tr("Known concentration units: a mass (g, mg, ug, ng, pg) per a volume (L, ml, ul, nl, pl), "

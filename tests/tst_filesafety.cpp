@@ -4,7 +4,10 @@
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/wellnames.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
+#include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
 
@@ -12,6 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QComboBox>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +39,9 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void charactersRoundTrip_data();
+    void charactersRoundTrip();
+    void unwritableCharactersAreRefusedWhereTyped();
     void saveOnAFullDiskKeepsTheOldFile_data();
     void saveOnAFullDiskKeepsTheOldFile();
     void hostileFiles_data();
@@ -88,6 +97,73 @@ void FileSafetyTest::init()
 void FileSafetyTest::cleanup()
 {
     delete window;
+}
+
+void FileSafetyTest::charactersRoundTrip_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");   // what a saved and reopened plate holds
+    QTest::addColumn<QString>("refused"); // what unwritableCharacter names, if anything
+    const QString replaced = QStringLiteral("a\ufffdb");
+    for (ushort control : {0x01, 0x08, 0x0B, 0x0C, 0x1B, 0x1F}) {
+        const QString name = "U+" + QString::number(control, 16).toUpper().rightJustified(4, '0');
+        QTest::addRow("C0 control %s", qPrintable(name))
+            << QStringLiteral("a") + QChar(control) + QStringLiteral("b") << replaced << name;
+    }
+    QTest::newRow("U+FFFE") << QStringLiteral("a\ufffeb") << replaced << "U+FFFE";
+    QTest::newRow("U+FFFF") << QStringLiteral("a\uffffb") << replaced << "U+FFFF";
+    QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") << replaced
+                                    << "U+D800";
+    QTest::newRow("tab, line feed, carriage return") << "a\tb\nc\rd" << "a\tb\nc\rd" << "";
+    QTest::newRow("accents and a character beyond 16 bits")
+        << QStringLiteral("\u010dokol\u00e1da \U0001F9EA") << QStringLiteral("\u010dokol\u00e1da \U0001F9EA") << "";
+}
+
+// Whatever a cell holds, a save opens again, and saving what opened gives
+// the same bytes: characters XML cannot carry are never written.
+void FileSafetyTest::charactersRoundTrip()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, refused);
+    QCOMPARE(unwritableCharacter(typed), refused);
+
+    QObject owner;
+    Model model(&owner);
+    QStandardItemModel *first = model.createPlateTable(&owner);
+    first->setData(first->index(0, PlateColumn::Sample), typed);
+    first->setData(first->index(0, PlateColumn::Concentration), 1.0);
+    const QStringList keys = experimentKeys(model.columnKeys);
+    const QByteArray saved = experimentBytes(first, keys);
+
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readExperiment(saved, keys, &content, &error), qPrintable(error));
+    QStandardItemModel *second = model.createPlateTable(&owner);
+    writeRecords(content, second);
+    QCOMPARE(second->index(0, PlateColumn::Sample).data().toString(), kept);
+    QCOMPARE(experimentBytes(second, keys), saved);
+}
+
+void FileSafetyTest::unwritableCharactersAreRefusedWhereTyped()
+{
+    ModalBoxes boxes;
+    PlateHarness::dragOver(window->plateView, "A1", "A2");
+    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), PlateHarness::workedExampleEntry());
+    // As pasted from a word processor: keys never type a vertical tab.
+    window->dilutionDefiner->ui->sampleNameCombo->setEditText(QStringLiteral("Lyso\u000bzyme"));
+    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text,
+             QStringLiteral("Sample Name: the character U+000B cannot be kept in an experiment file. Remove it."));
+    QVERIFY(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString().isEmpty());
+
+    // A cell edited in the table keeps what it held, and the status bar says why.
+    ModQSortProxyModel *table = window->selectionWidget->proxyModel;
+    QVERIFY(!table->setData(table->index(0, PlateColumn::Buffer), QStringLiteral("PBS\u0001")));
+    QVERIFY(PlateHarness::plateCell(window, "A1", PlateColumn::Buffer).toString().isEmpty());
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Buffer: the character U+0001 cannot be kept in an experiment file."));
 }
 
 void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile_data()
