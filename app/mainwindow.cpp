@@ -229,7 +229,9 @@ void MainWindow::createDocks()
     const QFontMetrics headings(table->horizontalHeader()->font());
     for (int column = 0; column < PlateColumn::Count; ++column) {
         const QString heading = table->model()->headerData(column, Qt::Horizontal).toString();
-        table->setColumnWidth(column, headings.horizontalAdvance(heading) + headings.averageCharWidth() + 8);
+        // the Well column also shows the sort mark
+        const int sortMark = column == PlateColumn::Well ? 16 : 0;
+        table->setColumnWidth(column, headings.horizontalAdvance(heading) + 10 + sortMark);
     }
 
     dilutionDock = new QDockWidget(tr("Dilution"), this);

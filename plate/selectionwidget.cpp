@@ -32,7 +32,9 @@ SelectionWidget::SelectionWidget()
     tableView->setSortingEnabled(true);
     selectionModel = tableView->selectionModel();
 
+    // The table takes the whole dock: every pixel shows a column.
     auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tableView);
     setLayout(layout);
 
