@@ -80,38 +80,39 @@ QStringList cellTexts(const QAbstractItemModel *model)
     return texts;
 }
 
+namespace {
+
+// Cell texts with the changes ("well:column=text") made to them.
+QStringList changed(QStringList texts, int columns, const QStringList &changes)
+{
+    for (const QString &change : changes) {
+        const int colon = change.indexOf(':');
+        const int equals = change.indexOf('=');
+        const int row = wellNames().indexOf(change.left(colon));
+        texts[row * columns + change.mid(colon + 1, equals - colon - 1).toInt()] = change.mid(equals + 1);
+    }
+    return texts;
+}
+
+} // namespace
+
 QStringList fillOldAndExpect(QAbstractItemModel *plate, const QStringList &changes)
 {
     for (int row = 0; row < plate->rowCount(); ++row) {
         for (int column = 1; column < plate->columnCount(); ++column)
             plate->setData(plate->index(row, column), QStringLiteral("old %1").arg(column));
     }
-    QStringList expected = cellTexts(plate);
-    for (const QString &change : changes) {
-        const int colon = change.indexOf(':');
-        const int equals = change.indexOf('=');
-        const int row = wellNames().indexOf(change.left(colon));
-        expected[row * plate->columnCount() + change.mid(colon + 1, equals - colon - 1).toInt()] =
-                change.mid(equals + 1);
-    }
-    return expected;
+    return changed(cellTexts(plate), plate->columnCount(), changes);
 }
 
 QStringList replacedPlate(const QAbstractItemModel *plate, const QStringList &changes)
 {
-    QStringList expected = cellTexts(plate);
+    QStringList empty = cellTexts(plate);
     for (int row = 0; row < plate->rowCount(); ++row) {
         for (int column = 1; column < plate->columnCount(); ++column)
-            expected[row * plate->columnCount() + column] = QString();
+            empty[row * plate->columnCount() + column] = QString();
     }
-    for (const QString &change : changes) {
-        const int colon = change.indexOf(':');
-        const int equals = change.indexOf('=');
-        const int row = wellNames().indexOf(change.left(colon));
-        expected[row * plate->columnCount() + change.mid(colon + 1, equals - colon - 1).toInt()] =
-                change.mid(equals + 1);
-    }
-    return expected;
+    return changed(empty, plate->columnCount(), changes);
 }
 
 MainWindow *showMainWindow()
