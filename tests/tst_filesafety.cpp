@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,7 +47,7 @@ private slots:
     void saveOnAFullDiskKeepsTheOldFile();
     void hostileFiles_data();
     void hostileFiles();
-    void fileChangedWhileReadIsIgnored();
+    void openReadsTheFileOnce();
 
 private:
     QTemporaryDir dir;
@@ -316,27 +317,38 @@ void FileSafetyTest::hostileFiles()
     QCOMPARE(PlateHarness::cellTexts(plate), expected);
 }
 
-// What is checked is what is written: a file replaced right after it was
-// read (as another program saving it would) changes nothing of what loads.
-void FileSafetyTest::fileChangedWhileReadIsIgnored()
+// What is checked is what is written: Open reads the file's bytes once and
+// parses those, so a file that another program replaces meanwhile can
+// never load as a mix of two versions. The kernel counts the opens.
+void FileSafetyTest::openReadsTheFileOnce()
 {
-    const QString fileName = dir.filePath("changing.xml");
-    auto write = [&fileName](const QByteArray &bytes) {
-        QFile file(fileName);
-        return file.open(QFile::WriteOnly | QFile::Truncate) && file.write(bytes) == bytes.size();
-    };
-    QVERIFY(write(document(sampleRecord("A1", "checked"))));
-    QByteArray bytes;
-    QString error;
-    QVERIFY(readExperimentFile(fileName, &bytes, &error));
-    QVERIFY(write(document(sampleRecord("B2", "unchecked <broken"))));
+    const QString fileName = dir.filePath("once.xml");
+    QFile file(fileName);
+    const QByteArray bytes = document(sampleRecord("A1", "checked"));
+    QVERIFY(file.open(QFile::WriteOnly | QFile::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
 
-    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    const QStringList expected = PlateHarness::fillOldAndExpect(plate, sampleChanges("A1", "checked"));
-    ExperimentContent content;
-    QVERIFY(readExperiment(bytes, experimentKeys(window->model->columnKeys), &content, &error));
-    writeRecords(content, plate);
-    QCOMPARE(PlateHarness::cellTexts(plate), expected);
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    QVERIFY(watcher >= 0);
+    // Closes are watched too: the kernel merges an event into an unread one
+    // just like it, so two opens in a row would count once.
+    QVERIFY(inotify_add_watch(watcher, QFile::encodeName(fileName).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+    QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName)));
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t length = read(watcher, events, sizeof events);
+        if (length <= 0)
+            break;
+        for (ssize_t at = 0; at < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            opens += (event->mask & IN_OPEN) ? 1 : 0;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watcher);
+    QCOMPARE(opens, 1);
+    QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString(), QStringLiteral("checked"));
 }
 
 QTEST_MAIN(FileSafetyTest)
