@@ -295,6 +295,7 @@ void MainWindow::connectComponents()
     // After the table shows the new selection: its findings, and the
     // procedure of the wells shown before is out of date.
     connect(plateView, &PlateView::searchString, this, [this] {
+        refreshFindings();
         showCheckSummary();
         markProcedureOutOfDate();
     });
@@ -561,7 +562,6 @@ void MainWindow::runChecks()
 
 void MainWindow::showCheckSummary(const QString &lead)
 {
-    refreshFindings();
     if (!checkSummary.isEmpty())
         statusBar()->showMessage(lead + checkSummary);
 }

@@ -139,7 +139,7 @@ private:
     void setLimits(const PipettingLimits &bench);
     // checks every series and marks what cannot be pipetted in the table and on the plate
     void runChecks();
-    // says in the status bar what the checks found for the shown wells,
+    // says in the status bar what the last refresh of the findings found,
     // after a lead such as how many series were planned
     void showCheckSummary(const QString &lead = QString());
     // lists the findings of the shown wells and words their summary
