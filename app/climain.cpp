@@ -37,7 +37,8 @@ void say(FILE *stream, const QString &text)
 
 // The rows of the wells named in a list such as "A1,A10" or "A1,A_10", in
 // plate order; every row of the plate without a list.
-bool selectRows(const QList<SeriesRow> &plate, const QString &wells, QList<SeriesRow> *rows)
+bool selectRows(const QList<SeriesRow> &plate, const PlateFormat &format, const QString &wells,
+                QList<SeriesRow> *rows)
 {
     if (wells.isEmpty()) {
         *rows = plate;
@@ -46,15 +47,14 @@ bool selectRows(const QList<SeriesRow> &plate, const QString &wells, QList<Serie
     QSet<QString> wanted;
     for (const QString &name : wells.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString well = name.trimmed();
-        const int index = wellIndexOfEitherSpelling(well);
-        const bool found = std::any_of(plate.cbegin(), plate.cend(), [index](const SeriesRow &row) {
-            return wellIndex(row.well) == index;
-        });
-        if (index < 0 || !found) {
-            say(stderr, tr("Well %1 is not on the plate: wells are named A1 to H12.\n").arg(well));
+        const int index = format.wellIndexOfEitherSpelling(well);
+        if (index < 0) {
+            const QString last = wellName(format.rows() - 1, format.columns() - 1);
+            say(stderr, tr("Well %1 is not on the plate: wells are named A1 to %2.\n")
+                                .arg(well, exportWellName(last)));
             return false;
         }
-        wanted.insert(wellNames().at(index));
+        wanted.insert(wellName(index / format.columns(), index % format.columns()));
     }
     for (const SeriesRow &row : plate) {
         if (wanted.contains(row.well))
@@ -190,7 +190,9 @@ int main(int argc, char *argv[])
         return failed;
     }
 
-    PipettingLimits limits = PipettingLimits::load();
+    // The bench's own limits are those kept for the file's plate size;
+    // the options override them.
+    QList<QPair<double PipettingLimits::*, double>> givenLimits;
     for (const auto &limit : limitOptions) {
         if (!parser.isSet(limit.first))
             continue;
@@ -204,7 +206,7 @@ int main(int argc, char *argv[])
                                      positive ? tr("above 0") : tr("of 0 or more"), text));
             return failed;
         }
-        limits.*limit.second = value;
+        givenLimits.append({limit.second, value});
     }
 
     // The plate, read as the window's Open reads it.
@@ -219,7 +221,11 @@ int main(int argc, char *argv[])
         say(stderr, tr("Cannot read file %1:\n%2.\n").arg(fileName, error));
         return failed;
     }
+    model.plateTable->resetPlate(content.format);
     writeRecords(content, plate);
+    PipettingLimits limits = PipettingLimits::load(content.format);
+    for (const auto &limit : qAsConst(givenLimits))
+        limits.*limit.first = limit.second;
     if (content.skippedRecords > 0) {
         say(stderr, content.skippedRecords == 1
                             ? tr("1 record of the file named no well of the plate and was skipped.\n")
@@ -228,7 +234,7 @@ int main(int argc, char *argv[])
     }
 
     QList<SeriesRow> rows;
-    if (!selectRows(seriesRows(plate), parser.value(wellsOption), &rows))
+    if (!selectRows(seriesRows(plate), content.format, parser.value(wellsOption), &rows))
         return failed;
     const bool chosen = parser.isSet(wellsOption);
     const QList<Series> series = findSeries(rows);
@@ -266,7 +272,7 @@ int main(int argc, char *argv[])
 
     QByteArray output;
     if (format == QLatin1String("platemap")) {
-        output = plateMapCsv(rows);
+        output = plateMapCsv(rows, content.format);
     } else if (format == QLatin1String("wells")) {
         output = wellListCsv(rows);
     } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")) {
@@ -285,13 +291,13 @@ int main(int argc, char *argv[])
                            "anyway.\n"));
             return 1;
         }
-        output = file == TransferFile::Worklist ? worklistGwl(steps) : transferListCsv(steps);
+        output = file == TransferFile::Worklist ? worklistGwl(steps, content.format) : transferListCsv(steps);
     } else {
         if (!refusals.isEmpty()) {
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             return failed;
         }
-        output = reportPdf(Report{rows, fileName, plans, limits});
+        output = reportPdf(Report{rows, fileName, plans, limits, content.format});
     }
 
     if (toStandardOutput)

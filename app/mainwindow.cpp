@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -89,12 +90,15 @@ MainWindow::MainWindow()
     statusBar()->showMessage(tr("Ready"));
     loadNotice = new QLabel;
     statusBar()->addPermanentWidget(loadNotice);
+    formatLabel = new QLabel(plateFormatOf(plateTable()).description());
+    formatLabel->setObjectName(QStringLiteral("plateFormatLabel"));
+    statusBar()->addPermanentWidget(formatLabel);
     createDocks();
     setCurrentFile(QString());
     connectComponents();
 
     committedPlate = PlateSnapshot::of(plateTable());
-    setLimits(PipettingLimits::load());
+    setLimits(PipettingLimits::load(plateFormatOf(plateTable())));
     connect(undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
 
     setAcceptDrops(true);
@@ -123,6 +127,9 @@ void MainWindow::createActions()
 {
     newAct = createAction(tr("&New Plate"), QStringLiteral(":/images/new.png"), QKeySequence::New,
                           tr("Create a new plate"));
+    newSizeAct = createAction(tr("New Plate of Another Si&ze..."), QString(), QKeySequence::UnknownKey,
+                              tr("Create a new plate of 6 to 1536 wells"));
+    connect(newSizeAct, &QAction::triggered, this, &MainWindow::newPlateOfAnotherSize);
     openAct = createAction(tr("&Open..."), QStringLiteral(":/images/open.png"), QKeySequence::Open,
                            tr("Open existing experiment"));
     saveAct = createAction(tr("&Save..."), QStringLiteral(":/images/save.png"), QKeySequence::Save,
@@ -166,6 +173,7 @@ void MainWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(newAct);
+    fileMenu->addAction(newSizeAct);
     fileMenu->addAction(saveAct);
     fileMenu->addAction(saveAsAct);
     fileMenu->addAction(openAct);
@@ -355,6 +363,39 @@ void MainWindow::newLetter()
     markSaved();
 }
 
+void MainWindow::newPlateOfAnotherSize()
+{
+    if (!maybeSave())
+        return;
+    const QList<PlateFormat> formats = PlateFormat::standardFormats();
+    QStringList choices;
+    for (const PlateFormat &format : formats)
+        choices.append(format.description());
+    bool chosen = false;
+    const QString choice = QInputDialog::getItem(this, tr("New Plate of Another Size"), tr("Plate size:"), choices,
+                                                 formats.indexOf(plateFormatOf(plateTable())), false, &chosen);
+    if (!chosen)
+        return;
+    setPlateFormat(formats.at(choices.indexOf(choice)));
+    loadNotice->clear();
+    setCurrentFile(QString());
+    markSaved();
+    runChecks();
+    markProcedureOutOfDate();
+}
+
+void MainWindow::setPlateFormat(const PlateFormat &format)
+{
+    model->plateTable->resetPlate(format);
+    // Steps of a plate of another size cannot be written into this one.
+    undoStack->clear();
+    committedPlate = PlateSnapshot::of(plateTable());
+    committedFile = QString();
+    setLimits(PipettingLimits::load(format));
+    formatLabel->setText(format.description());
+    plateView->getSearchString();
+}
+
 void MainWindow::save()
 {
     saveExperiment();
@@ -449,6 +490,8 @@ bool MainWindow::readFile(const QString &fileName)
     const bool readable = readExperiment(bytes, keys, &content, &error);
     if (readable) {
         // The file's plate, exactly: wells it does not name are empty.
+        if (content.format != plateFormatOf(plateTable()))
+            setPlateFormat(content.format);
         BulkWrite bulk(selectionWidget->proxyModel);
         clearPlate(plateTable());
         writeRecords(content, plateTable());
@@ -543,12 +586,13 @@ void MainWindow::recordStep(const QString &text)
 void MainWindow::runChecks()
 {
     findings = plateChecks.check(seriesRows(plateTable()), limits);
+    const PlateFormat format = plateFormatOf(plateTable());
     QHash<QPair<int, int>, QString> cellNotes;
     QHash<int, QStringList> wellNotes;
     for (const Finding &finding : qAsConst(findings)) {
         // A finding of the mixing tube belongs to the series' first well.
         const QString well = finding.well.isEmpty() ? finding.seriesWells.value(0) : finding.well;
-        const int row = wellIndex(well);
+        const int row = format.wellIndex(well);
         if (row < 0)
             continue;
         QString &note = cellNotes[{row, finding.column}];
@@ -617,11 +661,12 @@ void MainWindow::markProcedureOutOfDate()
 
 void MainWindow::editPipettingLimits()
 {
-    PipettingLimitsDialog dialog(limits, this);
+    const PlateFormat format = plateFormatOf(plateTable());
+    PipettingLimitsDialog dialog(limits, format, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     setLimits(dialog.limits());
-    limits.save();
+    limits.save(format);
     runChecks();
     markProcedureOutOfDate();
 }
@@ -747,7 +792,7 @@ Report MainWindow::shownReport() const
 {
     const QList<SeriesRow> rows = seriesRowsShown();
     const QList<SeriesPlan> plans = planSeries(findSeries(rows), limits);
-    return Report{rows, currentFile, plans, limits};
+    return Report{rows, currentFile, plans, limits, plateFormatOf(plateTable())};
 }
 
 void MainWindow::exportShownWells(ExportFormat format)
@@ -763,7 +808,7 @@ void MainWindow::exportShownWells(ExportFormat format)
     QString error;
     const bool worklist = format == ExportFormat::SerialWorklist || format == ExportFormat::DirectWorklist;
     if (format == ExportFormat::PlateMap) {
-        bytes = plateMapCsv(report.rows);
+        bytes = plateMapCsv(report.rows, report.format);
     } else if (format == ExportFormat::WellList) {
         bytes = wellListCsv(report.rows);
     } else if (format != ExportFormat::Pdf) {
@@ -778,7 +823,7 @@ void MainWindow::exportShownWells(ExportFormat format)
         const QList<Transfer> steps = transfers(plans, method);
         if (!confirmUnpipettable(transferFindings(plans, method, steps, file, limits)))
             return;
-        bytes = worklist ? worklistGwl(steps) : transferListCsv(steps);
+        bytes = worklist ? worklistGwl(steps, report.format) : transferListCsv(steps);
     }
     const QString filter = format == ExportFormat::Pdf ? tr("PDF (*.pdf)")
                            : worklist                  ? tr("Worklist (*.gwl)")

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class DilutionDefiner;
+class PlateFormat;
 class Model;
 class PlateView;
 class QAbstractItemModel;
@@ -43,6 +44,8 @@ public:
 
 private slots:
     void newLetter();
+    // asks for a plate size and starts an empty plate of it
+    void newPlateOfAnotherSize();
     void save();
     void saveAs();
     void open();
@@ -83,6 +86,7 @@ public:
     QMenu *aboutMenu = nullptr;
     QToolBar *fileToolBar = nullptr;
     QAction *newAct = nullptr;
+    QAction *newSizeAct = nullptr;
     QAction *saveAct = nullptr;
     QAction *saveAsAct = nullptr;
     QAction *openAct = nullptr;
@@ -101,6 +105,8 @@ public:
 
     // what the last load passed over, kept in the status bar until the next
     QLabel *loadNotice = nullptr;
+    // the plate's size, always in the status bar
+    QLabel *formatLabel = nullptr;
 
     // changed since it was last saved, and the file it was last saved to or
     // opened from
@@ -131,6 +137,9 @@ private:
     bool saveExperimentAs();
     bool writeExperiment(const QString &fileName);
     QAbstractItemModel *plateTable() const;
+    // makes the plate an empty one of this size, with its own well capacity;
+    // the undo steps of the plate before go, as they fit no other size
+    void setPlateFormat(const PlateFormat &format);
     // makes an undo step of what changed since the last one
     void recordStep(const QString &text);
     // the plate now matches its file: the undo stack's clean state

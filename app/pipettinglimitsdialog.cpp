@@ -1,9 +1,11 @@
 #include "app/pipettinglimitsdialog.h"
 
+#include "core/plateformat.h"
 #include "dilution/decimalspinbox.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 
 namespace {
 
@@ -19,7 +21,8 @@ QDoubleSpinBox *volumeField(double value, double minimum, double maximum, QWidge
 
 } // namespace
 
-PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, QWidget *parent)
+PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, const PlateFormat &format,
+                                             QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("Pipetting limits"));
@@ -43,6 +46,10 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, QWi
         static_cast<DecimalSpinBox *>(field.first)->setFieldName(field.second);
         layout->addRow(field.second, field.first);
     }
+    // Each plate size keeps a well capacity of its own.
+    auto *sizeNote = new QLabel(tr("The well capacity is kept for plates of %1.").arg(format.description()), this);
+    sizeNote->setObjectName(QStringLiteral("plateSizeNote"));
+    layout->addRow(sizeNote);
     layout->addRow(buttons);
 }
 

@@ -4,17 +4,19 @@
 
 #include <QDialog>
 
+class PlateFormat;
 class QDoubleSpinBox;
 
 // The small "Pipetting limits" dialog: the minimum pipetting volume, the
 // well capacity, the mixing-tube capacity and its dead volume, in ul. The main window opens
-// it from the Edit menu and keeps what the user accepts.
+// it from the Edit menu and keeps what the user accepts; the well capacity
+// is the one of the plate's size.
 class PipettingLimitsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    PipettingLimitsDialog(const PipettingLimits &limits, QWidget *parent);
+    PipettingLimitsDialog(const PipettingLimits &limits, const PlateFormat &format, QWidget *parent);
 
     PipettingLimits limits() const;
 

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics.h"
 #include "core/model.h"
+#include "core/platetable.h"
 #include "core/wellnames.h"
 
 #include <QAbstractItemModel>
@@ -85,6 +86,33 @@ QString readerError(const QXmlStreamReader &reader, const QString &reason)
     return QStringLiteral("%1 at line %2, column %3").arg(reason).arg(reader.lineNumber()).arg(reader.columnNumber());
 }
 
+// The plate size the root element gives: both Rows and Columns, or
+// neither for a 96-well plate. Anything but a standard plate is refused.
+bool readPlateFormat(const QXmlStreamReader &reader, PlateFormat *format, QString *error)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const bool hasRows = attributes.hasAttribute(QLatin1String("Rows"));
+    const bool hasColumns = attributes.hasAttribute(QLatin1String("Columns"));
+    if (!hasRows && !hasColumns) {
+        *format = PlateFormat();
+        return true;
+    }
+    const QString rows = attributes.value(QLatin1String("Rows")).toString();
+    const QString columns = attributes.value(QLatin1String("Columns")).toString();
+    bool rowsOk = false;
+    bool columnsOk = false;
+    const PlateFormat given(rows.toInt(&rowsOk), columns.toInt(&columnsOk));
+    if (!hasRows || !hasColumns || !rowsOk || !columnsOk || !given.isStandard()) {
+        *error = readerError(reader, QStringLiteral("The file's plate of %1 rows and %2 columns is not a "
+                                                    "standard plate")
+                                             .arg(hasRows ? rows : QStringLiteral("no"),
+                                                  hasColumns ? columns : QStringLiteral("no")));
+        return false;
+    }
+    *format = given;
+    return true;
+}
+
 } // namespace
 
 QStringList experimentKeys(const QStringList &columnKeys)
@@ -103,7 +131,12 @@ QString cellText(const QVariant &value)
 
 QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys)
 {
-    QString text = QLatin1String("<!DOCTYPE ") + documentName + QLatin1String(">\n<") + documentName
+    // A 96-well plate is written as it always was; any other size says so.
+    const PlateFormat format = plateFormatOf(plateTable);
+    const QString size = format == PlateFormat()
+            ? QString()
+            : QStringLiteral(" Rows=\"%1\" Columns=\"%2\"").arg(format.rows()).arg(format.columns());
+    QString text = QLatin1String("<!DOCTYPE ") + documentName + QLatin1String(">\n<") + documentName + size
             + QLatin1String(">\n");
     for (int row = 0; row < plateTable->rowCount(); ++row) {
         text += QLatin1String(" <") + wellElement;
@@ -198,7 +231,6 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
 
 bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error)
 {
-    static const QStringList names = wellNames();
     // The whole file at once: handed over in pieces, a long comment or
     // processing instruction is parsed again with every piece.
     QXmlStreamReader reader(bytes);
@@ -231,6 +263,8 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                                                             "element is not TessaroDoc"));
                 return false;
             }
+            if (depth == 1 && !readPlateFormat(reader, &content->format, error))
+                return false;
             if (depth != 2)
                 break;
             if (++records > maxExperimentRecords) {
@@ -248,15 +282,26 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                     return false;
                 }
             }
-            const int row = wellIndex(attributes.value(keys.at(PlateColumn::Well)).toString());
+            const QString name = attributes.value(keys.at(PlateColumn::Well)).toString();
+            const int row = content->format.wellIndex(name);
             if (row < 0) {
+                // A well of a larger plate means the file is not what it
+                // says it is: none of it is taken.
+                int wellRow = 0;
+                int wellColumn = 0;
+                if (parseWellName(name, &wellRow, &wellColumn)) {
+                    *error = readerError(reader, QStringLiteral("The file names the well %1, which a plate of %2 "
+                                                                "does not have")
+                                                         .arg(name, content->format.description()));
+                    return false;
+                }
                 ++content->skippedRecords;
                 break;
             }
             WellRecord record;
             record.row = row;
             for (int column = 0; column < PlateColumn::Count; ++column)
-                record.cells.append(column == 0 ? names.at(row) : attributes.value(keys.at(column)).toString());
+                record.cells.append(column == 0 ? name : attributes.value(keys.at(column)).toString());
             record.molarMass = attributes.value(molarMassKey).toString();
             if (recordOfRow.contains(row)) {
                 content->records[recordOfRow.value(row)] = record;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/plateformat.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -33,7 +35,7 @@ QString unwritableCharacter(const QString &text);
 QString cellText(const QVariant &value);
 
 // The whole plate table, every row whatever a view shows, as the bytes of an
-// experiment file: the attributes of each well in column order, then its
+// experiment file: the root gives the size of any plate but a 96-well one; the attributes of each well in column order, then its
 // molar mass, so that the same plate always gives the same bytes.
 QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys);
 
@@ -58,18 +60,22 @@ struct WellRecord
     QString molarMass;
 };
 
-// What reading an experiment found: for each well named, its last record
+// What reading an experiment found: the plate's size, for each well named, its last record
 // (a later record of the same well replaces the earlier one whole), and how
 // many records named no well of the plate.
 struct ExperimentContent
 {
+    PlateFormat format;
     QList<WellRecord> records;
     int skippedRecords = 0;
 };
 
-// Reads and checks the bytes in one pass. Every element under the root is
-// a record, whatever its name; it reaches only the well its "Well" attribute
-// names exactly. Bytes that are not well-formed XML, whose root is not
+// Reads and checks the bytes in one pass. The root's Rows and Columns give
+// the plate's size; a file without them holds a 96-well plate, and one of
+// any other than a standard size is refused. Every element under the root
+// is a record, whatever its name; it reaches only the well its "Well"
+// attribute names exactly, and a record naming a well beyond the plate's
+// size refuses the file. Bytes that are not well-formed XML, whose root is not
 // TessaroDoc, whose document type declares anything, that name no well or
 // that pass a limit give false and the reason, with the line and column
 // where reading stopped.
@@ -78,6 +84,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
 // Empties every well of the plate table: an opened file replaces the plate.
 void clearPlate(QAbstractItemModel *plateTable);
 
-// Writes each record's cells into its row of the plate table, in the order
+// Writes each record's cells into its row of the plate table, which has the
+// content's size, in the order
 // that recomputes the row's volumes as after a user's edits.
 void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable);

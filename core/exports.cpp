@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -20,6 +21,9 @@
 #include <cmath>
 
 namespace {
+
+// the liquid handler's name for the plate; every other rack holds liquids for it
+const QString plateRack = QStringLiteral("Plate");
 
 QString tr(const char *text)
 {
@@ -56,17 +60,33 @@ QByteArray csv(const QList<QStringList> &lines)
     return text.toUtf8();
 }
 
-// Where a well of a plate or rack is on a liquid handler: counted down the columns.
-int platePosition(const QString &well)
+// The racks of stock, mixing tubes, pre-dilutions and buffer have the places
+// of a 96-well plate; the plate has its own size.
+const PlateFormat rackFormat;
+
+// Where a well of the plate or a rack is on a liquid handler: counted down the columns.
+int handlerPosition(const Transfer &step, bool source, const PlateFormat &plateFormat)
 {
-    const int row = wellIndex(well);
-    return (row % plateColumns) * plateRows + row / plateColumns + 1;
+    const QString &rack = source ? step.sourceRack : step.destinationRack;
+    const PlateFormat &format = rack == plateRack ? plateFormat : rackFormat;
+    return format.handlerPosition(format.wellIndex(source ? step.sourceWell : step.destinationWell));
 }
 
 // The place of series k (from 1) in a rack, counted like a plate's.
 QString rackWell(int k)
 {
-    return wellName((k - 1) % plateRows, (k - 1) / plateRows);
+    return wellName((k - 1) % rackFormat.rows(), (k - 1) / rackFormat.rows());
+}
+
+// The rows that hold a series, by well name.
+QHash<QString, int> seriesRowOfWell(const QList<SeriesRow> &rows)
+{
+    QHash<QString, int> byWell;
+    for (int k = 0; k < rows.size(); ++k) {
+        if (rows.at(k).holdsSeries())
+            byWell.insert(rows.at(k).well, k);
+    }
+    return byWell;
 }
 
 // A volume as a file of transfers writes it: to the thousandth of a ul in
@@ -78,31 +98,36 @@ QString writtenVolume(double volume, TransferFile file)
     return QString::number(volume, 'f', 2);
 }
 
-// The drawn plate: each well shaded by its share of the highest concentration.
-QImage plateImage(const QList<SeriesRow> &rows)
+// The drawn plate: each well shaded by its share of the highest
+// concentration. Larger plates get smaller wells, so that every plate
+// prints about as wide as a 96-well one.
+QImage plateImage(const QList<SeriesRow> &rows, const PlateFormat &format)
 {
-    constexpr int pitch = 30;
-    QImage image(pitch * (plateColumns + 1), pitch * (plateRows + 1), QImage::Format_RGB32);
+    const int pitch = qBound(12, 390 / (format.columns() + 1), 30);
+    QImage image(pitch * (format.columns() + 1), pitch * (format.rows() + 1), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(qMax(7, pitch / 2));
+    painter.setFont(font);
     const QList<double> levels = fillLevels(rows);
-    for (int r = 0; r < plateRows; ++r) {
+    const QHash<QString, int> rowOfWell = seriesRowOfWell(rows);
+    const int inset = qMax(1, pitch / 10);
+    for (int r = 0; r < format.rows(); ++r) {
         painter.setPen(Qt::black);
-        painter.drawText(QRect(0, pitch * (r + 1), pitch, pitch), Qt::AlignCenter, QString(QLatin1Char('A' + r)));
-        for (int c = 0; c < plateColumns; ++c) {
+        painter.drawText(QRect(0, pitch * (r + 1), pitch, pitch), Qt::AlignCenter, rowLetters(r));
+        for (int c = 0; c < format.columns(); ++c) {
             painter.setPen(Qt::black);
             if (r == 0)
                 painter.drawText(QRect(pitch * (c + 1), 0, pitch, pitch), Qt::AlignCenter, QString::number(c + 1));
-            const QString name = wellName(r, c);
-            double level = 0;
-            for (int k = 0; k < rows.size(); ++k) {
-                if (rows.at(k).well == name)
-                    level = levels.at(k);
-            }
+            const int k = rowOfWell.value(wellName(r, c), -1);
+            const double level = k >= 0 ? levels.at(k) : 0;
             painter.setBrush(QColor(shadingRed(level), 255, 255));
-            painter.setPen(QPen(QColor(0, 162, 230), 2));
-            painter.drawRoundedRect(QRectF(pitch * (c + 1) + 3, pitch * (r + 1) + 3, pitch - 6, pitch - 6), 4, 4);
+            painter.setPen(QPen(QColor(0, 162, 230), pitch >= 20 ? 2 : 1));
+            painter.drawRoundedRect(QRectF(pitch * (c + 1) + inset, pitch * (r + 1) + inset, pitch - 2 * inset,
+                                           pitch - 2 * inset),
+                                    pitch / 7.5, pitch / 7.5);
         }
     }
     return image;
@@ -110,7 +135,7 @@ QImage plateImage(const QList<SeriesRow> &rows)
 
 } // namespace
 
-QByteArray plateMapCsv(const QList<SeriesRow> &rows)
+QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format)
 {
     QStringList units;
     for (const SeriesRow &row : rows) {
@@ -118,18 +143,15 @@ QByteArray plateMapCsv(const QList<SeriesRow> &rows)
             units.append(row.concentrationUnit);
     }
     QStringList header{units.size() == 1 ? tr("Concentration (%1)").arg(units.first()) : tr("Concentration")};
-    for (int c = 1; c <= plateColumns; ++c)
+    for (int c = 1; c <= format.columns(); ++c)
         header.append(QString::number(c));
     QList<QStringList> lines{header};
-    for (int r = 0; r < plateRows; ++r) {
-        QStringList line{QString(QLatin1Char('A' + r))};
-        for (int c = 0; c < plateColumns; ++c) {
-            QString value;
-            for (const SeriesRow &row : rows) {
-                if (row.well == wellName(r, c) && row.holdsSeries())
-                    value = cell(row.concentration);
-            }
-            line.append(value);
+    const QHash<QString, int> rowOfWell = seriesRowOfWell(rows);
+    for (int r = 0; r < format.rows(); ++r) {
+        QStringList line{rowLetters(r)};
+        for (int c = 0; c < format.columns(); ++c) {
+            const int k = rowOfWell.value(wellName(r, c), -1);
+            line.append(k >= 0 ? cell(rows.at(k).concentration) : QString());
         }
         lines.append(line);
     }
@@ -161,7 +183,7 @@ QList<Transfer> transfers(const QList<SeriesPlan> &plans, TransferMethod method)
     const QString stock = QStringLiteral("Stock");
     const QString buffer = QStringLiteral("Buffer");
     const QString mix = QStringLiteral("Mix");
-    const QString plate = QStringLiteral("Plate");
+    const QString plate = plateRack;
     const QString preDilution = QStringLiteral("Predilution");
     int preDilutionPlaces = 0;
     QList<Transfer> steps;
@@ -217,7 +239,7 @@ QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod m
         const QString text = tr("%1 %2 to %3 %4: %5 ul would be written as %6 ul")
                                      .arg(step.sourceRack, exportWellName(step.sourceWell), step.destinationRack,
                                           exportWellName(step.destinationWell), procedureNumber(step.volume), written);
-        findings.append({step.destinationRack == QLatin1String("Plate") ? step.destinationWell : QString(),
+        findings.append({step.destinationRack == plateRack ? step.destinationWell : QString(),
                          PlateColumn::Well, step.volume, limits.minimumVolume, text, {}});
     }
     return findings;
@@ -236,18 +258,18 @@ QByteArray transferListCsv(const QList<Transfer> &steps)
     return csv(lines);
 }
 
-QByteArray worklistGwl(const QList<Transfer> &steps)
+QByteArray worklistGwl(const QList<Transfer> &steps, const PlateFormat &format)
 {
     QString text;
     for (const Transfer &step : steps) {
         const QString volume = writtenVolume(step.volume, TransferFile::Worklist);
         text += QStringLiteral("A;%1;;;%2;;%3;;;;\r\n")
                         .arg(step.sourceRack)
-                        .arg(platePosition(step.sourceWell))
+                        .arg(handlerPosition(step, true, format))
                         .arg(volume);
         text += QStringLiteral("D;%1;;;%2;;%3;;;;\r\n")
                         .arg(step.destinationRack)
-                        .arg(platePosition(step.destinationWell))
+                        .arg(handlerPosition(step, false, format))
                         .arg(volume);
         text += QStringLiteral("W;\r\n");
     }
@@ -257,7 +279,7 @@ QByteArray worklistGwl(const QList<Transfer> &steps)
 void buildReport(QTextDocument *document, const Report &report)
 {
     document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("tessaro://plate.png")),
-                          plateImage(report.rows));
+                          plateImage(report.rows, report.format));
     auto escaped = [](const QString &text) { return text.toHtmlEscaped(); };
     QString html = QStringLiteral("<h1>%1</h1>").arg(escaped(tr("Tessaro dilution report")));
     html += QStringLiteral("<p>%1<br>%2</p>")

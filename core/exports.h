@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pipettingchecks.h"
+#include "core/plateformat.h"
 #include "core/seriesplan.h"
 
 #include <QByteArray>
@@ -19,6 +20,7 @@ struct Report
     QString fileName;
     QList<SeriesPlan> plans;
     PipettingLimits limits;
+    PlateFormat format;
 };
 
 // How a transfer list moves liquid: the steps of the serial dilution, or
@@ -40,8 +42,8 @@ struct Transfer
     double volume = 0;
 };
 
-// The 8 x 12 grid of concentrations.
-QByteArray plateMapCsv(const QList<SeriesRow> &rows);
+// The grid of concentrations, a line for each row of the plate.
+QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format);
 // One line for each well that holds a series.
 QByteArray wellListCsv(const QList<SeriesRow> &rows);
 
@@ -59,7 +61,9 @@ QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod m
                                 const QList<Transfer> &steps, TransferFile file, const PipettingLimits &limits);
 
 QByteArray transferListCsv(const QList<Transfer> &steps);
-QByteArray worklistGwl(const QList<Transfer> &steps);
+// A worklist gives places as positions counted down the columns: the
+// plate's by its size, the racks' as on a 96-well plate.
+QByteArray worklistGwl(const QList<Transfer> &steps, const PlateFormat &format);
 
 // The printed report: title, date, file name, the drawn plate, and for each
 // series the table of its wells, its procedure and its findings.

@@ -77,7 +77,7 @@ void Model::recomputeDeferred()
 
 QStandardItemModel *Model::createPlateTable(QObject *parent)
 {
-    plateTable = new PlateTable(wellCount, columnKeys.size(), parent);
+    plateTable = new PlateTable(PlateFormat(), columnKeys.size(), parent);
     recomputers().insert(plateTable, this);
     // The table may end before its Model (it belongs to the selection table).
     connect(plateTable, &QObject::destroyed, this, [table = plateTable] { recomputers().remove(table); });
@@ -87,8 +87,8 @@ QStandardItemModel *Model::createPlateTable(QObject *parent)
     for (int section = 0; section < plateTable->columnCount(); ++section)
         plateTable->setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::EditRole);
 
-    const QStringList names = wellNames();
-    for (int row = 0; row < wellCount; ++row)
+    const QStringList names = plateTable->format().wellNames();
+    for (int row = 0; row < names.size(); ++row)
         plateTable->setData(plateTable->index(row, PlateColumn::Well), names.at(row), Qt::EditRole);
 
     // Made after the names are in, so that filling them recomputes nothing.

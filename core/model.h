@@ -39,7 +39,7 @@ constexpr double defaultMolarMass = 1000.0;
 // The molar mass a row of the plate table is computed with.
 double rowMolarMass(const QAbstractItemModel *table, int row);
 
-// Holds the data of the plate: builds the 96-row plate table and keeps every
+// Holds the data of the plate: builds the plate table (a 96-well plate until it is reset to another size) and keeps every
 // row's stock and buffer volume up to date whenever one of its cells
 // changes. The main window creates it; the selection table owns the table.
 class Model : public QObject

@@ -1,6 +1,8 @@
 #include "core/modqsortproxymodel.h"
 
 #include "core/experimentfile.h"
+#include "core/model.h"
+#include "core/platetable.h"
 #include "core/wellnames.h"
 
 #include <QBrush>
@@ -58,8 +60,10 @@ bool ModQSortProxyModel::setWellData(int well, int column, const QVariant &value
 bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const QRegExp pattern = filterRegExp();
-    if (pattern.pattern() != namedPattern) {
+    const PlateFormat format = plateFormatOf(sourceModel());
+    if (pattern.pattern() != namedPattern || format != namedFormat) {
         namedPattern = pattern.pattern();
+        namedFormat = format;
         namedWells.clear();
         // Well names hold no character a pattern treats specially, and none
         // is part of another, so such a pattern accepts exactly these rows.
@@ -67,10 +71,10 @@ bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sour
                 || pattern.patternSyntax() == QRegExp::RegExp2;
         const QStringList names = namedPattern.split(QLatin1Char('|'));
         if (plain && pattern.caseSensitivity() == Qt::CaseSensitive) {
-            QVector<bool> wells(wellCount, false);
+            QVector<bool> wells(format.wellCount(), false);
             bool allNames = true;
             for (const QString &name : names) {
-                const int well = wellIndex(name);
+                const int well = format.wellIndex(name);
                 allNames = allNames && well >= 0;
                 if (well >= 0)
                     wells[well] = true;
@@ -82,9 +86,16 @@ bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sour
     if (namedWells.isEmpty() || filterKeyColumn() < 0)
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
     const QString key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent).data(filterRole()).toString();
-    const int well = wellIndex(key);
+    const int well = format.wellIndex(key);
     // A row that holds no well name is matched against the pattern as usual.
-    if (well < 0)
+    if (well < 0 || well >= namedWells.size())
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
     return namedWells.at(well);
+}
+
+bool ModQSortProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (left.column() == PlateColumn::Well && right.column() == PlateColumn::Well)
+        return plateOrderLess(left.data().toString(), right.data().toString());
+    return QSortFilterProxyModel::lessThan(left, right);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/plateformat.h"
+
 #include <QHash>
 #include <QSortFilterProxyModel>
 #include <QVector>
@@ -29,6 +31,8 @@ protected:
     // rows of those wells: they are looked up by name instead of matching
     // the pattern against every row. Any other pattern is matched as usual.
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // Wells sort in plate order, which is not text order once rows have two letters.
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 signals:
     void modelModified();
@@ -42,8 +46,10 @@ public:
 
 private:
     QHash<QPair<int, int>, QString> cellNotes;
-    // the last pattern read as well names, and whether each well is in it
-    // (empty when the pattern is not a list of well names)
+    // the last pattern read as well names on a plate of this size, and
+    // whether each well is in it (empty when the pattern is not a list of
+    // well names)
     mutable QString namedPattern;
+    mutable PlateFormat namedFormat;
     mutable QVector<bool> namedWells;
 };

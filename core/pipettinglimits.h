@@ -1,9 +1,12 @@
 #pragma once
 
+class PlateFormat;
+
 // What the bench can do, in ul: the smallest volume a pipette takes, the
 // most a well or the mixing tube holds, and what must stay in the mixing
 // tube after the last well (its dead volume). Plans are made for these
-// limits and checked against them. Kept in the settings.
+// limits and checked against them. Kept in the settings, the well capacity
+// once for each plate size.
 struct PipettingLimits
 {
     double minimumVolume = 0.5;
@@ -11,7 +14,10 @@ struct PipettingLimits
     double tubeCapacity = 1500;
     double deadVolume = 0;
 
-    static PipettingLimits load();
-    void save() const;
+    // the limits of a bench that nobody has set, with the total volume of a
+    // standard flat-bottom well of the plate size
+    static PipettingLimits defaults(const PlateFormat &format);
+    static PipettingLimits load(const PlateFormat &format);
+    void save(const PlateFormat &format) const;
     bool operator==(const PipettingLimits &other) const;
 };

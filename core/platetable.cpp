@@ -1,8 +1,28 @@
 #include "core/platetable.h"
 
-PlateTable::PlateTable(int rows, int columns, QObject *parent)
-    : QStandardItemModel(rows, columns, parent)
+#include "core/wellnames.h"
+
+#include <QAbstractProxyModel>
+
+PlateTable::PlateTable(PlateFormat format, int columns, QObject *parent)
+    : QStandardItemModel(format.wellCount(), columns, parent)
+    , plateFormat(format)
 {
+}
+
+void PlateTable::resetPlate(PlateFormat format)
+{
+    plateFormat = format;
+    // One reset rather than a signal per cell: every view reads the plate anew.
+    beginResetModel();
+    const bool wereBlocked = blockSignals(true);
+    removeRows(0, rowCount());
+    setRowCount(format.wellCount());
+    const QStringList names = format.wellNames();
+    for (int row = 0; row < names.size(); ++row)
+        setItem(row, 0, new QStandardItem(names.at(row)));
+    blockSignals(wereBlocked);
+    endResetModel();
 }
 
 bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -55,4 +75,14 @@ bool PlateTable::endQuietWrites()
         emit dataChanged(index(top, left), index(bottom, right));
     writtenRows.clear();
     return true;
+}
+
+PlateFormat plateFormatOf(const QAbstractItemModel *table)
+{
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(table))
+        table = proxy->sourceModel();
+    if (const auto *plate = qobject_cast<const PlateTable *>(table))
+        return plate->format();
+    const PlateFormat byRows = table ? PlateFormat::ofWellCount(table->rowCount()) : PlateFormat();
+    return byRows.isStandard() ? byRows : PlateFormat();
 }

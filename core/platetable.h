@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/plateformat.h"
+
 #include <QStandardItemModel>
 
 // The plate table: a standard item model that can also take a batch of
@@ -11,7 +13,12 @@ class PlateTable : public QStandardItemModel
     Q_OBJECT
 
 public:
-    PlateTable(int rows, int columns, QObject *parent);
+    PlateTable(PlateFormat format, int columns, QObject *parent);
+
+    // the plate's size; its wells are the table's rows in plate order
+    PlateFormat format() const { return plateFormat; }
+    // Makes the table an empty plate of this size, its wells named.
+    void resetPlate(PlateFormat format);
 
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -23,9 +30,14 @@ public:
     bool endQuietWrites();
 
 private:
+    PlateFormat plateFormat;
     int quietDepth = 0;
     bool signalsWereBlocked = false;
     // the rectangle of the cells written while quiet, and their rows
     int top = 0, bottom = -1, left = 0, right = -1;
     QVector<bool> writtenRows;
 };
+
+// The format of the plate a table (or a view of it, however many proxies
+// deep) lays out; a table that is no plate table is read by its row count.
+PlateFormat plateFormatOf(const QAbstractItemModel *table);

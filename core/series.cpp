@@ -159,7 +159,7 @@ QList<Series> findSeries(const QList<SeriesRow> &rows)
 QList<SeriesRow> plateOrdered(QList<SeriesRow> rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const SeriesRow &a, const SeriesRow &b) {
-        return wellIndex(a.well) < wellIndex(b.well);
+        return plateOrderLess(a.well, b.well);
     });
     return rows;
 }

@@ -1,7 +1,7 @@
 #include "core/seriesfill.h"
 
 #include "core/diagnostics.h"
-#include "core/wellnames.h"
+#include "core/plateformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,24 +31,25 @@ QList<double> seriesValues(byte mode, double minVal, double maxVal, int count)
     return values;
 }
 
-QList<int> fillOrdered(QList<int> wells, FillOrder order)
+QList<int> fillOrdered(QList<int> wells, FillOrder order, const PlateFormat &format)
 {
-    auto place = [order](int well) {
-        const int row = well / plateColumns;
-        const int column = well % plateColumns;
+    auto place = [order, columns = format.columns()](int well) {
+        const int row = well / columns;
+        const int column = well % columns;
         return order == FillOrder::RowByRow ? qMakePair(row, column) : qMakePair(column, row);
     };
     std::stable_sort(wells.begin(), wells.end(), [&place](int a, int b) { return place(a) < place(b); });
     return wells;
 }
 
-QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order, byte mode,
+QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order,
+                                        const PlateFormat &format, byte mode,
                                         double minVal, double maxVal)
 {
     QList<QPair<int, double>> fill;
     if (replicates < 1 || wells.isEmpty() || wells.size() % replicates != 0)
         return fill;
-    const QList<int> ordered = fillOrdered(wells, order);
+    const QList<int> ordered = fillOrdered(wells, order, format);
     const QList<double> values = seriesValues(mode, minVal, maxVal, ordered.size() / replicates);
     for (int k = 0; k < ordered.size(); ++k)
         fill.append({ordered.at(k), values.at(k / replicates)});

@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QtGlobal>
 
+class PlateFormat;
+
 // The series mode travels as an 8-bit value: 1 means linear steps, any other
 // value exponential steps.
 using byte = quint8;
@@ -20,12 +22,13 @@ QList<double> seriesValues(byte mode, double minVal, double maxVal, int count);
 enum class FillOrder { RowByRow, ColumnByColumn };
 
 // The plate wells (plate-order indexes) in fill order.
-QList<int> fillOrdered(QList<int> wells, FillOrder order);
+QList<int> fillOrdered(QList<int> wells, FillOrder order, const PlateFormat &format);
 
 // What each well gets from a series applied with replicates: in fill
 // order, the first `replicates` wells the lowest concentration, the next
 // ones the next, and so on, over wells / replicates concentrations. Pairs
 // of well and concentration, in fill order; none when the number of wells
 // is not a multiple of replicates.
-QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order, byte mode,
+QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order,
+                                        const PlateFormat &format, byte mode,
                                         double minVal, double maxVal);

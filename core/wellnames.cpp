@@ -1,37 +1,52 @@
 #include "core/wellnames.h"
 
-#include <QHash>
+QString rowLetters(int row)
+{
+    if (row < 26)
+        return QString(QLatin1Char('A' + row));
+    return QStringLiteral("A") + QLatin1Char('A' + row - 26);
+}
 
 QString wellName(int row, int column)
 {
-    const QChar letter(QLatin1Char('A' + row));
     const int number = column + 1;
     if (number < 10)
-        return letter + QString::number(number);
-    return letter + QLatin1Char('_') + QString::number(number);
+        return rowLetters(row) + QString::number(number);
+    return rowLetters(row) + QLatin1Char('_') + QString::number(number);
 }
 
-QStringList wellNames()
+bool parseWellName(const QString &name, int *row, int *column)
 {
-    QStringList names;
-    names.reserve(wellCount);
-    for (int row = 0; row < plateRows; ++row) {
-        for (int column = 0; column < plateColumns; ++column)
-            names.append(wellName(row, column));
+    int letters = 0;
+    while (letters < name.size() && letters < 3 && name.at(letters) >= QLatin1Char('A')
+           && name.at(letters) <= QLatin1Char('Z'))
+        ++letters;
+    if (letters == 0 || letters > 2)
+        return false;
+    int parsedRow = name.at(letters - 1).unicode() - 'A';
+    if (letters == 2) {
+        if (name.at(0) != QLatin1Char('A'))
+            return false;
+        parsedRow += 26;
     }
-    return names;
-}
-
-int wellIndex(const QString &name)
-{
-    static const QHash<QString, int> indexOfName = [] {
-        QHash<QString, int> byName;
-        const QStringList names = wellNames();
-        for (int k = 0; k < names.size(); ++k)
-            byName.insert(names.at(k), k);
-        return byName;
-    }();
-    return indexOfName.value(name, -1);
+    bool ok = false;
+    QStringRef digits = name.midRef(letters);
+    if (digits.startsWith(QLatin1Char('_')))
+        digits = digits.mid(1);
+    // Only ASCII digits: a sign, a blank or another script's digit names no well.
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int number = digits.toInt(&ok);
+    if (!ok || number < 1 || number > largestPlateColumns || parsedRow >= largestPlateRows)
+        return false;
+    // Exactly as the plate spells it: "A_10", never "A10", "A_9" or "A01".
+    if (wellName(parsedRow, number - 1) != name)
+        return false;
+    *row = parsedRow;
+    *column = number - 1;
+    return true;
 }
 
 QString exportWellName(const QString &well)
@@ -39,16 +54,14 @@ QString exportWellName(const QString &well)
     return QString(well).remove(QLatin1Char('_'));
 }
 
-int wellIndexOfEitherSpelling(const QString &name)
+bool plateOrderLess(const QString &a, const QString &b)
 {
-    // Without the underscore no name stands for two wells either: A1 ... A12.
-    static const QHash<QString, int> indexOfExportName = [] {
-        QHash<QString, int> byName;
-        const QStringList names = wellNames();
-        for (int k = 0; k < names.size(); ++k)
-            byName.insert(exportWellName(names.at(k)), k);
-        return byName;
-    }();
-    const int index = wellIndex(name);
-    return index >= 0 ? index : indexOfExportName.value(name, -1);
+    int rowA = 0, columnA = 0, rowB = 0, columnB = 0;
+    const bool wellA = parseWellName(a, &rowA, &columnA);
+    const bool wellB = parseWellName(b, &rowB, &columnB);
+    if (wellA && wellB)
+        return rowA != rowB ? rowA < rowB : columnA < columnB;
+    if (wellA != wellB)
+        return wellA;
+    return a < b;
 }

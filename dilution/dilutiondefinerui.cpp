@@ -1,6 +1,6 @@
 #include "dilution/dilutiondefinerui.h"
 
-#include "core/wellnames.h"
+#include "core/plateformat.h"
 
 #include "dilution/decimalspinbox.h"
 
@@ -180,7 +180,7 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     replicatesLabel = named(new QLabel(replicatesWidget), "replicatesLabel");
     replicatesLayout->addWidget(replicatesLabel);
     replicatesSpinBox = named(new QSpinBox(replicatesWidget), "replicatesSpinBox");
-    replicatesSpinBox->setRange(1, wellCount);
+    replicatesSpinBox->setRange(1, PlateFormat::standardFormats().constLast().wellCount());
     replicatesSpinBox->setValue(1);
     replicatesLabel->setBuddy(replicatesSpinBox);
     replicatesLayout->addWidget(replicatesSpinBox);

@@ -3,44 +3,25 @@
 #include "core/diagnostics.h"
 #include "core/dilutionplan.h"
 #include "core/model.h"
+#include "core/platetable.h"
 #include "core/series.h"
 #include "core/shading.h"
 #include "core/wellnames.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/viewevents.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneHelpEvent>
-#include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
 
-namespace {
-
-// the distance from one well to the next: a well and a gap of 10
-constexpr double pitch = wellSize + 10;
-
-QGraphicsTextItem *addLabel(QGraphicsScene *scene, const QString &text, const QFont &font, qreal x, qreal y)
-{
-    auto *label = new QGraphicsTextItem(text);
-    label->setDefaultTextColor(Qt::blue);
-    label->setPos(x, y);
-    label->setFont(font);
-    scene->addItem(label);
-    return label;
-}
-
-} // namespace
-
 PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     : QWidget(parent)
-    , wellNames(::wellNames())
     , proxyModel(tableProxy)
-    , rows(plateRows)
-    , columns(plateColumns)
 {
     view = new Viewevents(this);
     scene = new QGraphicsScene(this);
@@ -50,55 +31,92 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     view->setDragMode(QGraphicsView::RubberBandDrag);
     view->setRubberBandSelectionMode(Qt::ContainsItemShape);
+    // One item covers the scene: an index of items would only cost.
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
 
-    QFont font(QStringLiteral("Tahoma"), 15, 50, false);
-    for (int i = 0; i < rows; ++i) {
-        rowLabels.append(addLabel(scene, QString(QLatin1Char('A' + i)), font, 20, pitch * i + 55));
-        for (int j = 0; j < columns; ++j) {
-            if (i == 0)
-                columnLabels.append(addLabel(scene, QString::number(j + 1), font, pitch * j + 60, 15));
-            auto *well = new PaintedRect;
-            well->setX(pitch * j + 50);
-            well->setY(pitch * i + 50);
-            well->setFlags(QGraphicsItem::ItemIsSelectable);
-            scene->addItem(well);
-            wells.append(well);
-        }
-    }
+    plate = new PlateItem(plateFormatOf(proxyModel));
+    scene->addItem(plate);
 
-    connect(view, SIGNAL(mouseReleased()), this, SLOT(getSearchString()));
+    connect(view, &Viewevents::mouseReleased, this, [this] {
+        if (pressed && !banding)
+            handleClick();
+        pressed = false;
+        banding = false;
+        getSearchString();
+    });
+    connect(view, &QGraphicsView::rubberBandChanged, this, &PlateView::followRubberBand);
+    connect(proxyModel, &QAbstractItemModel::modelReset, this, &PlateView::followFormat);
     view->setFocusPolicy(Qt::StrongFocus);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     scene->installEventFilter(this);
-    wells.first()->focusMark = true;
     // The scene is the plate with its labels and a margin, drawn to fit the
     // view whatever its size: nothing to scroll to.
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scene->setSceneRect(0, 0, pitch * columns + 50, pitch * rows + 50);
+    followFormat();
     if (parent)
         view->setGeometry(0, 0, parent->width(), parent->height());
 }
 
+void PlateView::followFormat()
+{
+    const PlateFormat format = plateFormatOf(proxyModel);
+    if (format == plate->format() && !scene->sceneRect().isEmpty())
+        return;
+    plate->setFormat(format);
+    scene->setSceneRect(plate->boundingRect());
+    view->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+    focusWell = 0;
+    anchorWell = 0;
+    wellNotes.clear();
+    setFocusMark(focusWell, true);
+    updateColors();
+}
+
+bool PlateView::isWellSelected(int well) const
+{
+    return plate->look(well).selected;
+}
+
+QStringList PlateView::selectedWells() const
+{
+    QStringList names;
+    const PlateFormat format = plate->format();
+    for (int k = 0; k < format.wellCount(); ++k) {
+        if (isWellSelected(k))
+            names.append(wellName(k / format.columns(), k % format.columns()));
+    }
+    return names;
+}
+
+void PlateView::setSelected(int well, bool selected)
+{
+    WellLook look = plate->look(well);
+    look.selected = selected;
+    plate->setLook(well, look);
+}
+
+void PlateView::setFocusMark(int well, bool shown)
+{
+    WellLook look = plate->look(well);
+    look.focusMark = shown;
+    plate->setLook(well, look);
+}
+
 void PlateView::getSearchString()
 {
-    QString result;
-    for (int k = 0; k < wells.size(); ++k) {
-        if (wells.at(k)->isSelected()) {
-            diagnostic() << wellNames.at(k);
-            result += wellNames.at(k) + QLatin1Char('|');
-        }
-    }
-    result.chop(1);
+    const QString result = selectedWells().join(QLatin1Char('|'));
     diagnostic() << "search string:" << result;
     emit searchString(result);
 }
 
 void PlateView::selectWells(const QStringList &names)
 {
-    for (int k = 0; k < wells.size(); ++k)
-        wells.at(k)->setSelected(names.contains(wellNames.at(k)));
+    const QSet<QString> chosen(names.cbegin(), names.cend());
+    const PlateFormat format = plate->format();
+    for (int k = 0; k < format.wellCount(); ++k)
+        setSelected(k, chosen.contains(wellName(k / format.columns(), k % format.columns())));
     getSearchString();
 }
 
@@ -111,11 +129,8 @@ bool PlateView::eventFilter(QObject *watched, QEvent *event)
         return true;
     // Made only when asked for: a plate change then costs no text at all.
     if (watched == scene && event->type() == QEvent::GraphicsSceneHelp) {
-        const QPointF place = static_cast<QGraphicsSceneHelpEvent *>(event)->scenePos();
-        for (int r = 0; r < wells.size(); ++r) {
-            if (wells.at(r)->sceneBoundingRect().contains(place))
-                wells.at(r)->setToolTip(wellToolTip(r));
-        }
+        const int well = plate->wellAt(static_cast<QGraphicsSceneHelpEvent *>(event)->scenePos());
+        plate->setToolTip(well >= 0 ? wellToolTip(well) : plate->format().description());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -134,63 +149,90 @@ bool PlateView::handlePress(QMouseEvent *event)
         return false;
     const QPointF place = view->mapToScene(event->pos());
     const bool adding = event->modifiers() & Qt::ControlModifier;
+    const PlateFormat format = plate->format();
     // a row letter or a column number: the whole row or column
-    auto hit = [&place](const QList<QGraphicsItem *> &labels) {
-        for (int k = 0; k < labels.size(); ++k) {
-            if (labels.at(k)->sceneBoundingRect().contains(place))
-                return k;
-        }
-        return -1;
-    };
-    const int row = hit(rowLabels);
-    const int column = hit(columnLabels);
+    const int row = plate->rowLabelAt(place);
+    const int column = row >= 0 ? -1 : plate->columnLabelAt(place);
     if (row >= 0 || column >= 0) {
-        for (int k = 0; k < wells.size(); ++k) {
-            const bool inLine = row >= 0 ? k / columns == row : k % columns == column;
+        for (int k = 0; k < format.wellCount(); ++k) {
+            const bool inLine = row >= 0 ? k / format.columns() == row : k % format.columns() == column;
             if (inLine || !adding)
-                wells.at(k)->setSelected(inLine || (adding && wells.at(k)->isSelected()));
+                setSelected(k, inLine || (adding && isWellSelected(k)));
         }
         getSearchString();
         return true;
     }
-    int clicked = -1;
-    for (int k = 0; k < wells.size(); ++k) {
-        if (wells.at(k)->sceneBoundingRect().contains(place))
-            clicked = k;
+    const int clicked = plate->wellAt(place);
+    if (clicked >= 0 && (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift-click extends from the well clicked last, as Shift+arrows do.
+        selectRectangle(anchorWell, clicked);
+        getSearchString();
+        return true;
     }
-    if (clicked < 0)
-        return false;
-    if (!(event->modifiers() & Qt::ShiftModifier)) {
+    if (clicked >= 0)
         anchorWell = clicked;
-        return false;
+    // Either a click or the start of a rubber band: the release tells.
+    pressed = true;
+    banding = false;
+    pressAdds = adding;
+    pressPlace = place;
+    selectionAtPress.resize(format.wellCount());
+    for (int k = 0; k < format.wellCount(); ++k)
+        selectionAtPress[k] = isWellSelected(k);
+    return false;
+}
+
+void PlateView::handleClick()
+{
+    const int clicked = plate->wellAt(pressPlace);
+    if (pressAdds) {
+        if (clicked >= 0)
+            setSelected(clicked, !isWellSelected(clicked));
+        return;
     }
-    // Shift-click extends from the well clicked last, as Shift+arrows do.
-    selectRectangle(anchorWell, clicked);
-    getSearchString();
-    return true;
+    for (int k = 0; k < plate->format().wellCount(); ++k)
+        setSelected(k, k == clicked);
+}
+
+void PlateView::followRubberBand(const QRect &band)
+{
+    // The band's end reports an empty rectangle: the selection stays as the
+    // last move left it.
+    if (band.isNull() || !pressed)
+        return;
+    banding = true;
+    QVector<bool> inside(selectionAtPress.size(), false);
+    // The band as drawn: the scene points it reports lag one move behind.
+    for (int well : plate->wellsInside(view->mapToScene(band).boundingRect()))
+        inside[well] = true;
+    for (int k = 0; k < inside.size(); ++k)
+        setSelected(k, inside.at(k) || (pressAdds && selectionAtPress.at(k)));
 }
 
 void PlateView::selectRectangle(int from, int to)
 {
+    const int columns = plate->format().columns();
     const int top = qMin(from / columns, to / columns);
     const int bottom = qMax(from / columns, to / columns);
     const int left = qMin(from % columns, to % columns);
     const int right = qMax(from % columns, to % columns);
-    for (int k = 0; k < wells.size(); ++k) {
+    for (int k = 0; k < plate->format().wellCount(); ++k) {
         const int r = k / columns;
         const int c = k % columns;
-        wells.at(k)->setSelected(r >= top && r <= bottom && c >= left && c <= right);
+        setSelected(k, r >= top && r <= bottom && c >= left && c <= right);
     }
 }
 
 bool PlateView::handleKey(QKeyEvent *event)
 {
+    const PlateFormat format = plate->format();
     if (event->matches(QKeySequence::SelectAll)) {
-        for (PaintedRect *well : qAsConst(wells))
-            well->setSelected(true);
+        for (int k = 0; k < format.wellCount(); ++k)
+            setSelected(k, true);
         getSearchString();
         return true;
     }
+    const int columns = format.columns();
     const int row = focusWell / columns;
     const int column = focusWell % columns;
     int target = focusWell;
@@ -205,10 +247,10 @@ bool PlateView::handleKey(QKeyEvent *event)
         target = qMax(row - 1, 0) * columns + column;
         break;
     case Qt::Key_Down:
-        target = qMin(row + 1, rows - 1) * columns + column;
+        target = qMin(row + 1, format.rows() - 1) * columns + column;
         break;
     case Qt::Key_Space:
-        wells.at(focusWell)->setSelected(!wells.at(focusWell)->isSelected());
+        setSelected(focusWell, !isWellSelected(focusWell));
         anchorWell = focusWell;
         getSearchString();
         return true;
@@ -229,26 +271,23 @@ bool PlateView::handleKey(QKeyEvent *event)
 
 void PlateView::moveFocusMark(int well)
 {
-    wells.at(focusWell)->focusMark = false;
-    wells.at(focusWell)->update();
+    setFocusMark(focusWell, false);
     focusWell = well;
-    wells.at(focusWell)->focusMark = true;
-    wells.at(focusWell)->update();
+    setFocusMark(focusWell, true);
 }
 
 void PlateView::updateColors()
 {
-    const QAbstractItemModel *plate = proxyModel->sourceModel();
+    const QAbstractItemModel *table = proxyModel->sourceModel();
     // The table keeps its rows in plate order, so row r is drawn by well r.
-    const int count = std::min(plate->rowCount(), static_cast<int>(wells.size()));
-    const QList<double> levels = fillLevels(seriesRows(plate));
+    const int count = std::min(table->rowCount(), plate->format().wellCount());
+    const QList<double> levels = fillLevels(seriesRows(table));
     for (int r = 0; r < count; ++r) {
-        PaintedRect *well = wells.at(r);
-        well->fillLevel = levels.at(r);
-        well->wellLabel = plate->index(r, PlateColumn::DilutionName).data(Qt::DisplayRole);
-        well->update();
+        WellLook look = plate->look(r);
+        look.fillLevel = levels.at(r);
+        look.wellLabel = table->index(r, PlateColumn::DilutionName).data(Qt::DisplayRole).toString();
+        plate->setLook(r, look);
     }
-    view->viewport()->update();
 }
 
 void PlateView::setWellNotes(const QHash<int, QStringList> &notes)
@@ -256,22 +295,23 @@ void PlateView::setWellNotes(const QHash<int, QStringList> &notes)
     if (notes == wellNotes)
         return;
     wellNotes = notes;
-    for (int r = 0; r < wells.size(); ++r) {
-        wells.at(r)->findingMark = wellNotes.contains(r);
-        wells.at(r)->update();
+    for (int r = 0; r < plate->format().wellCount(); ++r) {
+        WellLook look = plate->look(r);
+        look.findingMark = wellNotes.contains(r);
+        plate->setLook(r, look);
     }
 }
 
 QString PlateView::wellToolTip(int row) const
 {
-    const QAbstractItemModel *plate = proxyModel->sourceModel();
-    auto text = [plate, row](int column) {
-        const QVariant value = plate->index(row, column).data(Qt::DisplayRole);
+    const QAbstractItemModel *table = proxyModel->sourceModel();
+    auto text = [table, row](int column) {
+        const QVariant value = table->index(row, column).data(Qt::DisplayRole);
         bool number = false;
         const double asNumber = value.toDouble(&number);
         return number ? procedureNumber(asNumber) : value.toString();
     };
-    QStringList lines{wellNames.at(row)};
+    QStringList lines{text(PlateColumn::Well)};
     if (!text(PlateColumn::Concentration).isEmpty()) {
         const QString volumeUnit = text(PlateColumn::VolumeUnits);
         lines << tr("Concentration: %1 %2").arg(text(PlateColumn::Concentration), text(PlateColumn::ConcUnits))

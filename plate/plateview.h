@@ -1,27 +1,36 @@
 #pragma once
 
+#include "core/plateformat.h"
+
 #include <QHash>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
-class PaintedRect;
-class QGraphicsItem;
+class PlateItem;
 class QGraphicsScene;
 class QSortFilterProxyModel;
 class QKeyEvent;
 class QMouseEvent;
 class Viewevents;
 
-// The drawn 96-well plate, the main window's central widget, drawn to fit
-// whatever room it has. After every mouse release it emits the selected
-// wells as a search string; on request it shades and labels every well
-// from the plate table.
+// The drawn plate, the main window's central widget, drawn to fit whatever
+// room it has, at the size of the plate table. After every mouse release it
+// emits the selected wells as a search string; on request it shades and
+// labels every well from the plate table.
 class PlateView : public QWidget
 {
     Q_OBJECT
 
 public:
     PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent);
+
+    // the selection, by well in plate order
+    bool isWellSelected(int well) const;
+    QStringList selectedWells() const;
+    // a well's tool tip: its name, concentration, volumes and notes, as the
+    // plate table holds them now
+    QString wellToolTip(int row) const;
 
 signals:
     void searchString(QString);
@@ -35,11 +44,6 @@ public slots:
     // the plate table; the notes end the wells' tool tips
     void setWellNotes(const QHash<int, QStringList> &notes);
 
-public:
-    // a well's tool tip: its name, concentration, volumes and notes, as the
-    // plate table holds them now
-    QString wellToolTip(int row) const;
-
 protected:
     // the plate from the keyboard: arrows move the focus mark, Space toggles
     // its well, Shift+arrows extend from where the selection began, Ctrl+A
@@ -48,24 +52,28 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 public:
-    // the drawing, its view, the wells and their names in plate order
+    // the drawing, its view and the plate painted in it
     QGraphicsScene *scene = nullptr;
     Viewevents *view = nullptr;
-    QList<PaintedRect *> wells;
-    QStringList wellNames;
-    // the row letters and column numbers, which select their row or column
-    QList<QGraphicsItem *> rowLabels;
-    QList<QGraphicsItem *> columnLabels;
+    PlateItem *plate = nullptr;
     // reaches the plate table through its source model
     QSortFilterProxyModel *proxyModel = nullptr;
-    int rows = 0;
-    int columns = 0;
 
 private:
+    // follows the plate table to another plate size
+    void followFormat();
+    void setSelected(int well, bool selected);
+    void setFocusMark(int well, bool shown);
     bool handleKey(QKeyEvent *event);
     // a click on a row letter or column number selects that row or column
     // (Control adds it); Shift-click extends from the well clicked last
     bool handlePress(QMouseEvent *event);
+    // a release without a drag is a click: it picks its well alone, or with
+    // Control toggles it; one on no well clears the selection
+    void handleClick();
+    // the rubber band selects the wells wholly inside it, live; with Control
+    // it adds them to those selected when it began
+    void followRubberBand(const QRect &band);
     void selectRectangle(int from, int to);
     void moveFocusMark(int well);
 
@@ -73,4 +81,11 @@ private:
     int focusWell = 0;
     int anchorWell = 0;
     QHash<int, QStringList> wellNotes;
+    // the press that may become a click or a rubber band, and the selection
+    // before it
+    bool pressed = false;
+    bool banding = false;
+    bool pressAdds = false;
+    QPointF pressPlace;
+    QVector<bool> selectionAtPress;
 };

@@ -4,6 +4,7 @@
 #include "core/diagnostics.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/platetable.h"
 #include "core/series.h"
 #include "dilution/calculator.h"
 
@@ -116,7 +117,8 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
     for (const QModelIndex &index : selected)
         wells.append(proxyModel->mapToSource(index).row());
 
-    const QList<QPair<int, double>> fill = replicateFill(wells, replicates, fillOrder, mode, minVal, maxVal);
+    const QList<QPair<int, double>> fill =
+            replicateFill(wells, replicates, fillOrder, plateFormatOf(proxyModel), mode, minVal, maxVal);
     BulkWrite bulk(proxyModel);
     for (const auto &well : fill)
         proxyModel->setWellData(well.first, PlateColumn::Concentration, well.second);

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -23,11 +27,29 @@ void ModalBoxes::answerBoxes(const QStringList &buttonTexts)
     boxAnswers += buttonTexts;
 }
 
+void ModalBoxes::answerChoices(const QStringList &items)
+{
+    choiceAnswers += items;
+}
+
 void ModalBoxes::closeOpenBoxes()
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
+    if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+        choicesOffered.append(input->comboBoxItems());
+        const QString answer = choiceAnswers.isEmpty() ? QString() : choiceAnswers.takeFirst();
+        auto *list = input->findChild<QComboBox *>();
+        if (answer.isEmpty() || !list) {
+            input->reject();
+            return;
+        }
+        // Picked in the dialog's own list and confirmed, as a user would.
+        list->setCurrentIndex(list->findText(answer));
+        input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        return;
+    }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         boxes.append({box->windowTitle(), box->text()});
         if (!boxAnswers.isEmpty()) {

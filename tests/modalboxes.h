@@ -33,11 +33,16 @@ public:
     // ("Save", "Discard", "Cancel", "Restore"); a box with no answer given
     // is answered Yes, else Discard, else accepted
     void answerBoxes(const QStringList &buttonTexts);
+    // answers the next dialogs that offer a list, such as the plate size, by
+    // the item to pick, or an empty text to cancel
+    void answerChoices(const QStringList &items);
 
     QList<Box> boxes;
     QStringList fileDialogCaptions;
     // the file each answered dialog offered before the answer was typed
     QStringList fileDialogSuggestions;
+    // the items each answered list dialog offered
+    QList<QStringList> choicesOffered;
 
 private slots:
     void closeOpenBoxes();
@@ -46,6 +51,7 @@ private:
     QTimer timer;
     QStringList fileAnswers;
     QStringList boxAnswers;
+    QStringList choiceAnswers;
     // the file dialog whose answer is on its way
     QPointer<QFileDialog> answeredDialog;
 };

@@ -3,9 +3,10 @@
 #include "app/mainwindow.h"
 #include "core/experimentfile.h"
 #include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 #include "dilution/dilutiondefinerui.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
@@ -29,11 +30,12 @@ QPoint viewportPoint(PlateView *plateView, const QPointF &scenePoint)
     return plateView->view->mapFromScene(scenePoint);
 }
 
-PaintedRect *well(PlateView *plateView, const QString &name)
+// where a well is drawn, in scene units, on the plate as it is now
+QRectF well(PlateView *plateView, const QString &name)
 {
-    const int index = plateView->wellNames.indexOf(name);
+    const int index = plateView->plate->format().wellIndex(name);
     Q_ASSERT(index >= 0);
-    return plateView->wells.at(index);
+    return plateView->plate->wellRect(index);
 }
 
 } // namespace
@@ -41,8 +43,8 @@ PaintedRect *well(PlateView *plateView, const QString &name)
 void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell)
 {
     QWidget *viewport = plateView->view->viewport();
-    const QPointF topLeft = well(plateView, firstWell)->scenePos() - QPointF(4, 4);
-    const QPointF bottomRight = well(plateView, lastWell)->scenePos() + QPointF(wellSize + 4, wellSize + 4);
+    const QPointF topLeft = well(plateView, firstWell).topLeft() - QPointF(4, 4);
+    const QPointF bottomRight = well(plateView, lastWell).topLeft() + QPointF(wellSize + 4, wellSize + 4);
     const QPoint start = viewportPoint(plateView, topLeft);
     const QPoint end = viewportPoint(plateView, bottomRight);
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
@@ -58,7 +60,7 @@ void dragOver(PlateView *plateView, const QString &firstWell, const QString &las
 
 void clickWell(PlateView *plateView, const QString &name, Qt::KeyboardModifiers modifiers)
 {
-    const QPointF centre = well(plateView, name)->scenePos() + QPointF(wellSize / 2, wellSize / 2);
+    const QPointF centre = well(plateView, name).topLeft() + QPointF(wellSize / 2, wellSize / 2);
     QTest::mouseClick(plateView->view->viewport(), Qt::LeftButton, modifiers, viewportPoint(plateView, centre));
 }
 
@@ -88,7 +90,7 @@ QStringList changed(QStringList texts, int columns, const QStringList &changes)
     for (const QString &change : changes) {
         const int colon = change.indexOf(':');
         const int equals = change.indexOf('=');
-        const int row = wellNames().indexOf(change.left(colon));
+        const int row = PlateFormat().wellNames().indexOf(change.left(colon));
         texts[row * columns + change.mid(colon + 1, equals - colon - 1).toInt()] = change.mid(equals + 1);
     }
     return texts;
@@ -128,7 +130,7 @@ MainWindow *showMainWindow()
 QVariant plateCell(MainWindow *window, const QString &wellName, int column)
 {
     const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    return plate->index(wellNames().indexOf(wellName), column).data(Qt::DisplayRole);
+    return plate->index(PlateFormat().wellNames().indexOf(wellName), column).data(Qt::DisplayRole);
 }
 
 void typeInto(QWidget *editor, const QString &text)

@@ -3,6 +3,7 @@
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
@@ -142,7 +143,7 @@ void BadInputTest::openFile_data()
 
     QByteArray many;
     QStringList manyChanges;
-    const QStringList names = wellNames();
+    const QStringList names = PlateFormat().wellNames();
     for (int k = 0; k < 10000; ++k)
         many += record(names.at(k % 96).toLatin1(), "s" + QByteArray::number(k));
     for (int w = 0; w < 96; ++w)
@@ -218,7 +219,7 @@ void BadInputTest::openFile()
     for (int k = 0; k < actual.size(); ++k) {
         if (actual.at(k) != expected.at(k))
             QFAIL(qPrintable(QStringLiteral("%1 column %2: %3 instead of %4")
-                                 .arg(wellNames().at(k / 12)).arg(k % 12)
+                                 .arg(PlateFormat().wellNames().at(k / 12)).arg(k % 12)
                                  .arg(actual.at(k).left(60), expected.at(k).left(60))));
     }
     QVERIFY(!QApplication::overrideCursor());

@@ -5,7 +5,7 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
@@ -97,7 +97,7 @@ QString ChecksInWindowTest::hoveredToolTip(int well) const
 {
     QToolTip::hideText();
     QGraphicsView *view = window->plateView->view;
-    const QPoint place = view->mapFromScene(window->plateView->wells.at(well)->sceneBoundingRect().center());
+    const QPoint place = view->mapFromScene(window->plateView->plate->wellRect(well).center());
     QHelpEvent help(QEvent::ToolTip, place, view->viewport()->mapToGlobal(place));
     QApplication::sendEvent(view->viewport(), &help);
     return QToolTip::text();
@@ -110,8 +110,8 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
     QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
     QCOMPARE(window->textEdit->toPlainText(), WorkedExamples::massText);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    for (PaintedRect *well : qAsConst(window->plateView->wells))
-        QVERIFY(!well->findingMark);
+    for (int well = 0; well < window->plateView->plate->format().wellCount(); ++well)
+        QVERIFY(!window->plateView->plate->look(well).findingMark);
     QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
     // Every well tells its name, concentration and volumes.
     QCOMPARE(hoveredToolTip(0),
@@ -148,15 +148,15 @@ void ChecksInWindowTest::weakStockIsMarked()
     QVERIFY(!shownCell("A2", PlateColumn::Well).data(Qt::BackgroundRole).isValid());
 
     // The plate: A1 carries the mark and its tool tip names the problem.
-    PaintedRect *wellA1 = window->plateView->wells.at(0);
-    QVERIFY(wellA1->findingMark);
+    const WellLook wellA1 = window->plateView->plate->look(0);
+    QVERIFY(wellA1.findingMark);
     QVERIFY(hoveredToolTip(0).contains(mix));
-    QVERIFY(!window->plateView->wells.at(1)->findingMark);
-    QVERIFY(!window->plateView->wells.at(12)->findingMark);
+    QVERIFY(!window->plateView->plate->look(1).findingMark);
+    QVERIFY(!window->plateView->plate->look(12).findingMark);
     QImage marked(40, 40, QImage::Format_ARGB32);
     marked.fill(Qt::white);
     QPainter painter(&marked);
-    wellA1->paint(&painter, nullptr, nullptr);
+    wellA1.paint(&painter);
     painter.end();
     QCOMPARE(marked.pixelColor(38, 3), QColor(170, 0, 0));
 }
@@ -167,7 +167,7 @@ void ChecksInWindowTest::strongStockIsPreDiluted()
 {
     applyWorkedExample("100000");
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    QVERIFY(!window->plateView->wells.at(0)->findingMark);
+    QVERIFY(!window->plateView->plate->look(0).findingMark);
     QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
     // 0.1875 ul of stock; diluted 1:10, 1.875 ul, made from 0.5 ul of stock.
     QString expected = WorkedExamples::massText;
@@ -182,7 +182,7 @@ void ChecksInWindowTest::strongStockIsPreDiluted()
 void ChecksInWindowTest::limitsDialogChangesTheChecks()
 {
     applyWorkedExample("1000");
-    QVERIFY(!window->plateView->wells.at(0)->findingMark);
+    QVERIFY(!window->plateView->plate->look(0).findingMark);
     const QList<QAction *> edit = window->editMenu->actions();
     QCOMPARE(edit.last(), window->limitsAct);
     QCOMPARE(window->limitsAct->text(), QStringLiteral("Pipetting limits..."));
@@ -207,7 +207,7 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
     });
     window->limitsAct->trigger();
     for (int well = 0; well < 4; ++well)
-        QVERIFY(window->plateView->wells.at(well)->findingMark);
+        QVERIFY(window->plateView->plate->look(well).findingMark);
     QCOMPARE(shownCell("A1", PlateColumn::WellVolume).data(Qt::BackgroundRole).value<QBrush>().style(),
              Qt::BDiagPattern);
 

@@ -4,7 +4,7 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
@@ -121,7 +121,8 @@ void DilutionDefinerTest::widgetTree()
     QCOMPARE(ui->replicatesWidget->pos(), QPoint(10, 420));
     QCOMPARE(ui->replicatesSpinBox->objectName(), QStringLiteral("replicatesSpinBox"));
     QCOMPARE(ui->replicatesSpinBox->minimum(), 1);
-    QCOMPARE(ui->replicatesSpinBox->maximum(), 96);
+    // as many as the largest plate has wells
+    QCOMPARE(ui->replicatesSpinBox->maximum(), 1536);
     QCOMPARE(ui->replicatesSpinBox->value(), 1);
     QCOMPARE(ui->replicatesLabel->text(), QStringLiteral("Replicates"));
     QCOMPARE(ui->fillOrderComboBox->objectName(), QStringLiteral("fillOrderComboBox"));
@@ -250,11 +251,11 @@ void DilutionDefinerTest::applyShadesThePlate()
     PlateHarness::typeInto(ui->dilutionNameCombo, "serial");
     setForm(12.5, 100, true);
     apply();
-    const QList<PaintedRect *> &wells = window->plateView->wells;
-    QCOMPARE(wells.at(12)->fillLevel.toDouble(), 12.5);
-    QCOMPARE(wells.at(15)->fillLevel.toDouble(), 100.0);
-    QCOMPARE(wells.at(15)->wellLabel.toString(), QStringLiteral("serial"));
-    QCOMPARE(wells.at(0)->fillLevel.toDouble(), 0.0);
+    const PlateItem *plate = window->plateView->plate;
+    QCOMPARE(plate->look(12).fillLevel, 12.5);
+    QCOMPARE(plate->look(15).fillLevel, 100.0);
+    QCOMPARE(plate->look(15).wellLabel, QStringLiteral("serial"));
+    QCOMPARE(plate->look(0).fillLevel, 0.0);
 }
 
 void DilutionDefinerTest::sortedByConcentrationStillPlateOrder()

@@ -4,7 +4,7 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
@@ -135,8 +135,8 @@ void EndToEndTest::road()
     // an unselected well white.
     const QImage shot = window->plateView->view->viewport()->grab().toImage();
     auto centreRed = [this, &shot](const QString &well) {
-        const int index = window->plateView->wellNames.indexOf(well);
-        const QPointF centre = window->plateView->wells.at(index)->scenePos() + QPointF(20, 20);
+        const int index = PlateFormat().wellNames().indexOf(well);
+        const QPointF centre = window->plateView->plate->wellRect(index).center();
         return shot.pixelColor(window->plateView->view->mapFromScene(centre)).red();
     };
     QVERIFY2(centreRed(last) < 30, qPrintable(QString::number(centreRed(last))));
@@ -163,7 +163,7 @@ void EndToEndTest::road()
         for (int column = 1; column < 12; ++column)
             QVERIFY(!plate->index(row, column).data().isValid());
     }
-    QCOMPARE(window->plateView->wells.at(window->plateView->wellNames.indexOf(last))->fillLevel.toDouble(), 0.0);
+    QCOMPARE(window->plateView->plate->look(PlateFormat().wellNames().indexOf(last)).fillLevel, 0.0);
     QTest::mouseClick(window->fileToolBar->widgetForAction(window->openAct), Qt::LeftButton);
     QCOMPARE(boxes.fileDialogCaptions.size(), 2);
     QCOMPARE(PlateHarness::cellTexts(plate), saved);

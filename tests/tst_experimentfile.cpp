@@ -2,11 +2,12 @@
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
@@ -125,7 +126,7 @@ void ExperimentFileTest::saveNewPlate()
         const QDomElement well = wells.at(k).toElement();
         QCOMPARE(well.tagName(), QStringLiteral("Well"));
         QCOMPARE(well.attributes().count(), 13);
-        QCOMPARE(well.attribute("Well"), wellNames().at(k));
+        QCOMPARE(well.attribute("Well"), PlateFormat().wellNames().at(k));
         for (const QString &key : keys.mid(1)) {
             QVERIFY(well.hasAttribute(key));
             QCOMPARE(well.attribute(key), QString());
@@ -186,7 +187,7 @@ void ExperimentFileTest::saveLoadRoundTrip()
     // Nothing was selected on the plate, and the table still shows nothing.
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
-    QCOMPARE(window->plateView->wells.at(91)->fillLevel.toDouble(), 100.0);
+    QCOMPARE(window->plateView->plate->look(91).fillLevel, 100.0);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
@@ -199,7 +200,7 @@ void ExperimentFileTest::records_data()
     const QByteArray full = "Dilution_name=\"d\" Buffer=\"b\" Concentration=\"1\" Concunits=\"\" Stock_volume=\"\" "
                             "Buffer_volume=\"\" Well_volume=\"\" Volume_units=\"\" Stock_conc=\"\" "
                             "Stock_conc_units=\"\"";
-    QTest::newRow("unknown well Z9") << "<Well Well=\"Z9\" Sample=\"s\" " + full + "/>" << "" << "" << "";
+    QTest::newRow("a row no plate has") << "<Well Well=\"AG1\" Sample=\"s\" " + full + "/>" << "" << "" << "";
     QTest::newRow("no Well attribute") << "<Well Sample=\"s\" " + full + "/>" << "" << "" << "";
     QTest::newRow("empty Well attribute") << "<Well Well=\"\" Sample=\"s\" " + full + "/>" << "" << "" << "";
     QTest::newRow("Well as a pattern") << "<Well Well=\"A.*\" Sample=\"s\" " + full + "/>" << "" << "" << "";
@@ -226,7 +227,7 @@ void ExperimentFileTest::records()
             for (int column = 1; column < 12; ++column)
                 expected[row * 12 + column] = QString();
         }
-        const int row = wellNames().indexOf(changedWell);
+        const int row = PlateFormat().wellNames().indexOf(changedWell);
         expected[row * 12 + 1] = dilution;
         expected[row * 12 + 2] = sample;
         expected[row * 12 + 3] = "b";
@@ -263,6 +264,24 @@ void ExperimentFileTest::unreadableFiles_data()
         << write("defaults.xml", "<!DOCTYPE TessaroDoc [<!ATTLIST Well Sample CDATA \"injected\">]>\n"
                                  "<TessaroDoc><Well Well=\"A1\"/></TessaroDoc>\n")
         << "Cannot read file %1:\nThe file's document type declares its own content";
+    // A plate of a size no lab uses, or a well beyond the plate's size,
+    // means the file is not what it says: none of it is taken.
+    const QByteArray well = "<Well Well=\"A1\" Sample=\"s\"/>";
+    QTest::newRow("a size that is no standard plate")
+        << write("odd-size.xml", "<TessaroDoc Rows=\"10\" Columns=\"10\">" + well + "</TessaroDoc>\n")
+        << "Cannot read file %1:\nThe file's plate of 10 rows and 10 columns is not a standard plate";
+    QTest::newRow("rows without columns")
+        << write("rows-only.xml", "<TessaroDoc Rows=\"16\">" + well + "</TessaroDoc>\n")
+        << "Cannot read file %1:\nThe file's plate of 16 rows and no columns is not a standard plate";
+    QTest::newRow("a size that is not a number")
+        << write("word-size.xml", "<TessaroDoc Rows=\"sixteen\" Columns=\"24\">" + well + "</TessaroDoc>\n")
+        << "Cannot read file %1:\nThe file's plate of sixteen rows and 24 columns is not a standard plate";
+    QTest::newRow("a 384-well name on a 96-well plate")
+        << write("beyond-96.xml", "<TessaroDoc>" + well + "<Well Well=\"P_24\"/></TessaroDoc>\n")
+        << "Cannot read file %1:\nThe file names the well P_24, which a plate of 96 wells (8 x 12) does not have";
+    QTest::newRow("row I on a 48-well plate")
+        << write("beyond-48.xml", "<TessaroDoc Rows=\"6\" Columns=\"8\"><Well Well=\"I1\"/></TessaroDoc>\n")
+        << "Cannot read file %1:\nThe file names the well I1, which a plate of 48 wells (6 x 8) does not have";
 }
 
 void ExperimentFileTest::unreadableFiles()
@@ -349,8 +368,8 @@ void ExperimentFileTest::newPlate()
     QCOMPARE(plate->index(0, 0).data().toString(), QStringLiteral("A1"));
     QVERIFY(!plate->index(0, 1).data().isValid());
     QVERIFY(!plate->index(0, 4).data().isValid());
-    QCOMPARE(window->plateView->wells.at(0)->fillLevel.toDouble(), 0.0);
-    QCOMPARE(window->plateView->wells.at(0)->wellLabel.toString(), QString());
+    QCOMPARE(window->plateView->plate->look(0).fillLevel, 0.0);
+    QCOMPARE(window->plateView->plate->look(0).wellLabel, QString());
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList({"A1", "A2"}));
 
     open(save("empty.xml"));
@@ -426,12 +445,12 @@ void ExperimentFileTest::largeFilesAreReadWhole_data()
 void ExperimentFileTest::largeFilesAreReadWhole()
 {
     QFETCH(QString, encoding);
-    const QStringList names = wellNames();
+    const QStringList names = PlateFormat().wellNames();
     const int count = 6000;
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<TessaroDoc>\n").arg(encoding);
     for (int k = 0; k < count; ++k) {
         text += QStringLiteral(" <Well Well=\"%1\" Sample=\"\u00b5g \u20ac %2 \U0001D11E\" Concentration=\"%2\"/>\n")
-                        .arg(names.at(k % wellCount))
+                        .arg(names.at(k % PlateFormat().wellCount()))
                         .arg(k);
     }
     text += QStringLiteral("</TessaroDoc>\n");
@@ -446,10 +465,10 @@ void ExperimentFileTest::largeFilesAreReadWhole()
     ExperimentContent content;
     QString error;
     QVERIFY2(readExperiment(bytes, keys, &content, &error), qPrintable(error));
-    QCOMPARE(content.records.size(), wellCount);
+    QCOMPARE(content.records.size(), PlateFormat().wellCount());
     for (const WellRecord &record : qAsConst(content.records)) {
         // The last of the records 0..5999 that name the well of this row.
-        const int last = record.row + (count - 1 - record.row) / wellCount * wellCount;
+        const int last = record.row + (count - 1 - record.row) / PlateFormat().wellCount() * PlateFormat().wellCount();
         QCOMPARE(record.cells.at(PlateColumn::Sample),
                  QStringLiteral("\u00b5g \u20ac %1 \U0001D11E").arg(last));
         QCOMPARE(record.cells.at(PlateColumn::Concentration), QString::number(last));

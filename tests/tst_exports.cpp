@@ -3,6 +3,7 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
@@ -10,6 +11,7 @@
 #include "workedexamples.h"
 
 #include <QAction>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -47,6 +49,7 @@ private slots:
     void commandLineNeedsNoWidgets();
     void benchReadyPlans();
     void pdfReport();
+    void plate384ByHand();
 
 private:
     // runs tessaro-cli; returns its exit status and fills its output
@@ -233,6 +236,7 @@ void ExportsTest::procedureMatchesTheWindow_data()
     QTest::newRow("two series, each under its heading")
         << "data/two-series.xml" << "A1" << "B4" << "A1,A2,A3,A4,B1,B2,B3,B4";
     QTest::newRow("replicates") << "data/replicates.xml" << "A1" << "B2" << "A1,A2,B1,B2";
+    QTest::newRow("384-well plate") << "data/plate-384.xml" << "O_23" << "P_24" << "O23,O24,P23,P24";
 }
 
 void ExportsTest::procedureMatchesTheWindow()
@@ -597,6 +601,49 @@ void ExportsTest::pdfReport()
     const int bsa = both.indexOf("BSA: B1, B2, B3");
     QVERIFY2(lysozyme >= 0 && bsa > lysozyme, qPrintable(both));
     QCOMPARE(both.count("Total stock consumption"), 2);
+}
+
+
+// A 384-well file made by hand, its series in rows O and P: the procedure
+// is the worked example's in those wells, the worklist counts the plate's
+// positions down its 16-row columns, and the window saves the plate whole.
+void ExportsTest::plate384ByHand()
+{
+    const QString file = QFINDTESTDATA("data/plate-384.xml");
+    QString expected = WorkedExamples::massText;
+    expected.replace("well A4", "well P_24").replace("well A3", "well P_23");
+    expected.replace("well A2", "well O_24").replace("well A1", "well O_23");
+    QByteArray out;
+    QCOMPARE(cli({"procedure", file, "--wells", "O23,O24,P23,P24"}, &out), 0);
+    QCOMPARE(QString::fromUtf8(out), expected + '\n');
+    QCOMPARE(cli({"export", "gwl", file}, &out), 0);
+    QCOMPARE(out, golden("plate-384.gwl"));
+    QByteArray err;
+    QCOMPARE(cli({"procedure", file, "--wells", "Q1"}, &out, &err), 2);
+    QCOMPARE(QString::fromUtf8(err), QStringLiteral("Well Q1 is not on the plate: wells are named A1 to P24.\n"));
+
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    const QString saved = dir.filePath("saved-384.xml");
+    boxes.answerFileDialogs({file, saved});
+    window->openAct->trigger();
+    QCOMPARE(window->plateView->plate->format(), PlateFormat(16, 24));
+    QCOMPARE(window->limits.wellCapacity, 112.0);
+    window->saveAsAct->trigger();
+    delete window;
+    QCOMPARE(boxes.boxes.size(), 0);
+    QFile written(saved);
+    QVERIFY(written.open(QFile::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&written));
+    const QDomElement root = document.documentElement();
+    QCOMPARE(root.attribute("Rows"), QStringLiteral("16"));
+    QCOMPARE(root.attribute("Columns"), QStringLiteral("24"));
+    const QDomNodeList wells = root.elementsByTagName("Well");
+    QCOMPARE(wells.size(), 384);
+    QCOMPARE(wells.at(383).toElement().attribute("Well"), QStringLiteral("P_24"));
+    QCOMPARE(wells.at(383).toElement().attribute("Concentration"), QStringLiteral("100"));
+    QCOMPARE(wells.at(26).toElement().attribute("Well"), QStringLiteral("B3"));
 }
 
 QTEST_MAIN(ExportsTest)

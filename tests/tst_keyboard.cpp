@@ -4,7 +4,7 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"

@@ -3,9 +3,12 @@
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
+#include "core/platetable.h"
 #include "core/wellnames.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -24,6 +27,8 @@ private slots:
     void cleanup();
     void wellNames_data();
     void wellNames();
+    void namesAcrossFormats_data();
+    void namesAcrossFormats();
     void headerLabelsAndKeyForms();
     void newTableIsEmptyAndFillingRecomputesNothing();
     void filterAndSortKeepPlateOrder();
@@ -90,10 +95,69 @@ void ModelTest::wellNames()
     QCOMPARE(table->rowCount(), 96);
     QCOMPARE(table->columnCount(), 12);
     QCOMPARE(cell(row, PlateColumn::Well).toString(), name);
-    QCOMPARE(wellIndex(name), row);
+    QCOMPARE(PlateFormat().wellIndex(name), row);
     // Only the exact name finds the well.
     for (const QString &near : {name.toLower(), name + QLatin1Char('0'), QLatin1Char(' ') + name, name.left(1)})
-        QCOMPARE(wellIndex(near), -1);
+        QCOMPARE(PlateFormat().wellIndex(near), -1);
+}
+
+void ModelTest::namesAcrossFormats_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("lastWell");
+    QTest::newRow("6") << 2 << 3 << "B3";
+    QTest::newRow("12") << 3 << 4 << "C4";
+    QTest::newRow("24") << 4 << 6 << "D6";
+    QTest::newRow("48") << 6 << 8 << "F8";
+    QTest::newRow("96") << 8 << 12 << "H_12";
+    QTest::newRow("384") << 16 << 24 << "P_24";
+    QTest::newRow("1536") << 32 << 48 << "AF_48";
+}
+
+// Every name of every plate size finds its own well and no other, in both
+// spellings, and a plate table of that size selects exactly the wells named.
+void ModelTest::namesAcrossFormats()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QString, lastWell);
+    const PlateFormat format(rows, columns);
+    QVERIFY(format.isStandard());
+    QCOMPARE(PlateFormat::ofWellCount(rows * columns), format);
+    const QStringList names = format.wellNames();
+    QCOMPARE(names.size(), rows * columns);
+    QCOMPARE(names.last(), lastWell);
+    QSet<QString> exportNames;
+    for (int k = 0; k < names.size(); ++k) {
+        QCOMPARE(format.wellIndex(names.at(k)), k);
+        QCOMPARE(format.wellIndexOfEitherSpelling(exportWellName(names.at(k))), k);
+        exportNames.insert(exportWellName(names.at(k)));
+    }
+    QCOMPARE(exportNames.size(), names.size());
+    // The next row and column are not on this plate.
+    QCOMPARE(format.wellIndex(wellName(rows, 0)), -1);
+    QCOMPARE(format.wellIndex(wellName(0, columns)), -1);
+    QCOMPARE(format.wellIndexOfEitherSpelling(exportWellName(wellName(rows, columns - 1))), -1);
+
+    // A1 selects A1 and never AA1 or A_10; AA1 selects only AA1.
+    PlateTable plate(format, PlateColumn::Count, nullptr);
+    plate.resetPlate(format);
+    ModQSortProxyModel proxy(nullptr);
+    proxy.setSourceModel(&plate);
+    for (const QString &name : {QStringLiteral("A1"), QStringLiteral("A_10"), QStringLiteral("AA1"), lastWell}) {
+        proxy.setFilterRegExp(QRegExp(name, Qt::CaseSensitive, QRegExp::RegExp));
+        const int expected = format.wellIndex(name) >= 0 ? 1 : 0;
+        QCOMPARE(proxy.rowCount(), expected);
+        if (expected == 1)
+            QCOMPARE(proxy.index(0, PlateColumn::Well).data().toString(), name);
+    }
+    proxy.setFilterRegExp(QRegExp(names.join('|'), Qt::CaseSensitive, QRegExp::RegExp));
+    proxy.sort(PlateColumn::Well, Qt::AscendingOrder);
+    QStringList shown;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        shown.append(proxy.index(row, PlateColumn::Well).data().toString());
+    QCOMPARE(shown, names);
 }
 
 void ModelTest::headerLabelsAndKeyForms()
@@ -153,7 +217,7 @@ void ModelTest::filterAndSortKeepPlateOrder()
     QStringList sorted;
     for (int row = 0; row < proxy.rowCount(); ++row)
         sorted.append(proxy.index(row, 0).data().toString());
-    QCOMPARE(sorted, ::wellNames());
+    QCOMPARE(sorted, PlateFormat().wellNames());
 }
 
 void ModelTest::updateLine_data()

@@ -3,6 +3,7 @@
 #include "core/pipettingchecks.h"
 #include "core/platechecks.h"
 #include "core/series.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 
 #include <QStandardItemModel>
@@ -78,7 +79,7 @@ QStandardItemModel *fineAndWeakPlate(QObject *owner)
     weak.dilution = "weak";
     weak.stock = 50;
     weak.wells = QStringList{"100:100"};
-    apply(table, weak, wellNames().indexOf("B1"));
+    apply(table, weak, PlateFormat().wellNames().indexOf("B1"));
     return table;
 }
 
@@ -330,7 +331,7 @@ void PipettingChecksTest::repeatedChecksFollowEveryChange()
 {
     QObject owner;
     QStandardItemModel *table = fineAndWeakPlate(&owner);
-    const int b1 = wellNames().indexOf("B1");
+    const int b1 = PlateFormat().wellNames().indexOf("B1");
 
     PlateChecks checks;
     const PipettingLimits standard;

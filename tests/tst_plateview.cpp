@@ -2,14 +2,18 @@
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/shading.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
+#include "modalboxes.h"
 #include "plateharness.h"
 
+#include <QAction>
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QGraphicsTextItem>
 #include <QPainter>
 #include <QSignalSpy>
@@ -26,6 +30,8 @@ private slots:
     void init();
     void cleanup();
     void geometry();
+    void everySize_data();
+    void everySize();
     void viewSettings();
     void rubberBandSelectsAndEmitsOnce();
     void searchStringInPlateOrder();
@@ -43,7 +49,7 @@ private slots:
     void paintLabelInThreePieces();
 
 private:
-    QImage paintWell(PaintedRect &well);
+    QImage paintWell(const WellLook &well);
     static int inkInBand(const QImage &image, int top, int bottom, int *rightmost);
 
     MainWindow *window = nullptr;
@@ -68,11 +74,16 @@ void PlateViewTest::cleanup()
 
 void PlateViewTest::geometry()
 {
-    QCOMPARE(plate->wells.size(), 96);
-    QCOMPARE(plate->wells.first()->pos(), QPointF(50, 50));
-    QCOMPARE(plate->wells.at(11)->pos(), QPointF(600, 50));
-    QCOMPARE(plate->wells.last()->pos(), QPointF(600, 400));
-    QCOMPARE(plate->wellNames.at(9), QStringLiteral("A_10"));
+    const PlateItem *item = plate->plate;
+    QCOMPARE(item->format().wellCount(), 96);
+    QCOMPARE(item->wellRect(0), QRectF(50, 50, 40, 40));
+    QCOMPARE(item->wellRect(11).topLeft(), QPointF(600, 50));
+    QCOMPARE(item->wellRect(95).topLeft(), QPointF(600, 400));
+    // Between wells and off the plate there is no well to hit.
+    QCOMPARE(item->wellAt(QPointF(70, 70)), 0);
+    QCOMPARE(item->wellAt(QPointF(95, 70)), -1);
+    QCOMPARE(item->wellAt(QPointF(639, 439)), 95);
+    QCOMPARE(item->wellAt(QPointF(645, 445)), -1);
     // The plate and its labels, drawn to fit the view: nothing to scroll.
     QCOMPARE(plate->scene->sceneRect(), QRectF(0, 0, 650, 450));
     QCOMPARE(plate->view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -81,22 +92,66 @@ void PlateViewTest::geometry()
     QVERIFY(shown.contains(plate->view->mapFromScene(plate->scene->sceneRect()).boundingRect()));
     QVERIFY(plate->minimumSize() == QSize(600, 500));
 
-    QMap<QString, QPointF> labels;
-    for (QGraphicsItem *item : plate->scene->items()) {
-        if (auto *label = dynamic_cast<QGraphicsTextItem *>(item)) {
-            labels.insert(label->toPlainText(), label->pos());
-            QCOMPARE(label->font().family(), QStringLiteral("Tahoma"));
-            QCOMPARE(label->font().pointSize(), 15);
-            QCOMPARE(label->defaultTextColor(), QColor(0, 0, 255));
-            QVERIFY(!(label->flags() & QGraphicsItem::ItemIsSelectable));
-        }
-    }
-    QCOMPARE(labels.size(), 20);
-    QCOMPARE(labels.value("A"), QPointF(20, 55));
-    QCOMPARE(labels.value("H"), QPointF(20, 405));
-    QCOMPARE(labels.value("1"), QPointF(60, 15));
-    QCOMPARE(labels.value("12"), QPointF(610, 15));
-    QCOMPARE(plate->wells.first()->flags(), QGraphicsItem::GraphicsItemFlags(QGraphicsItem::ItemIsSelectable));
+    // The row letters left of their rows, the column numbers above theirs.
+    QCOMPARE(item->rowLabelAt(QPointF(25, 70)), 0);
+    QCOMPARE(item->rowLabelAt(QPointF(25, 420)), 7);
+    QCOMPARE(item->columnLabelAt(QPointF(70, 25)), 0);
+    QCOMPARE(item->columnLabelAt(QPointF(620, 25)), 11);
+    QCOMPARE(item->rowLabelAt(QPointF(70, 70)), -1);
+}
+
+void PlateViewTest::everySize_data()
+{
+    QTest::addColumn<int>("wells");
+    QTest::addColumn<QString>("lastWell");
+    QTest::addColumn<QStringList>("corner"); // the last two rows' last two wells
+    QTest::newRow("6") << 6 << "B3" << QStringList{"A2", "A3", "B2", "B3"};
+    QTest::newRow("24") << 24 << "D6" << QStringList{"C5", "C6", "D5", "D6"};
+    QTest::newRow("96") << 96 << "H_12" << QStringList{"G_11", "G_12", "H_11", "H_12"};
+    QTest::newRow("384") << 384 << "P_24" << QStringList{"O_23", "O_24", "P_23", "P_24"};
+    QTest::newRow("1536") << 1536 << "AF_48" << QStringList{"AE_47", "AE_48", "AF_47", "AF_48"};
+}
+
+// A plate of every size, chosen as a user does: drawn whole in the view,
+// selected by rubber band, label, keyboard and click, named in plate order.
+void PlateViewTest::everySize()
+{
+    QFETCH(int, wells);
+    QFETCH(QString, lastWell);
+    QFETCH(QStringList, corner);
+    const PlateFormat format = PlateFormat::ofWellCount(wells);
+    ModalBoxes boxes;
+    boxes.answerChoices({format.description()});
+    window->newSizeAct->trigger();
+    QCOMPARE(boxes.choicesOffered.size(), 1);
+    QCOMPARE(boxes.choicesOffered.first().size(), 7);
+    QCOMPARE(plate->plate->format(), format);
+    QCOMPARE(window->selectionWidget->proxyModel->sourceModel()->rowCount(), wells);
+    QCOMPARE(window->formatLabel->text(), format.description());
+
+    QTest::qWait(20);
+    const QRect shown = plate->view->viewport()->rect();
+    const QRectF lastRect = plate->plate->wellRect(wells - 1);
+    QVERIFY(shown.contains(plate->view->mapFromScene(plate->scene->sceneRect()).boundingRect()));
+    QVERIFY(shown.contains(plate->view->mapFromScene(lastRect).boundingRect()));
+
+    PlateHarness::dragOver(plate, corner.first(), lastWell);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), corner);
+    // The last row by its letter, in plate order.
+    const QPointF rowLabel = plate->plate->rowLabelRect(format.rows() - 1).center();
+    QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, Qt::NoModifier, plate->view->mapFromScene(rowLabel));
+    const QStringList lastRow = PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well);
+    QCOMPARE(lastRow.size(), format.columns());
+    QCOMPARE(lastRow.last(), lastWell);
+    // Every well from the keyboard, sorted in plate order although "AA1"
+    // sorts before "A_10" as text.
+    QTest::keyClick(plate->view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), format.wellNames());
+    PlateHarness::clickWell(plate, lastWell);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), QStringList{lastWell});
+    PlateHarness::clickWell(plate, corner.first(), Qt::ControlModifier);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+             QStringList({corner.first(), lastWell}));
 }
 
 void PlateViewTest::viewSettings()
@@ -105,6 +160,8 @@ void PlateViewTest::viewSettings()
     QCOMPARE(view->renderHints(), QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QCOMPARE(view->dragMode(), QGraphicsView::RubberBandDrag);
     QCOMPARE(view->rubberBandSelectionMode(), Qt::ContainsItemShape);
+    // One item paints the plate, whatever its size.
+    QCOMPARE(plate->scene->items().size(), 1);
     // The main window keeps the view filling the central area.
     QCOMPARE(view->geometry(), QRect(QPoint(0, 0), plate->size()));
     window->resize(1500, 950);
@@ -118,9 +175,9 @@ void PlateViewTest::rubberBandSelectsAndEmitsOnce()
     QCOMPARE(emitted.count(), 1);
     QCOMPARE(emitted.first().first().toString(), QStringLiteral("A1|A2|A3|A4"));
     QStringList selected;
-    for (int k = 0; k < plate->wells.size(); ++k) {
-        if (plate->wells.at(k)->isSelected())
-            selected.append(plate->wellNames.at(k));
+    for (int k = 0; k < plate->plate->format().wellCount(); ++k) {
+        if (plate->isWellSelected(k))
+            selected.append(PlateFormat().wellNames().at(k));
     }
     QCOMPARE(selected, QStringList({"A1", "A2", "A3", "A4"}));
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), selected);
@@ -129,9 +186,7 @@ void PlateViewTest::rubberBandSelectsAndEmitsOnce()
 void PlateViewTest::searchStringInPlateOrder()
 {
     QSignalSpy emitted(plate, &PlateView::searchString);
-    for (const QString &name : QStringList{"B2", "A1", "A_10"})
-        plate->wells.at(plate->wellNames.indexOf(name))->setSelected(true);
-    plate->getSearchString();
+    plate->selectWells({"B2", "A1", "A_10"});
     QCOMPARE(emitted.count(), 1);
     QCOMPARE(emitted.first().first().toString(), QStringLiteral("A1|A_10|B2"));
 }
@@ -162,19 +217,19 @@ void PlateViewTest::clickOnOneWell()
 // Control adds it to what is selected.
 void PlateViewTest::labelsSelectRowsAndColumns()
 {
-    auto clickLabel = [this](const QList<QGraphicsItem *> &labels, int k, Qt::KeyboardModifiers modifiers) {
-        const QPoint centre = plate->view->mapFromScene(labels.at(k)->sceneBoundingRect().center());
-        QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, modifiers, centre);
+    auto clickLabel = [this](bool row, int k, Qt::KeyboardModifiers modifiers) {
+        const QRectF label = row ? plate->plate->rowLabelRect(k) : plate->plate->columnLabelRect(k);
+        QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, modifiers, plate->view->mapFromScene(label.center()));
     };
     PlateHarness::clickWell(plate, "H1");
-    clickLabel(plate->rowLabels, 1, Qt::NoModifier);
+    clickLabel(true, 1, Qt::NoModifier);
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
              QStringList({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "B_10", "B_11", "B_12"}));
-    clickLabel(plate->columnLabels, 2, Qt::ControlModifier);
+    clickLabel(false, 2, Qt::ControlModifier);
     const QStringList both = PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well);
     QCOMPARE(both.size(), 19);
     QVERIFY(both.contains("A3") && both.contains("H3") && both.contains("B_12") && !both.contains("A1"));
-    clickLabel(plate->columnLabels, 11, Qt::NoModifier);
+    clickLabel(false, 11, Qt::NoModifier);
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
              QStringList({"A_12", "B_12", "C_12", "D_12", "E_12", "F_12", "G_12", "H_12"}));
 }
@@ -208,8 +263,8 @@ void PlateViewTest::fitsEveryWindowSize()
     QTest::qWait(50);
     const QRect shown = plate->view->viewport()->rect();
     for (const QString well : {"A1", "A_12", "H1", "H_12"}) {
-        PaintedRect *item = plate->wells.at(wellNames().indexOf(well));
-        QVERIFY2(shown.contains(plate->view->mapFromScene(item->sceneBoundingRect()).boundingRect()),
+        const QRectF drawn = plate->plate->wellRect(PlateFormat().wellIndex(well));
+        QVERIFY2(shown.contains(plate->view->mapFromScene(drawn).boundingRect()),
                  qPrintable(well));
     }
     PlateHarness::dragOver(plate, "G_11", "H_12");
@@ -246,19 +301,19 @@ void PlateViewTest::updateColors()
     }
     plate->updateColors();
     for (int row = 0; row < levels.size(); ++row) {
-        QCOMPARE(plate->wells.at(row)->fillLevel.toDouble(), levels.at(row));
-        QCOMPARE(plate->wells.at(row)->wellLabel.toString(), names.at(row));
+        QCOMPARE(plate->plate->look(row).fillLevel, levels.at(row));
+        QCOMPARE(plate->plate->look(row).wellLabel, names.at(row));
     }
-    QCOMPARE(plate->wells.last()->fillLevel.toDouble(), 0.0);
+    QCOMPARE(plate->plate->look(95).fillLevel, 0.0);
 }
 
-QImage PlateViewTest::paintWell(PaintedRect &well)
+QImage PlateViewTest::paintWell(const WellLook &well)
 {
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.translate(2, 2);
-    well.paint(&painter, nullptr, nullptr);
+    well.paint(&painter);
     return image;
 }
 
@@ -278,8 +333,8 @@ void PlateViewTest::paintCentreColour()
 {
     QFETCH(QVariant, level);
     QFETCH(int, red);
-    PaintedRect well;
-    well.fillLevel = level;
+    WellLook well;
+    well.fillLevel = level.toDouble();
     const QColor centre = paintWell(well).pixelColor(22, 22);
     // The pixel's centre lies a little off the gradient's centre.
     QVERIFY2(qAbs(centre.red() - red) <= 5, qPrintable(QString::number(centre.red())));
@@ -290,12 +345,10 @@ void PlateViewTest::paintCentreColour()
 
 void PlateViewTest::paintOutline()
 {
-    PaintedRect well;
-    well.setFlags(QGraphicsItem::ItemIsSelectable);
+    WellLook well;
     QCOMPARE(paintWell(well).pixelColor(3, 22), QColor(0, 162, 230));
-    well.setSelected(true);
+    well.selected = true;
     QCOMPARE(paintWell(well).pixelColor(3, 22), QColor(255, 88, 9));
-    QCOMPARE(well.boundingRect(), QRectF(0, 0, 40, 40));
 }
 
 int PlateViewTest::inkInBand(const QImage &image, int top, int bottom, int *rightmost)
@@ -319,7 +372,7 @@ void PlateViewTest::paintLabelInThreePieces()
     QFont font = QApplication::font();
     font.setPixelSize(8);
     QApplication::setFont(font);
-    PaintedRect well;
+    WellLook well;
     well.wellLabel = QStringLiteral("MMMMMMMMMMMM");
     const QImage twelve = paintWell(well);
     int right1 = 0, right2 = 0, right3 = 0;

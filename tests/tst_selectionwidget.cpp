@@ -1,5 +1,6 @@
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
@@ -78,7 +79,7 @@ void SelectionWidgetTest::searchString_data()
     QTest::newRow("two wells") << "A1|A_10" << QStringList{"A1", "A_10"};
     QTest::newRow("plate order whatever the string order") << "H_12|B2|A1" << QStringList{"A1", "B2", "H_12"};
     QTest::newRow("empty shows nothing") << "" << QStringList{};
-    QTest::newRow("every well") << wellNames().join('|') << wellNames();
+    QTest::newRow("every well") << PlateFormat().wellNames().join('|') << PlateFormat().wellNames();
     QTest::newRow("a well named twice") << "B2|B2" << QStringList{"B2"};
     QTest::newRow("a pattern that is no name matches as a pattern") << "A.1" << QStringList{"A_10", "A_11", "A_12"};
     QTest::newRow("part of a name matches as a pattern") << "A_1" << QStringList{"A_10", "A_11", "A_12"};

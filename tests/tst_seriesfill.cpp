@@ -1,4 +1,5 @@
 #include "core/seriesfill.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 
 #include <QtTest>
@@ -12,6 +13,8 @@ class SeriesFillTest : public QObject
 private slots:
     void replicateFill_data();
     void replicateFill();
+    void otherPlateSizes_data();
+    void otherPlateSizes();
 };
 
 namespace {
@@ -21,19 +24,19 @@ QList<int> wells(const QString &names)
 {
     QList<int> indexes;
     for (const QString &name : names.split(' ', Qt::SkipEmptyParts))
-        indexes.append(wellIndexOfEitherSpelling(name));
+        indexes.append(PlateFormat().wellIndexOfEitherSpelling(name));
     return indexes;
 }
 
 // Every well of the rectangle from first to last, in plate order.
 QList<int> rectangle(const QString &first, const QString &last)
 {
-    const int from = wellIndex(first);
-    const int to = wellIndex(last);
+    const int from = PlateFormat().wellIndex(first);
+    const int to = PlateFormat().wellIndex(last);
     QList<int> indexes;
-    for (int row = from / plateColumns; row <= to / plateColumns; ++row) {
-        for (int column = from % plateColumns; column <= to % plateColumns; ++column)
-            indexes.append(row * plateColumns + column);
+    for (int row = from / PlateFormat().columns(); row <= to / PlateFormat().columns(); ++row) {
+        for (int column = from % PlateFormat().columns(); column <= to % PlateFormat().columns(); ++column)
+            indexes.append(row * PlateFormat().columns() + column);
     }
     return indexes;
 }
@@ -79,8 +82,48 @@ void SeriesFillTest::replicateFill()
     QFETCH(QString, expected);
     const int count = replicates > 0 ? selected.size() / replicates : 0;
     QStringList made;
-    for (const auto &well : ::replicateFill(selected, replicates, FillOrder(order), linearMode, 1, count))
-        made.append(QStringLiteral("%1=%2").arg(wellNames().at(well.first)).arg(well.second));
+    for (const auto &well : ::replicateFill(selected, replicates, FillOrder(order), PlateFormat(), linearMode, 1,
+                                            count))
+        made.append(QStringLiteral("%1=%2").arg(PlateFormat().wellNames().at(well.first)).arg(well.second));
+    QCOMPARE(made.join(' '), expected);
+}
+
+void SeriesFillTest::otherPlateSizes_data()
+{
+    QTest::addColumn<int>("plateWells");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<int>("replicates");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("expected");
+    // O_23 is index 358 of 384, P_23 index 382: down the columns they follow each other.
+    QTest::newRow("384, duplicates down the columns")
+        << 384 << QStringList{"O_23", "O_24", "P_23", "P_24"} << 2 << int(FillOrder::ColumnByColumn)
+        << "O_23=1 P_23=1 O_24=2 P_24=2";
+    QTest::newRow("1536, along the rows from row AA")
+        << 1536 << QStringList{"AB1", "AA_48", "AA1"} << 1 << int(FillOrder::RowByRow) << "AA1=1 AA_48=2 AB1=3";
+    QTest::newRow("1536, down the columns")
+        << 1536 << QStringList{"AF_48", "A_48", "AF1"} << 1 << int(FillOrder::ColumnByColumn) << "AF1=1 A_48=2 AF_48=3";
+    QTest::newRow("6, duplicates down the columns")
+        << 6 << QStringList{"A1", "A2", "A3", "B1", "B2", "B3"} << 2 << int(FillOrder::ColumnByColumn)
+        << "A1=1 B1=1 A2=2 B2=2 A3=3 B3=3";
+}
+
+// The fill order is the plate's own: its rows and columns.
+void SeriesFillTest::otherPlateSizes()
+{
+    QFETCH(int, plateWells);
+    QFETCH(QStringList, selected);
+    QFETCH(int, replicates);
+    QFETCH(int, order);
+    QFETCH(QString, expected);
+    const PlateFormat format = PlateFormat::ofWellCount(plateWells);
+    QList<int> indexes;
+    for (const QString &name : selected)
+        indexes.append(format.wellIndex(name));
+    QStringList made;
+    for (const auto &well : ::replicateFill(indexes, replicates, FillOrder(order), format, linearMode, 1,
+                                            selected.size() / replicates))
+        made.append(QStringLiteral("%1=%2").arg(format.wellNames().at(well.first)).arg(well.second));
     QCOMPARE(made.join(' '), expected);
 }
 

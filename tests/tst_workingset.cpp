@@ -1,11 +1,12 @@
 #include "app/mainwindow.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
@@ -125,9 +126,9 @@ void WorkingSetTest::applySeries(const QString &first, const QString &last, cons
 QStringList WorkingSetTest::selectedOnPlate() const
 {
     QStringList selected;
-    for (int k = 0; k < window->plateView->wells.size(); ++k) {
-        if (window->plateView->wells.at(k)->isSelected())
-            selected.append(window->plateView->wellNames.at(k));
+    for (int k = 0; k < window->plateView->plate->format().wellCount(); ++k) {
+        if (window->plateView->isWellSelected(k))
+            selected.append(PlateFormat().wellNames().at(k));
     }
     return selected;
 }
@@ -135,7 +136,7 @@ QStringList WorkingSetTest::selectedOnPlate() const
 QStringList WorkingSetTest::wellsWith(int column, const QString &text) const
 {
     QStringList wells;
-    for (const QString &well : wellNames()) {
+    for (const QString &well : PlateFormat().wellNames()) {
         if (PlateHarness::plateCell(window, well, column).toString() == text)
             wells.append(well);
     }

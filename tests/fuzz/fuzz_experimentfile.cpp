@@ -9,6 +9,7 @@
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 
 #include <QCoreApplication>
@@ -40,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         writeRecords(content, plate);
     }
 
-    require(plate->rowCount() == wellCount, "row count");
+    require(plate->rowCount() == PlateFormat().wellCount(), "row count");
     require(plate->columnCount() == PlateColumn::Count, "column count");
-    const QStringList names = wellNames();
-    for (int row = 0; row < wellCount; ++row)
+    const QStringList names = PlateFormat().wellNames();
+    for (int row = 0; row < PlateFormat().wellCount(); ++row)
         require(plate->index(row, PlateColumn::Well).data().toString() == names.at(row), "well name");
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "core/experimentfile.h"
 #include "core/model.h"
+#include "core/plateformat.h"
 #include "core/wellnames.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
                                      "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
                                      "Stock_conc_units"};
-    static const QStringList names = wellNames();
+    static const QStringList names = PlateFormat().wellNames();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QString error;
     ExperimentContent content;
@@ -33,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(!error.isEmpty(), "a refused file without a reason");
         return 0;
     }
-    require(content.records.size() <= wellCount, "more records kept than wells");
-    QStandardItemModel table(wellCount, PlateColumn::Count);
+    require(content.records.size() <= PlateFormat().wellCount(), "more records kept than wells");
+    QStandardItemModel table(PlateFormat().wellCount(), PlateColumn::Count);
     writeRecords(content, &table);
     for (const WellRecord &record : qAsConst(content.records)) {
-        require(record.row >= 0 && record.row < wellCount, "a record outside the plate");
+        require(record.row >= 0 && record.row < PlateFormat().wellCount(), "a record outside the plate");
         require(record.cells.size() == PlateColumn::Count, "a record of the wrong width");
         require(record.cells.at(PlateColumn::Well) == names.at(record.row), "a record in another well");
     }

@@ -1,4 +1,4 @@
-#include "plate/paintedrect.h"
+#include "plate/welllook.h"
 
 #include "core/shading.h"
 
@@ -13,35 +13,27 @@ const QColor selectionOrange(255, 88, 9, 255);
 
 } // namespace
 
-PaintedRect::PaintedRect() = default;
-
-PaintedRect::~PaintedRect() = default;
-
-QRectF PaintedRect::boundingRect() const
-{
-    return QRectF(0, 0, wellSize, wellSize);
-}
-
-void PaintedRect::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void WellLook::paint(QPainter *painter, bool withLabel) const
 {
     const int w = static_cast<int>(wellSize);
-    const double level = fillLevel.toDouble();
 
-    const QPen pen(isSelected() ? selectionOrange : outlineBlue, 3, Qt::SolidLine);
+    const QPen pen(selected ? selectionOrange : outlineBlue, 3, Qt::SolidLine);
     painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
 
     QRadialGradient gradient(20, 20, 50);
-    gradient.setColorAt(0, QColor(shadingRed(level), 255, 255, 255));
+    gradient.setColorAt(0, QColor(shadingRed(fillLevel), 255, 255, 255));
     gradient.setColorAt(0.8, Qt::white);
     painter->fillRect(QRect(1, 1, w, w), QBrush(gradient));
 
     QFont font = QApplication::font();
     font.setWeight(75);
     painter->setFont(font);
-    const QString label = wellLabel.toString();
-    painter->drawText(QPointF(3, 15), label.mid(0, 5));
-    painter->drawText(QPointF(3, 25), label.mid(5, 5));
-    painter->drawText(QPointF(3, 35), label.mid(10, 5));
+    if (withLabel && !wellLabel.isEmpty()) {
+        painter->drawText(QPointF(3, 15), wellLabel.mid(0, 5));
+        painter->drawText(QPointF(3, 25), wellLabel.mid(5, 5));
+        painter->drawText(QPointF(3, 35), wellLabel.mid(10, 5));
+    }
 
     painter->drawRoundedRect(QRectF(1, 1, w, w), 5, 5, Qt::AbsoluteSize);
     if (findingMark) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/plateformat.h"
+#include "plate/welllook.h"
+
+#include <QGraphicsItem>
+#include <QVector>
+
+// The whole drawn plate as one item: the row letters, the column numbers
+// and every well, laid out on a grid and painted from each well's look.
+// Only the wells that change are repainted, and a point of the scene is
+// turned into a well, a row or a column by arithmetic, so a plate of 1536
+// wells costs no more per change than it has to.
+class PlateItem : public QGraphicsItem
+{
+public:
+    explicit PlateItem(PlateFormat format);
+
+    // lays the plate out anew for this size, every well empty
+    void setFormat(PlateFormat format);
+    PlateFormat format() const { return plateFormat; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    // where the wells and labels are, in scene units
+    QRectF wellRect(int well) const;
+    QRectF rowLabelRect(int row) const;
+    QRectF columnLabelRect(int column) const;
+    // the well, row letter or column number at a point, or -1
+    int wellAt(const QPointF &point) const;
+    int rowLabelAt(const QPointF &point) const;
+    int columnLabelAt(const QPointF &point) const;
+    // the wells lying wholly inside a rectangle, in plate order
+    QList<int> wellsInside(const QRectF &rect) const;
+
+    const WellLook &look(int well) const { return looks.at(well); }
+    // Changes a well's look, repainting it only if it changed.
+    void setLook(int well, const WellLook &look);
+    // whether wells are big enough for their dilution names
+    bool showsLabels() const;
+
+private:
+    // the distance from one well to the next, and the room left of and above
+    // the wells for the labels, which grow with the plate so that they stay
+    // readable once it is drawn to fit
+    double labelScale() const;
+    double margin() const;
+
+    PlateFormat plateFormat;
+    QVector<WellLook> looks;
+};
