@@ -98,6 +98,16 @@ MainWindow::MainWindow()
     connectComponents();
 
     committedPlate = PlateSnapshot::of(plateTable());
+    // Any change of the plate table, a batch's single announcement included,
+    // makes the rows read again when next asked for.
+    QAbstractItemModel *plate = plateTable();
+    auto stale = [this] { plateRowsStale = true; };
+    connect(plate, &QAbstractItemModel::dataChanged, this, stale);
+    connect(plate, &QAbstractItemModel::modelReset, this, stale);
+    connect(plate, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(plate, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(plate, &QAbstractItemModel::columnsInserted, this, stale);
+    connect(plate, &QAbstractItemModel::columnsRemoved, this, stale);
     setLimits(PipettingLimits::load(plateFormatOf(plateTable())));
     connect(undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
 
@@ -280,6 +290,8 @@ void MainWindow::createDocks()
     findingsDock->setObjectName(QStringLiteral("findingsDock"));
     findingsList = new QListWidget;
     findingsList->setObjectName(QStringLiteral("findingsList"));
+    // Every finding is a line: none is laid out just to learn its height.
+    findingsList->setUniformItemSizes(true);
     findingsDock->setWidget(findingsList);
     // Below the plate, like a list of problems under an editor; a few
     // lines high so that the plate keeps its room.
@@ -293,7 +305,9 @@ void MainWindow::createDocks()
 
 void MainWindow::connectComponents()
 {
-    connect(dilutionDefiner->ui->applyButton, SIGNAL(clicked()), plateView, SLOT(updateColors()));
+    // The plate is shaded from the rows the checks read too, read once.
+    connect(dilutionDefiner->ui->applyButton, &QPushButton::clicked, this,
+            [this] { plateView->updateColors(plateSeriesRows()); });
     connect(dilutionDefiner->ui->calculateButton, SIGNAL(clicked()),
             selectionWidget, SLOT(calculatePipetingProcedure()));
     connect(dilutionDefiner, &DilutionDefiner::fillLayoutChosen, selectionWidget, &SelectionWidget::setFillLayout);
@@ -356,7 +370,7 @@ void MainWindow::newLetter()
     for (int row = 0; row < plate->rowCount(); ++row)
         plate->setData(plate->index(row, PlateColumn::Well), QVariant(), molarMassRole);
     loadNotice->clear();
-    plateView->updateColors();
+    plateView->updateColors(plateSeriesRows());
     plateView->getSearchString();
     setCurrentFile(QString());
     recordStep(tr("New Plate"));
@@ -508,7 +522,7 @@ bool MainWindow::readFile(const QString &fileName)
                         : skipped == 1 ? tr("1 record of the file named no well of the plate and was skipped.")
                                        : tr("%1 records of the file named no well of the plate and were skipped.")
                                                  .arg(skipped));
-    plateView->updateColors();
+    plateView->updateColors(plateSeriesRows());
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.
     plateView->getSearchString();
@@ -577,7 +591,7 @@ void MainWindow::recordStep(const QString &text)
         committedFile = file;
         setCurrentFile(file);
         markProcedureOutOfDate();
-        plateView->updateColors();
+        plateView->updateColors(plateSeriesRows());
         plateView->getSearchString();
         runChecks();
     }));
@@ -585,7 +599,7 @@ void MainWindow::recordStep(const QString &text)
 
 void MainWindow::runChecks()
 {
-    findings = plateChecks.check(seriesRows(plateTable()), limits);
+    findings = plateChecks.check(plateSeriesRows(), limits);
     const PlateFormat format = plateFormatOf(plateTable());
     QHash<QPair<int, int>, QString> cellNotes;
     QHash<int, QStringList> wellNotes;
@@ -628,10 +642,20 @@ void MainWindow::refreshFindings()
             problems.append(&finding);
     }
 
-    findingsList->clear();
-    for (const Finding *finding : qAsConst(problems)) {
-        auto *item = new QListWidgetItem(finding->text, findingsList);
-        item->setData(Qt::UserRole, finding->seriesWells);
+    // Rebuilt only when it lists something else: a new selection of the
+    // same series lists the same findings.
+    bool same = findingsList->count() == problems.size();
+    for (int k = 0; same && k < problems.size(); ++k) {
+        const QListWidgetItem *item = findingsList->item(k);
+        same = item->text() == problems.at(k)->text
+                && item->data(Qt::UserRole).toStringList() == problems.at(k)->seriesWells;
+    }
+    if (!same) {
+        findingsList->clear();
+        for (const Finding *finding : qAsConst(problems)) {
+            auto *item = new QListWidgetItem(finding->text, findingsList);
+            item->setData(Qt::UserRole, finding->seriesWells);
+        }
     }
     const QList<SeriesRow> rows = seriesRowsShown();
     const bool anySeries =
@@ -649,8 +673,30 @@ void MainWindow::refreshFindings()
 
 QList<SeriesRow> MainWindow::seriesRowsShown() const
 {
-    const QList<SeriesRow> shown = seriesRows(selectionWidget->proxyModel);
-    return plateOrdered(shown.isEmpty() ? seriesRows(plateTable()) : shown);
+    const QList<SeriesRow> &plate = plateSeriesRows();
+    const QSortFilterProxyModel *shown = selectionWidget->proxyModel;
+    if (shown->rowCount() == 0)
+        return plate;
+    // The plate table keeps its rows in plate order.
+    QVector<int> rows;
+    rows.reserve(shown->rowCount());
+    for (int row = 0; row < shown->rowCount(); ++row)
+        rows.append(shown->mapToSource(shown->index(row, PlateColumn::Well)).row());
+    std::sort(rows.begin(), rows.end());
+    QList<SeriesRow> ordered;
+    ordered.reserve(rows.size());
+    for (int row : qAsConst(rows))
+        ordered.append(plate.at(row));
+    return ordered;
+}
+
+const QList<SeriesRow> &MainWindow::plateSeriesRows() const
+{
+    if (plateRowsStale) {
+        plateRows = seriesRows(plateTable());
+        plateRowsStale = false;
+    }
+    return plateRows;
 }
 
 void MainWindow::markProcedureOutOfDate()

@@ -41,6 +41,10 @@ public:
     void openFile(const QString &fileName);
     // offers to restore the plate of a run that ended without saving it
     void offerRecovery();
+    // what the bench can do, for the checks, the exports and Calculate
+    void setLimits(const PipettingLimits &bench);
+    // checks every series and marks what cannot be pipetted in the table and on the plate
+    void runChecks();
 
 private slots:
     void newLetter();
@@ -123,6 +127,9 @@ public:
     // the status bar's word on them, shown again whenever it is free
     QString checkSummary;
     PlateChecks plateChecks;
+    // the plate's rows as last read, and whether the table changed since
+    mutable QList<SeriesRow> plateRows;
+    mutable bool plateRowsStale = true;
 
 private:
     void createActions();
@@ -144,10 +151,6 @@ private:
     void recordStep(const QString &text);
     // the plate now matches its file: the undo stack's clean state
     void markSaved();
-    // what the bench can do, for the checks, the exports and Calculate
-    void setLimits(const PipettingLimits &bench);
-    // checks every series and marks what cannot be pipetted in the table and on the plate
-    void runChecks();
     // says in the status bar what the last refresh of the findings found,
     // after a lead such as how many series were planned
     void showCheckSummary(const QString &lead = QString());
@@ -155,6 +158,8 @@ private:
     void refreshFindings();
     // the rows the table shows (the whole plate when it shows none), in plate order
     QList<SeriesRow> seriesRowsShown() const;
+    // every row of the plate, read once after each change of the plate table
+    const QList<SeriesRow> &plateSeriesRows() const;
     // the procedure on show no longer belongs to the plate or the selection
     void markProcedureOutOfDate();
     // the report of the wells the table shows (the whole plate when it

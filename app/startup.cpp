@@ -9,7 +9,7 @@ void startMainWindow(MainWindow *window, const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-            QCoreApplication::translate("MainWindow", "Plans serial dilutions on a 96-well plate."));
+            QCoreApplication::translate("MainWindow", "Plans serial dilutions on plates of 6 to 1536 wells."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"),

@@ -1,6 +1,8 @@
-// Every user action on a full plate of 96 selected wells, through the real
-// classes, each beside its floor: the least work that gives the same result.
-// Prints one table of medians and ratios.
+// Every user action on a full plate of 96, 384 and 1536 selected wells,
+// through the real window, each beside its floor: the least work that gives
+// the same observable result (the same cells, shading, findings and undo
+// step), measured in the same run and checked to agree. Waits are timed to
+// the window's next flushed frame. Prints one table of medians and ratios.
 
 #include "app/mainwindow.h"
 #include "core/converter.h"
@@ -8,13 +10,18 @@
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
+#include "core/pipettingchecks.h"
+#include "core/platesnapshot.h"
+#include "core/platetable.h"
 #include "core/series.h"
 #include "core/seriesfill.h"
+#include "core/seriesplan.h"
+#include "core/shading.h"
 #include "core/wellnames.h"
 #include "dilution/calculator.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
-#include "plate/paintedrect.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
@@ -26,6 +33,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,8 +61,8 @@ struct Setting
     QString name, stockUnit, volumeUnit, seriesUnit;
     double volume, stock, minVal, maxVal;
 };
-const Setting settings[2] = {{"Series A", "ng/ul", "ul", "ng/ul", 100, 1000, 12.5, 100},
-                             {"Series B", "ug/ml", "nl", "uM", 150, 2000, 0.5, 80}};
+const Setting settings[2] = {{"Series A", "ng/ul", "ul", "ng/ul", 10, 1000, 12.5, 100},
+                             {"Series B", "ug/ml", "nl", "uM", 9000, 2000, 0.5, 80}};
 
 void setForm(const Setting &s)
 {
@@ -72,9 +80,9 @@ void setForm(const Setting &s)
     ui->radioLog->setChecked(true);
 }
 
-QString savedPlate(int k)
+PlateFormat formatOf(const benchmark::State &state)
 {
-    return files->filePath(QStringLiteral("plate%1.xml").arg(k));
+    return PlateFormat::ofWellCount(int(state.range(0)));
 }
 
 QStandardItemModel *plateTable()
@@ -82,50 +90,115 @@ QStandardItemModel *plateTable()
     return static_cast<QStandardItemModel *>(window->selectionWidget->proxyModel->sourceModel());
 }
 
-void selectWholePlate()
+QString savedPlate(const PlateFormat &format, int k)
 {
-    for (PaintedRect *well : qAsConst(window->plateView->wells))
-        well->setSelected(true);
-    window->plateView->getSearchString();
+    return files->filePath(QStringLiteral("plate%1-%2.xml").arg(format.wellCount()).arg(k));
 }
 
-void prepare()
+void selectWholePlate()
 {
-    window = new MainWindow;
-    window->resize(1600, 1000);
-    window->show();
-    QApplication::processEvents();
-    files = new QTemporaryDir;
+    window->plateView->selectWells(window->plateView->plate->format().wellNames());
+}
+
+// The window holds a full plate of this size, every well selected, and two
+// files of it saved, one for each setting.
+void usePlate(const PlateFormat &format)
+{
+    if (window->plateView->plate->format() == format && QFile::exists(savedPlate(format, 1)))
+        return;
+    PlateTable empty(format, PlateColumn::Count, nullptr);
+    empty.resetPlate(format);
+    QString error;
+    const QString emptyFile = files->filePath(QStringLiteral("empty%1.xml").arg(format.wellCount()));
+    writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model->columnKeys)), &error);
+    window->openFile(emptyFile);
     selectWholePlate();
     for (int k = 0; k < 2; ++k) {
         setForm(settings[k]);
         window->dilutionDefiner->ui->applyButton->click();
-        QString error;
-        writeExperimentFile(savedPlate(k), experimentBytes(plateTable(), experimentKeys(window->model->columnKeys)),
-                            &error);
+        writeExperimentFile(savedPlate(format, k),
+                            experimentBytes(plateTable(), experimentKeys(window->model->columnKeys)), &error);
     }
+    QApplication::processEvents();
+}
+
+// What the floors keep besides the cells: the findings, the shading and
+// the undo step of the cells that changed.
+struct FloorResult
+{
+    QList<Finding> findings;
+    QList<double> shading;
+    QList<CellChange> undoStep;
+};
+
+// Writes a cell of a bare table, noting its change for the undo step.
+void writeCell(QStandardItemModel *table, int row, int column, const QVariant &value, FloorResult *result)
+{
+    const QModelIndex index = table->index(row, column);
+    const QVariant before = index.data();
+    if (before == value)
+        return;
+    table->setData(index, value);
+    result->undoStep.append({row, column, before, value});
 }
 
 // The cells an apply of this setting leaves in a row, volumes included.
-void writeRowAsApplied(QStandardItemModel *table, int row, const Setting &s, double concentration)
+void writeRowAsApplied(QStandardItemModel *table, int row, const Setting &s, double concentration,
+                       FloorResult *result)
 {
-    table->setData(table->index(row, PlateColumn::DilutionName), s.name);
-    table->setData(table->index(row, PlateColumn::Sample), s.name);
-    table->setData(table->index(row, PlateColumn::Buffer), s.name);
-    table->setData(table->index(row, PlateColumn::StockConcUnits), s.stockUnit);
-    table->setData(table->index(row, PlateColumn::WellVolume), s.volume);
-    table->setData(table->index(row, PlateColumn::VolumeUnits), s.volumeUnit);
-    table->setData(table->index(row, PlateColumn::StockConc), s.stock);
-    table->setData(table->index(row, PlateColumn::ConcUnits), s.seriesUnit);
-    table->setData(table->index(row, PlateColumn::Concentration), concentration);
     const double stockVolume = concentration / Converter::convert(s.stock, s.stockUnit, s.seriesUnit) * s.volume;
-    table->setData(table->index(row, PlateColumn::StockVolume), stockVolume);
-    table->setData(table->index(row, PlateColumn::BufferVolume), s.volume - stockVolume);
+    const QList<QPair<int, QVariant>> cells = {
+        {PlateColumn::DilutionName, s.name}, {PlateColumn::Sample, s.name},
+        {PlateColumn::Buffer, s.name}, {PlateColumn::StockConcUnits, s.stockUnit},
+        {PlateColumn::WellVolume, s.volume}, {PlateColumn::VolumeUnits, s.volumeUnit},
+        {PlateColumn::StockConc, s.stock}, {PlateColumn::ConcUnits, s.seriesUnit},
+        {PlateColumn::Concentration, concentration}, {PlateColumn::StockVolume, stockVolume},
+        {PlateColumn::BufferVolume, s.volume - stockVolume}};
+    for (const auto &cell : cells)
+        writeCell(table, row, cell.first, cell.second, result);
 }
 
-// Applies the two settings in turn to the selected wells.
-void applyInTurn(benchmark::State &state)
+// The findings and shading of a bare table, as the window shows them.
+void checkAndShade(const QAbstractItemModel *table, const PipettingLimits &limits, FloorResult *result,
+                   QListWidget *list)
 {
+    const QList<SeriesRow> rows = seriesRows(table);
+    result->findings = checkPlans(planSeries(findSeries(rows), limits), limits);
+    result->shading = fillLevels(rows);
+    list->clear();
+    for (const Finding &finding : qAsConst(result->findings))
+        list->addItem(finding.text);
+}
+
+// A bare table of the plate's size, its wells named.
+class BareTable : public QStandardItemModel
+{
+public:
+    explicit BareTable(const PlateFormat &format)
+        : QStandardItemModel(format.wellCount(), PlateColumn::Count)
+    {
+        const QStringList names = format.wellNames();
+        for (int row = 0; row < names.size(); ++row)
+            setData(index(row, PlateColumn::Well), names.at(row));
+    }
+};
+
+// Whether a floor's findings are the window's: the same texts in the same order.
+void compareFindings(benchmark::State &state, const QList<Finding> &floor)
+{
+    QStringList shown, found;
+    for (const Finding &finding : qAsConst(window->findings))
+        shown.append(finding.text);
+    for (const Finding &finding : floor)
+        found.append(finding.text);
+    if (shown != found)
+        state.SkipWithError("the floor's findings differ from the window's");
+}
+
+void BM_Apply(benchmark::State &state)
+{
+    usePlate(formatOf(state));
+    selectWholePlate();
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,68 +208,81 @@ void applyInTurn(benchmark::State &state)
     }
 }
 
-// Writes the two settings in turn into the first rows of a bare table.
-void writeInTurn(benchmark::State &state, int wells)
+void BM_ApplyFloor(benchmark::State &state)
 {
-    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    const PlateFormat format = formatOf(state);
+    usePlate(format);
+    BareTable bare(format);
+    QListWidget list;
     Converter converter;
+    FloorResult result;
     int k = 0;
     for (auto _ : state) {
         const Setting &s = settings[++k % 2];
-        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, wells);
-        for (int row = 0; row < wells; ++row)
-            writeRowAsApplied(&bare, row, s, series.at(row));
+        result.undoStep.clear();
+        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, format.wellCount());
+        for (int row = 0; row < format.wellCount(); ++row)
+            writeRowAsApplied(&bare, row, s, series.at(row), &result);
+        checkAndShade(&bare, window->limits, &result, &list);
     }
-}
-
-void BM_Apply(benchmark::State &state)
-{
-    selectWholePlate();
-    applyInTurn(state);
-}
-
-void BM_ApplyFloor(benchmark::State &state)
-{
-    writeInTurn(state, wellCount);
+    // The window, after its last apply of the same setting, found the same.
+    setForm(settings[k % 2]);
+    window->dilutionDefiner->ui->applyButton->click();
+    compareFindings(state, result.findings);
 }
 
 void BM_Load(benchmark::State &state)
 {
+    const PlateFormat format = formatOf(state);
+    usePlate(format);
     int k = 0;
     for (auto _ : state)
-        QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, savedPlate(++k % 2)));
+        window->openFile(savedPlate(format, ++k % 2));
 }
 
-// One streaming pass over the file's bytes, every attribute into its cell.
-void loadIntoBareTable(const QString &fileName, QStandardItemModel *bare, const QStringList &keys)
+// One pass over the file's bytes, each well's last record into its cells.
+void loadIntoBareTable(const QString &fileName, QStandardItemModel *bare, const PlateFormat &format,
+                       const QStringList &keys, FloorResult *result)
 {
-    static const QStringList names = wellNames();
     QFile file(fileName);
     file.open(QFile::ReadOnly);
     QXmlStreamReader reader(file.readAll());
+    QHash<int, QXmlStreamAttributes> lastRecord;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Well"))
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
-        const int row = names.indexOf(attributes.value(keys.at(0)).toString());
-        if (row < 0)
-            continue;
+        const int row = format.wellIndex(attributes.value(keys.at(0)).toString());
+        if (row >= 0)
+            lastRecord.insert(row, attributes);
+    }
+    for (auto record = lastRecord.cbegin(); record != lastRecord.cend(); ++record) {
         for (int column = 1; column < PlateColumn::Count; ++column)
-            bare->setData(bare->index(row, column), attributes.value(keys.at(column)).toString());
+            writeCell(bare, record.key(), column, record.value().value(keys.at(column)).toString(), result);
     }
 }
 
 void BM_LoadFloor(benchmark::State &state)
 {
-    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    const PlateFormat format = formatOf(state);
+    usePlate(format);
+    BareTable bare(format);
+    QListWidget list;
+    FloorResult result;
     const QStringList keys = experimentKeys(window->model->columnKeys);
     int k = 0;
-    for (auto _ : state)
-        loadIntoBareTable(savedPlate(++k % 2), &bare, keys);
+    for (auto _ : state) {
+        result.undoStep.clear();
+        loadIntoBareTable(savedPlate(format, ++k % 2), &bare, format, keys, &result);
+        checkAndShade(&bare, window->limits, &result, &list);
+    }
+    window->openFile(savedPlate(format, k % 2));
+    compareFindings(state, result.findings);
 }
 
 void BM_Save(benchmark::State &state)
 {
+    usePlate(formatOf(state));
     const QString target = files->filePath(QStringLiteral("saved.xml"));
     for (auto _ : state) {
         QString error;
@@ -207,6 +293,8 @@ void BM_Save(benchmark::State &state)
 
 void BM_SaveFloor(benchmark::State &state)
 {
+    const PlateFormat format = formatOf(state);
+    usePlate(format);
     const QString target = files->filePath(QStringLiteral("floor.xml"));
     const QStringList keys = experimentKeys(window->model->columnKeys);
     for (auto _ : state) {
@@ -217,7 +305,11 @@ void BM_SaveFloor(benchmark::State &state)
         writer.setAutoFormattingIndent(1);
         writer.writeDTD(QStringLiteral("<!DOCTYPE TessaroDoc>"));
         writer.writeStartElement(QStringLiteral("TessaroDoc"));
-        for (int row = 0; row < wellCount; ++row) {
+        if (format != PlateFormat()) {
+            writer.writeAttribute(QStringLiteral("Rows"), QString::number(format.rows()));
+            writer.writeAttribute(QStringLiteral("Columns"), QString::number(format.columns()));
+        }
+        for (int row = 0; row < format.wellCount(); ++row) {
             writer.writeEmptyElement(QStringLiteral("Well"));
             for (int column = 0; column < PlateColumn::Count; ++column)
                 writer.writeAttribute(keys.at(column), cellText(plateTable()->index(row, column).data()));
@@ -228,8 +320,40 @@ void BM_SaveFloor(benchmark::State &state)
     }
 }
 
+// Two benches in turn, so that no check can be answered from the last one.
+PipettingLimits benchLimits(int k)
+{
+    PipettingLimits limits = PipettingLimits::defaults(window->plateView->plate->format());
+    limits.minimumVolume = k % 2 ? 0.5 : 0.6;
+    return limits;
+}
+
+void BM_Check(benchmark::State &state)
+{
+    usePlate(formatOf(state));
+    int k = 0;
+    for (auto _ : state) {
+        window->setLimits(benchLimits(++k));
+        window->runChecks();
+    }
+}
+
+void BM_CheckFloor(benchmark::State &state)
+{
+    usePlate(formatOf(state));
+    QListWidget list;
+    FloorResult result;
+    int k = 0;
+    for (auto _ : state)
+        checkAndShade(plateTable(), benchLimits(++k), &result, &list);
+    window->setLimits(benchLimits(k));
+    window->runChecks();
+    compareFindings(state, result.findings);
+}
+
 void BM_Calculate(benchmark::State &state)
 {
+    usePlate(formatOf(state));
     selectWholePlate();
     for (auto _ : state)
         QMetaObject::invokeMethod(window->selectionWidget, "calculatePipetingProcedure");
@@ -237,6 +361,7 @@ void BM_Calculate(benchmark::State &state)
 
 void BM_CalculateFloor(benchmark::State &state)
 {
+    usePlate(formatOf(state));
     selectWholePlate();
     QPlainTextEdit bareText;
     for (auto _ : state) {
@@ -245,57 +370,10 @@ void BM_CalculateFloor(benchmark::State &state)
     }
 }
 
-void BM_Recolour(benchmark::State &state)
-{
-    for (auto _ : state) {
-        window->plateView->updateColors();
-        window->plateView->view->viewport()->repaint();
-    }
-}
-
-void BM_RecolourFloor(benchmark::State &state)
-{
-    for (auto _ : state)
-        window->plateView->view->viewport()->repaint();
-}
-
-// A new selection every time: the whole plate, then its first half.
-void BM_Select(benchmark::State &state)
-{
-    int k = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const bool half = ++k % 2;
-        for (int w = 0; w < wellCount; ++w)
-            window->plateView->wells.at(w)->setSelected(!half || w < wellCount / 2);
-        state.ResumeTiming();
-        window->plateView->getSearchString();
-    }
-}
-
-void BM_SelectFloor(benchmark::State &state)
-{
-    QStandardItemModel bare(wellCount, 1);
-    const QStringList names = wellNames();
-    for (int row = 0; row < wellCount; ++row)
-        bare.setData(bare.index(row, 0), names.at(row));
-    QSortFilterProxyModel proxy;
-    proxy.setSourceModel(&bare);
-    QTableView table;
-    table.setModel(&proxy);
-    const QString all = names.join(QLatin1Char('|'));
-    const QString half = names.mid(0, wellCount / 2).join(QLatin1Char('|'));
-    int k = 0;
-    for (auto _ : state) {
-        proxy.setFilterRegExp(++k % 2 ? half : all);
-        table.selectColumn(0);
-        proxy.sort(0);
-    }
-}
-
 // Undo and redo of a full-plate apply, alternately.
 void BM_UndoRedo(benchmark::State &state)
 {
+    usePlate(formatOf(state));
     selectWholePlate();
     setForm(settings[0]);
     window->dilutionDefiner->ui->applyButton->click();
@@ -310,108 +388,226 @@ void BM_UndoRedo(benchmark::State &state)
     }
 }
 
+// Writes the step's cells back and finds and shades as after any change.
 void BM_UndoRedoFloor(benchmark::State &state)
 {
-    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    const PlateFormat format = formatOf(state);
+    usePlate(format);
+    BareTable bare(format);
+    QListWidget list;
     Converter converter;
-    const QList<double> first = seriesValues(exponentialMode, settings[0].minVal, settings[0].maxVal, wellCount);
-    const QList<double> second = seriesValues(exponentialMode, settings[1].minVal, settings[1].maxVal, wellCount);
+    FloorResult step;
+    for (const Setting &s : settings) {
+        step.undoStep.clear();
+        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, format.wellCount());
+        for (int row = 0; row < format.wellCount(); ++row)
+            writeRowAsApplied(&bare, row, s, series.at(row), &step);
+    }
+    FloorResult result;
     int k = 0;
     for (auto _ : state) {
         const bool back = ++k % 2;
-        for (int row = 0; row < wellCount; ++row)
-            writeRowAsApplied(&bare, row, settings[back ? 0 : 1], (back ? first : second).at(row));
+        for (const CellChange &change : qAsConst(step.undoStep))
+            bare.setData(bare.index(change.row, change.column), back ? change.before : change.after);
+        checkAndShade(&bare, window->limits, &result, &list);
     }
 }
 
-// Notes when the plate's viewport has painted.
-class PaintWatch : public QObject
+// Notes when the window has painted and flushed its next frame: the
+// toolkit paints every changed widget of a window and flushes them in the
+// handling of the window's update request.
+class FrameWatch : public QObject
 {
 public:
-    explicit PaintWatch(QWidget *watched)
+    explicit FrameWatch(QWidget *watched)
         : QObject(watched)
     {
         watched->installEventFilter(this);
     }
 
-    // Processes events as the event loop would until the next paint is
-    // done; gives up after a second, so that a lost paint cannot hang the run.
-    void waitForPaint()
+    // Processes events as the event loop would until the next frame is
+    // out; gives up after a second, so that a lost frame cannot hang the run.
+    void waitForFrame()
     {
-        painted = false;
+        flushed = false;
         QElapsedTimer waited;
         waited.start();
-        while (!painted && waited.elapsed() < 1000)
+        while (!flushed && waited.elapsed() < 1000)
             QApplication::processEvents();
-        if (!painted)
-            std::fprintf(stderr, "no paint within a second\n");
+        if (!flushed)
+            std::fprintf(stderr, "no frame within a second\n");
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint)
+        if (event->type() != QEvent::UpdateRequest)
             return false;
-        // Let the paint happen first, then note it.
+        // Let the paint and the flush happen first, then note them.
         watched->removeEventFilter(this);
         QApplication::sendEvent(watched, event);
         watched->installEventFilter(this);
-        painted = true;
+        flushed = true;
         return true;
     }
 
 private:
-    bool painted = false;
+    bool flushed = false;
 };
 
-// What a user waits for, through the real window with events processed:
-// from the release of a rubber band over the whole plate, and from the
-// click of the apply button, until the plate has repainted.
-void BM_ReleaseToRepaint(benchmark::State &state)
+// A plate with few findings (setting A) or one finding in nearly every well
+// (setting A with a minimum volume no well reaches).
+void useFindings(bool many)
 {
+    PipettingLimits limits = PipettingLimits::defaults(window->plateView->plate->format());
+    limits.minimumVolume = many ? 1000 : 0.5;
+    window->setLimits(limits);
+    window->runChecks();
+}
+
+// What a user waits for, through the real window with events processed:
+// from the release of a rubber band over the whole plate until the frame.
+void BM_ReleaseToFrame(benchmark::State &state)
+{
+    usePlate(formatOf(state));
+    useFindings(state.range(1));
     QWidget *viewport = window->plateView->view->viewport();
-    PaintWatch watch(viewport);
-    const QPoint start = window->plateView->view->mapFromScene(QPointF(45, 45));
-    const QPoint end = window->plateView->view->mapFromScene(QPointF(50 * 12 + 50, 50 * 8 + 50));
+    FrameWatch watch(window);
+    const QRectF whole = window->plateView->plate->boundingRect();
+    const QPoint start = window->plateView->view->mapFromScene(QPointF(30, 30));
+    const QPoint end = window->plateView->view->mapFromScene(whole.bottomRight() - QPointF(2, 2));
     for (auto _ : state) {
         state.PauseTiming();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QApplication::processEvents();
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
         QMouseEvent move(QEvent::MouseMove, end, viewport->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
-        QApplication::processEvents();
+        watch.waitForFrame();
         state.ResumeTiming();
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
-        watch.waitForPaint();
+        watch.waitForFrame();
     }
+    useFindings(false);
 }
 
-void BM_ClickToRepaint(benchmark::State &state)
+// One move of a rubber band over the plate, alternately over all of it and
+// over its first half, until the frame.
+void BM_BandMoveToFrame(benchmark::State &state)
 {
+    usePlate(formatOf(state));
+    useFindings(state.range(1));
+    QWidget *viewport = window->plateView->view->viewport();
+    FrameWatch watch(window);
+    const QRectF whole = window->plateView->plate->boundingRect();
+    const QPoint start = window->plateView->view->mapFromScene(QPointF(30, 30));
+    const QPoint ends[2] = {window->plateView->view->mapFromScene(whole.bottomRight() - QPointF(2, 2)),
+                            window->plateView->view->mapFromScene(whole.center())};
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    int k = 0;
+    for (auto _ : state) {
+        const QPoint end = ends[++k % 2];
+        QMouseEvent move(QEvent::MouseMove, end, viewport->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        watch.waitForFrame();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ends[k % 2]);
+    useFindings(false);
+}
+
+void BM_ClickToFrame(benchmark::State &state)
+{
+    usePlate(formatOf(state));
+    useFindings(state.range(1));
     selectWholePlate();
-    PaintWatch watch(window->plateView->view->viewport());
+    FrameWatch watch(window);
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setForm(settings[++k % 2]);
+        watch.waitForFrame();
+        state.ResumeTiming();
+        QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+        watch.waitForFrame();
+    }
+    useFindings(false);
+}
+
+// A plate of a series per row, and an apply to its first row: the user's
+// usual step once a plate is full.
+void selectPlateRow(int plateRow)
+{
+    const PlateFormat format = window->plateView->plate->format();
+    QStringList names;
+    for (int column = 0; column < format.columns(); ++column)
+        names.append(wellName(plateRow, column));
+    window->plateView->selectWells(names);
+}
+
+void BM_ApplyRow(benchmark::State &state)
+{
+    const PlateFormat format = formatOf(state);
+    usePlate(format);
+    for (int plateRow = 0; plateRow < format.rows(); ++plateRow) {
+        Setting rowSetting = settings[0];
+        rowSetting.name = QStringLiteral("Row %1").arg(rowLetters(plateRow));
+        selectPlateRow(plateRow);
+        setForm(rowSetting);
+        window->dilutionDefiner->ui->applyButton->click();
+    }
+    selectPlateRow(0);
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
         setForm(settings[++k % 2]);
         state.ResumeTiming();
-        QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
-        watch.waitForPaint();
+        window->dilutionDefiner->ui->applyButton->click();
+    }
+    // The next size starts from its own full plate.
+    window->openFile(savedPlate(format, 0));
+}
+
+void BM_ApplyRowFloor(benchmark::State &state)
+{
+    const PlateFormat format = formatOf(state);
+    usePlate(format);
+    BareTable bare(format);
+    QListWidget list;
+    Converter converter;
+    FloorResult result;
+    for (int plateRow = 0; plateRow < format.rows(); ++plateRow) {
+        Setting rowSetting = settings[0];
+        rowSetting.name = QStringLiteral("Row %1").arg(rowLetters(plateRow));
+        const QList<double> series = seriesValues(exponentialMode, rowSetting.minVal, rowSetting.maxVal,
+                                                  format.columns());
+        for (int column = 0; column < format.columns(); ++column)
+            writeRowAsApplied(&bare, plateRow * format.columns() + column, rowSetting, series.at(column), &result);
+    }
+    int k = 0;
+    for (auto _ : state) {
+        const Setting &s = settings[++k % 2];
+        result.undoStep.clear();
+        const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, format.columns());
+        for (int column = 0; column < format.columns(); ++column)
+            writeRowAsApplied(&bare, column, s, series.at(column), &result);
+        checkAndShade(&bare, window->limits, &result, &list);
     }
 }
 
-// Files of many records, the last one for each well winning.
+// Files of many 96-well records, the last one for each well winning.
 QString manyRecords(int count)
 {
     const QString fileName = files->filePath(QStringLiteral("records%1.xml").arg(count));
     if (QFile::exists(fileName))
         return fileName;
-    QFile plate(savedPlate(0));
+    QFile plate(savedPlate(PlateFormat(), 0));
     plate.open(QFile::ReadOnly);
     const QList<QByteArray> lines = plate.readAll().split('\n');
     QByteArray body;
     for (int k = 0; k < count; ++k)
-        body += lines.at(2 + k % wellCount) + '\n';
+        body += lines.at(2 + k % 96) + '\n';
     QFile file(fileName);
     file.open(QFile::WriteOnly);
     file.write("<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n" + body + "</TessaroDoc>\n");
@@ -420,67 +616,60 @@ QString manyRecords(int count)
 
 void BM_LoadMany(benchmark::State &state)
 {
+    usePlate(PlateFormat());
     const QString fileName = manyRecords(int(state.range(0)));
     for (auto _ : state)
-        QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName));
+        window->openFile(fileName);
 }
 
 void BM_LoadManyFloor(benchmark::State &state)
 {
+    usePlate(PlateFormat());
     const QString fileName = manyRecords(int(state.range(0)));
-    QStandardItemModel bare(wellCount, PlateColumn::Count);
+    BareTable bare{PlateFormat()};
+    QListWidget list;
+    FloorResult result;
     const QStringList keys = experimentKeys(window->model->columnKeys);
-    for (auto _ : state)
-        loadIntoBareTable(fileName, &bare, keys);
-}
-
-// A plate of eight series, one per row, and an apply to its first row: the
-// user's usual step once a plate is full.
-void selectPlateRow(int plateRow)
-{
-    for (int w = 0; w < wellCount; ++w)
-        window->plateView->wells.at(w)->setSelected(w / plateColumns == plateRow);
-    window->plateView->getSearchString();
-}
-
-void BM_ApplyRow(benchmark::State &state)
-{
-    for (int plateRow = 0; plateRow < plateRows; ++plateRow) {
-        Setting rowSetting = settings[0];
-        rowSetting.name = QStringLiteral("Row %1").arg(QChar('A' + plateRow));
-        selectPlateRow(plateRow);
-        setForm(rowSetting);
-        window->dilutionDefiner->ui->applyButton->click();
+    for (auto _ : state) {
+        result.undoStep.clear();
+        loadIntoBareTable(fileName, &bare, PlateFormat(), keys, &result);
+        checkAndShade(&bare, window->limits, &result, &list);
     }
-    selectPlateRow(0);
-    applyInTurn(state);
 }
 
-void BM_ApplyRowFloor(benchmark::State &state)
+void sizes(benchmark::internal::Benchmark *benchmark)
 {
-    writeInTurn(state, plateColumns);
+    for (int wells : {96, 384, 1536})
+        benchmark->Arg(wells);
 }
 
-BENCHMARK(BM_Apply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ApplyFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Calculate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CalculateFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Recolour)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RecolourFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Select)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SelectFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoRedoFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReleaseToRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClickToRepaint)->Unit(benchmark::kMicrosecond);
+void sizesAndFindings(benchmark::internal::Benchmark *benchmark)
+{
+    for (int wells : {96, 384, 1536}) {
+        for (int many : {0, 1})
+            benchmark->Args({wells, many});
+    }
+}
+
+BENCHMARK(BM_Apply)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyFloor)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Load)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadFloor)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFloor)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Check)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckFloor)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Calculate)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateFloor)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedo)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoFloor)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyRow)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyRowFloor)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReleaseToFrame)->Apply(sizesAndFindings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandMoveToFrame)->Apply(sizesAndFindings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClickToFrame)->Apply(sizesAndFindings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMany)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadManyFloor)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ApplyRow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ApplyRowFloor)->Unit(benchmark::kMicrosecond);
 
 // Collects the medians and prints each action beside its floor.
 class TableReporter : public benchmark::BenchmarkReporter
@@ -491,6 +680,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
+            if (run.error_occurred)
+                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
             if (run.aggregate_name == "median") {
                 std::string name = run.run_name.function_name;
                 if (!run.run_name.args.empty())
@@ -502,35 +693,41 @@ public:
 
     void Finalize() override
     {
-        const char *actions[][3] = {{"Apply", "apply of the form", "2"},
-                                    {"Load", "load of a full-plate file", "2"},
-                                    {"Save", "save of a full plate", "2"},
-                                    {"Calculate", "pipetting calculation and text", "2"},
-                                    {"Recolour", "updateColors and one repaint", "-"},
-                                    {"Select", "a new selection, its filter and table", "2"},
-                                    {"UndoRedo", "undo or redo of a full-plate apply", "2"},
-                                    {"LoadMany/1000", "load of 1,000 records", "2"},
-                                    {"LoadMany/10000", "load of 10,000 records", "2"},
-                                    {"LoadMany/178000", "load of 178,000 records (50 MB)", "2"},
-                                    {"ApplyRow", "apply to one row of a plate of eight series", "2"}};
-        std::printf("| action (96 wells) | median | floor | ratio | goal |\n|---|---|---|---|---|\n");
+        const char *actions[][2] = {{"Apply", "apply of the form to every well"},
+                                    {"Load", "load of a full-plate file"},
+                                    {"Save", "save of a full plate"},
+                                    {"Check", "whole-plate check"},
+                                    {"Calculate", "pipetting calculation and text"},
+                                    {"UndoRedo", "undo or redo of a full-plate apply"},
+                                    {"ApplyRow", "apply to one row of a plate of a series per row"}};
+        std::printf("| action | wells | median | floor | ratio | goal |\n|---|---|---|---|---|---|\n");
         for (const auto &action : actions) {
-            std::string name = action[0];
-            std::string floorName = name;
-            const auto slash = name.find('/');
-            if (slash != std::string::npos)
-                floorName = name.substr(0, slash) + "Floor" + name.substr(slash);
-            else
-                floorName += "Floor";
-            const double time = medians["BM_" + name];
-            const double floor = medians["BM_" + floorName];
-            std::printf("| %s | %.0f us | %.0f us | %.2f | %s |\n", action[1], time, floor, time / floor,
-                        action[2][0] == '-' ? "-" : "at most 2");
+            for (const char *wells : {"96", "384", "1536"}) {
+                const std::string name = std::string("BM_") + action[0];
+                const double time = medians[name + "/" + wells];
+                const double floor = medians[name + "Floor/" + wells];
+                std::printf("| %s | %s | %.0f us | %.0f us | %.2f | at most 2 |\n", action[1], wells, time, floor,
+                            time / floor);
+            }
         }
-        std::printf("| release of a full-plate rubber band to repaint | %.1f ms | - | - | under 16 ms |\n",
-                    medians["BM_ReleaseToRepaint"] / 1000);
-        std::printf("| click of Apply to repaint | %.1f ms | - | - | under 16 ms |\n",
-                    medians["BM_ClickToRepaint"] / 1000);
+        for (const char *count : {"1000", "10000", "178000"}) {
+            const double time = medians[std::string("BM_LoadMany/") + count];
+            const double floor = medians[std::string("BM_LoadManyFloor/") + count];
+            std::printf("| load of %s records | 96 | %.0f us | %.0f us | %.2f | at most 2 |\n", count, time, floor,
+                        time / floor);
+        }
+        const char *waits[][2] = {{"ReleaseToFrame", "release of a whole-plate rubber band to the frame"},
+                                  {"BandMoveToFrame", "one rubber-band move to the frame"},
+                                  {"ClickToFrame", "click of Apply over every well to the frame"}};
+        for (const auto &wait : waits) {
+            for (const char *wells : {"96", "384", "1536"}) {
+                for (const char *many : {"0", "1"}) {
+                    const double time = medians[std::string("BM_") + wait[0] + "/" + wells + "/" + many];
+                    std::printf("| %s, %s findings | %s | %.1f ms | - | - | under 16 ms |\n", wait[1],
+                                many[0] == '1' ? "many" : "few", wells, time / 1000);
+                }
+            }
+        }
     }
 
 private:
@@ -541,10 +738,13 @@ private:
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(resources);
-    prepare();
+    window = new MainWindow;
+    window->resize(1600, 1000);
+    window->show();
+    QTest::qWaitForWindowExposed(window);
+    files = new QTemporaryDir;
 
     std::vector<char *> arguments(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=7";

@@ -1,6 +1,7 @@
 #include "core/bulkwrite.h"
 
 #include "core/model.h"
+#include "core/modqsortproxymodel.h"
 
 #include <QSortFilterProxyModel>
 
@@ -9,14 +10,24 @@ BulkWrite::BulkWrite(QSortFilterProxyModel *writtenProxy)
     , wasDynamic(writtenProxy->dynamicSortFilter())
     , recomputer(Model::of(writtenProxy->sourceModel()))
 {
-    proxy->setDynamicSortFilter(false);
+    // A plate table with a Model takes the writes quietly and announces
+    // them once, by role, so the proxy re-sorts and re-filters only if a
+    // sort or filter key was written. Any other table is kept from
+    // re-sorting cell by cell, and sorted once at the end.
     if (recomputer)
         recomputer->deferRecomputation();
+    else
+        proxy->setDynamicSortFilter(false);
+    if (auto *modifiable = qobject_cast<ModQSortProxyModel *>(proxy))
+        modifiable->beginBatch();
 }
 
 BulkWrite::~BulkWrite()
 {
     if (recomputer)
         recomputer->recomputeDeferred();
-    proxy->setDynamicSortFilter(wasDynamic);
+    else
+        proxy->setDynamicSortFilter(wasDynamic);
+    if (auto *modifiable = qobject_cast<ModQSortProxyModel *>(proxy))
+        modifiable->endBatch();
 }

@@ -6,10 +6,10 @@ class Model;
 class QSortFilterProxyModel;
 
 // While it lives, cells written through the proxy are not re-checked against
-// the filter and the order one by one, and each changed row of the plate
-// table is recomputed once when it ends, not once per cell; the order is
-// brought up to date then too. For writes that leave the well names alone,
-// which alone decide the filter.
+// the filter and the order one by one, each changed row of the plate table
+// is recomputed once when it ends, not once per cell, and the proxy reports
+// the writes once; the order is brought up to date then too. For writes
+// that leave the well names alone, which alone decide the filter.
 class BulkWrite
 {
 public:

@@ -48,21 +48,57 @@ bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value
         }
     }
     const bool accepted = QSortFilterProxyModel::setData(index, value, role);
-    emit modelModified();
+    announceModified();
     return accepted;
 }
 
 bool ModQSortProxyModel::setWellData(int well, int column, const QVariant &value, int role)
 {
-    return setData(mapFromSource(sourceModel()->index(well, column)), value, role);
+    // Straight into the plate table: the proxy would only map the cell there.
+    if (value.userType() == QMetaType::QString) {
+        const QString character = unwritableCharacter(value.toString());
+        if (!character.isEmpty()) {
+            emit writeRefused(tr("%1: the character %2 cannot be kept in an experiment file.")
+                                      .arg(headerData(column, Qt::Horizontal).toString(), character));
+            return false;
+        }
+    }
+    const bool accepted = sourceModel()->setData(sourceModel()->index(well, column), value, role);
+    announceModified();
+    return accepted;
+}
+
+void ModQSortProxyModel::beginBatch()
+{
+    ++batchDepth;
+}
+
+void ModQSortProxyModel::endBatch()
+{
+    if (--batchDepth == 0 && modifiedInBatch) {
+        modifiedInBatch = false;
+        emit modelModified();
+    }
+}
+
+void ModQSortProxyModel::announceModified()
+{
+    if (batchDepth > 0)
+        modifiedInBatch = true;
+    else
+        emit modelModified();
 }
 
 bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const QRegExp pattern = filterRegExp();
     const PlateFormat format = plateFormatOf(sourceModel());
-    if (pattern.pattern() != namedPattern || format != namedFormat) {
-        namedPattern = pattern.pattern();
+    // The pattern is read once for all rows: the same text shares its
+    // characters with the one read, and a selection's can be long.
+    const QString text = pattern.pattern();
+    const bool samePattern = text.constData() == namedPattern.constData() || text == namedPattern;
+    if (!samePattern || format != namedFormat) {
+        namedPattern = text;
         namedFormat = format;
         namedWells.clear();
         // Well names hold no character a pattern treats specially, and none
@@ -95,6 +131,10 @@ bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sour
 
 bool ModQSortProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
+    // The plate table keeps its wells in plate order.
+    if (left.column() == PlateColumn::Well && right.column() == PlateColumn::Well
+        && qobject_cast<const PlateTable *>(left.model()))
+        return left.row() < right.row();
     if (left.column() == PlateColumn::Well && right.column() == PlateColumn::Well)
         return plateOrderLess(left.data().toString(), right.data().toString());
     return QSortFilterProxyModel::lessThan(left, right);

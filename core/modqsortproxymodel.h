@@ -23,6 +23,9 @@ public:
     // Writes a cell of the well in this row of the plate table, wherever the
     // well stands in the table's current order.
     bool setWellData(int well, int column, const QVariant &value, int role = Qt::EditRole);
+    // A batch of writes is reported by one modelModified() at its end.
+    void beginBatch();
+    void endBatch();
     // the notes by cell of the plate table: (well row, column) to text
     void setCellNotes(const QHash<QPair<int, int>, QString> &notes);
 
@@ -45,7 +48,12 @@ public:
     double molarMass = 1000.0;
 
 private:
+    // reports a write now, or at the end of the batch it belongs to
+    void announceModified();
+
     QHash<QPair<int, int>, QString> cellNotes;
+    int batchDepth = 0;
+    bool modifiedInBatch = false;
     // the last pattern read as well names on a plate of this size, and
     // whether each well is in it (empty when the pattern is not a list of
     // well names)

@@ -98,7 +98,14 @@ public:
     {
         if (!well.isEmpty())
             return seriesPrefix + well;
-        return seriesPrefix + tr("mixing tube (%1)").arg(wells.join(QStringLiteral(", ")));
+        // A series across a large plate is named by its ends: a line of a
+        // thousand names tells the user nothing more.
+        const QString named = wells.size() <= 12
+                ? wells.join(QStringLiteral(", "))
+                : tr("%1, %2, %3 ... %4, %5 wells")
+                          .arg(wells.at(0), wells.at(1), wells.at(2), wells.last())
+                          .arg(wells.size());
+        return seriesPrefix + tr("mixing tube (%1)").arg(named);
     }
 
     const Series &series;

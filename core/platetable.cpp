@@ -31,15 +31,10 @@ bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int ro
         return QStandardItemModel::setData(index, value, role);
     if (!QStandardItemModel::setData(index, value, role))
         return false;
-    if (bottom < top) {
-        top = bottom = index.row();
-        left = right = index.column();
-    } else {
-        top = qMin(top, index.row());
-        bottom = qMax(bottom, index.row());
-        left = qMin(left, index.column());
-        right = qMax(right, index.column());
-    }
+    const bool shown = role == Qt::EditRole || role == Qt::DisplayRole;
+    (shown ? valueCells : roleCells).add(index);
+    if (!shown && !writtenRoles.contains(role))
+        writtenRoles.append(role);
     if (writtenRows.size() <= index.row())
         writtenRows.resize(rowCount());
     writtenRows[index.row()] = true;
@@ -51,8 +46,9 @@ void PlateTable::beginQuietWrites()
     if (quietDepth++ > 0)
         return;
     signalsWereBlocked = blockSignals(true);
-    top = 0;
-    bottom = -1;
+    valueCells = WrittenCells();
+    roleCells = WrittenCells();
+    writtenRoles.clear();
     writtenRows.fill(false, rowCount());
 }
 
@@ -71,10 +67,29 @@ bool PlateTable::endQuietWrites()
     if (--quietDepth > 0)
         return false;
     blockSignals(signalsWereBlocked);
-    if (bottom >= top && !signalsWereBlocked)
-        emit dataChanged(index(top, left), index(bottom, right));
+    // By role, so that a view sorted or filtered by what a cell shows is
+    // not re-sorted for a role it does not read.
+    if (!valueCells.isEmpty() && !signalsWereBlocked)
+        emit dataChanged(index(valueCells.top, valueCells.left), index(valueCells.bottom, valueCells.right),
+                         {Qt::DisplayRole, Qt::EditRole});
+    if (!roleCells.isEmpty() && !signalsWereBlocked)
+        emit dataChanged(index(roleCells.top, roleCells.left), index(roleCells.bottom, roleCells.right),
+                         writtenRoles);
     writtenRows.clear();
     return true;
+}
+
+void PlateTable::WrittenCells::add(const QModelIndex &cell)
+{
+    if (isEmpty()) {
+        top = bottom = cell.row();
+        left = right = cell.column();
+        return;
+    }
+    top = qMin(top, cell.row());
+    bottom = qMax(bottom, cell.row());
+    left = qMin(left, cell.column());
+    right = qMax(right, cell.column());
 }
 
 PlateFormat plateFormatOf(const QAbstractItemModel *table)

@@ -7,7 +7,8 @@
 // The plate table: a standard item model that can also take a batch of
 // writes quietly. While quiet, a write changes its cell without telling the
 // views and listeners one cell at a time; the batch's end tells them once,
-// with one dataChanged over every cell written, and names the rows written.
+// with a dataChanged over the cells written for what they show and one over
+// those written in other roles, and names the rows written.
 class PlateTable : public QStandardItemModel
 {
     Q_OBJECT
@@ -33,8 +34,18 @@ private:
     PlateFormat plateFormat;
     int quietDepth = 0;
     bool signalsWereBlocked = false;
-    // the rectangle of the cells written while quiet, and their rows
-    int top = 0, bottom = -1, left = 0, right = -1;
+    // the rectangle of the cells written while quiet
+    struct WrittenCells
+    {
+        int top = 0, bottom = -1, left = 0, right = -1;
+        bool isEmpty() const { return bottom < top; }
+        void add(const QModelIndex &cell);
+    };
+    // what the cells show, and their other roles (such as the molar mass),
+    // each with the rows written
+    WrittenCells valueCells;
+    WrittenCells roleCells;
+    QVector<int> writtenRoles;
     QVector<bool> writtenRows;
 };
 

@@ -17,32 +17,35 @@ QString wellName(int row, int column)
 
 bool parseWellName(const QString &name, int *row, int *column)
 {
-    int letters = 0;
-    while (letters < name.size() && letters < 3 && name.at(letters) >= QLatin1Char('A')
-           && name.at(letters) <= QLatin1Char('Z'))
-        ++letters;
-    if (letters == 0 || letters > 2)
+    // Checked character by character: this runs for every row a view
+    // filters or sorts, so it makes no text of its own.
+    const int size = name.size();
+    const QChar *c = name.constData();
+    auto letter = [](QChar ch) { return ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'); };
+    auto digit = [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); };
+    if (size < 2 || !letter(c[0]))
         return false;
-    int parsedRow = name.at(letters - 1).unicode() - 'A';
-    if (letters == 2) {
-        if (name.at(0) != QLatin1Char('A'))
+    int at = 1;
+    int parsedRow = c[0].unicode() - 'A';
+    if (letter(c[1])) {
+        // two letters: AA to AF
+        if (c[0] != QLatin1Char('A'))
             return false;
-        parsedRow += 26;
+        parsedRow = 26 + c[1].unicode() - 'A';
+        at = 2;
     }
-    bool ok = false;
-    QStringRef digits = name.midRef(letters);
-    if (digits.startsWith(QLatin1Char('_')))
-        digits = digits.mid(1);
-    // Only ASCII digits: a sign, a blank or another script's digit names no well.
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    const int number = digits.toInt(&ok);
-    if (!ok || number < 1 || number > largestPlateColumns || parsedRow >= largestPlateRows)
+    int number = 0;
+    const int rest = size - at;
+    if (rest == 1 && digit(c[at]) && c[at] != QLatin1Char('0')) {
+        number = c[at].unicode() - '0';
+    } else if (rest == 3 && c[at] == QLatin1Char('_') && digit(c[at + 1]) && c[at + 1] != QLatin1Char('0')
+               && digit(c[at + 2])) {
+        // exactly as the plate spells it: "A_10", never "A10", "A_9" or "A01"
+        number = (c[at + 1].unicode() - '0') * 10 + c[at + 2].unicode() - '0';
+    } else {
         return false;
-    // Exactly as the plate spells it: "A_10", never "A10", "A_9" or "A01".
-    if (wellName(parsedRow, number - 1) != name)
+    }
+    if (number > largestPlateColumns || parsedRow >= largestPlateRows)
         return false;
     *row = parsedRow;
     *column = number - 1;

@@ -1,8 +1,12 @@
 #include "plate/plateitem.h"
 
+#include "core/shading.h"
 #include "core/wellnames.h"
 
+#include <QFontInfo>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
@@ -11,6 +15,8 @@ namespace {
 
 // a well and a gap of 10
 constexpr double pitch = wellSize + 10;
+// how far a well's outline reaches beyond its square
+constexpr double lookMargin = 2;
 
 } // namespace
 
@@ -139,6 +145,9 @@ void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
         if (rowLabelRect(row).intersects(exposed))
             painter->drawText(rowLabelRect(row), Qt::AlignCenter, rowLetters(row));
     }
+    // Two digits must fit above a well, however large the rows' letters.
+    font.setPixelSize(qMin(QFontInfo(font).pixelSize(), 24));
+    painter->setFont(font);
     for (int column = 0; column < plateFormat.columns(); ++column) {
         if (columnLabelRect(column).intersects(exposed))
             painter->drawText(columnLabelRect(column), Qt::AlignCenter, QString::number(column + 1));
@@ -150,13 +159,52 @@ void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
     const int firstColumn = qMax(0, int((exposed.left() - margin()) / pitch));
     const int lastColumn = qMin(plateFormat.columns() - 1, int((exposed.right() - margin()) / pitch));
     const bool labels = showsLabels();
+    // A 96-well plate and smaller is painted well by well; the wells of
+    // larger plates are few looks repeated, each painted once at the size
+    // shown and then copied.
+    const bool copied = plateFormat.wellCount() > 96;
+    const QTransform toDevice = painter->deviceTransform();
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const int well = row * plateFormat.columns() + column;
+            if (copied) {
+                const QPixmap look = lookPixmap(looks.at(well), labels, toDevice.m11());
+                const QPointF corner = toDevice.map(wellRect(well).topLeft() - QPointF(lookMargin, lookMargin));
+                painter->save();
+                painter->resetTransform();
+                painter->drawPixmap(corner.toPoint(), look);
+                painter->restore();
+                continue;
+            }
             painter->save();
             painter->translate(wellRect(well).topLeft());
             looks.at(well).paint(painter, labels);
             painter->restore();
         }
     }
+}
+
+QPixmap PlateItem::lookPixmap(const WellLook &look, bool withLabel, double scale)
+{
+    const QString key = QStringLiteral("tessaro-well/%1/%2%3%4/%5/%6")
+                                .arg(shadingRed(look.fillLevel))
+                                .arg(int(look.selected))
+                                .arg(int(look.findingMark))
+                                .arg(int(look.focusMark))
+                                .arg(scale, 0, 'g', 6)
+                                .arg(withLabel ? look.wellLabel : QString());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    const int side = int(std::ceil((wellSize + 2 * lookMargin) * scale));
+    pixmap = QPixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.translate(lookMargin, lookMargin);
+    look.paint(&painter, withLabel);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }

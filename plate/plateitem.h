@@ -4,6 +4,7 @@
 #include "plate/welllook.h"
 
 #include <QGraphicsItem>
+#include <QPixmap>
 #include <QVector>
 
 // The whole drawn plate as one item: the row letters, the column numbers
@@ -41,6 +42,8 @@ public:
     bool showsLabels() const;
 
 private:
+    // a well's look painted at this scale, made once and then kept
+    static QPixmap lookPixmap(const WellLook &look, bool withLabel, double scale);
     // the distance from one well to the next, and the room left of and above
     // the wells for the labels, which grow with the plate so that they stay
     // readable once it is drawn to fit

@@ -278,14 +278,18 @@ void PlateView::moveFocusMark(int well)
 
 void PlateView::updateColors()
 {
-    const QAbstractItemModel *table = proxyModel->sourceModel();
+    updateColors(seriesRows(proxyModel->sourceModel()));
+}
+
+void PlateView::updateColors(const QList<SeriesRow> &rows)
+{
     // The table keeps its rows in plate order, so row r is drawn by well r.
-    const int count = std::min(table->rowCount(), plate->format().wellCount());
-    const QList<double> levels = fillLevels(seriesRows(table));
+    const int count = std::min(int(rows.size()), plate->format().wellCount());
+    const QList<double> levels = fillLevels(rows);
     for (int r = 0; r < count; ++r) {
         WellLook look = plate->look(r);
         look.fillLevel = levels.at(r);
-        look.wellLabel = table->index(r, PlateColumn::DilutionName).data(Qt::DisplayRole).toString();
+        look.wellLabel = rows.at(r).dilutionName;
         plate->setLook(r, look);
     }
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class PlateItem;
+struct SeriesRow;
 class QGraphicsScene;
 class QSortFilterProxyModel;
 class QKeyEvent;
@@ -40,6 +41,8 @@ public slots:
     // selects exactly these wells, as a rubber band over them would
     void selectWells(const QStringList &names);
     void updateColors();
+    // shades and labels the wells from these rows of the plate table, in its order
+    void updateColors(const QList<SeriesRow> &rows);
     // marks the wells that have notes (what cannot be pipetted), by row of
     // the plate table; the notes end the wells' tool tips
     void setWellNotes(const QHash<int, QStringList> &notes);

@@ -1,17 +1,22 @@
 // Walks the road of a typical use in the real window on a real display and
 // writes what the screen shows at start-up, after the calculation, with a
 // stock too weak for its series, with three compounds in triplicate, and in
-// a window the size of a laptop screen.
+// a window the size of a laptop screen, and plates of 384 and 1536 wells.
 
 #include "app/mainwindow.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "plate/plateview.h"
+#include "plate/viewevents.h"
+#include "core/plateformat.h"
+#include "modalboxes.h"
 #include "plateharness.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,9 +88,37 @@ int main(int argc, char *argv[])
     if (!shoot(out.filePath("triplicates.png")))
         return 1;
 
+    const QList<int> dockWidths = {window.dilutionDock->width(), window.tableDock->width()};
     window.setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
     QTest::qWait(300);
-    return QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1366, 768).save(out.filePath("laptop.png"), "PNG")
-            ? 0
-            : 1;
+    if (!QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1366, 768).save(out.filePath("laptop.png"), "PNG"))
+        return 1;
+
+    // The larger plates, each filled whole with one series down its
+    // columns, a concentration a column, a replicate in every row.
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window.resizeDocks({window.dilutionDock, window.tableDock}, dockWidths, Qt::Horizontal);
+    const QList<QPair<PlateFormat, QString>> sizes = {{PlateFormat(16, 24), "plate-384.png"},
+                                                      {PlateFormat(32, 48), "plate-1536.png"}};
+    for (const auto &size : sizes) {
+        const PlateFormat format = size.first;
+        ModalBoxes boxes;
+        boxes.answerBoxes({"Discard"});
+        boxes.answerChoices({format.description()});
+        window.newSizeAct->trigger();
+        QTest::keyClick(window.plateView->view, Qt::Key_A, Qt::ControlModifier);
+        PlateHarness::typeInto(form->replicatesSpinBox, QString::number(format.rows()));
+        form->fillOrderComboBox->setCurrentIndex(1);
+        PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+        entry.dilution = entry.sample = QStringLiteral("Screen");
+        entry.maxVal = QString::number(format.columns() * 10);
+        entry.minVal = QStringLiteral("10");
+        entry.volume = format.wellCount() == 384 ? QStringLiteral("50") : QStringLiteral("8");
+        PlateHarness::fillForm(form, entry);
+        QTest::mouseClick(form->applyButton, Qt::LeftButton);
+        QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+        if (!shoot(out.filePath(size.second)))
+            return 1;
+    }
+    return 0;
 }

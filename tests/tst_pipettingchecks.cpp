@@ -166,6 +166,15 @@ void PipettingChecksTest::findings_data()
         << QStringList{"d, mixing tube (A1, A2, A3, A4, A5): 1500.5 ul mixed is above the mixing-tube capacity of "
                        "1500 ul"};
 
+    // Thirteen wells of 120 ul: 1560 ul mixed, the series named by its ends.
+    PlateSeries long13;
+    for (int k = 0; k < 13; ++k)
+        long13.wells.append("10:120");
+    QTest::newRow("a long series named by its ends")
+        << long13
+        << QStringList{"d, mixing tube (A1, A2, A3 ... B1, 13 wells): 1560 ul mixed is above the mixing-tube "
+                       "capacity of 1500 ul"};
+
     // 0.4 ul of stock would be all of the mix: diluted, it would not fit.
     PlateSeries undilutable;
     undilutable.wells = QStringList{"1000:0.4"};
