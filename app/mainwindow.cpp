@@ -8,6 +8,7 @@
 #include "core/converter.h"
 #include "core/diagnostics.h"
 #include "core/experimentfile.h"
+#include "core/findingsmodel.h"
 #include "core/exports.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
@@ -33,7 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -288,8 +289,10 @@ void MainWindow::createDocks()
     // wells of its series.
     auto *findingsDock = new QDockWidget(tr("Findings"), this);
     findingsDock->setObjectName(QStringLiteral("findingsDock"));
-    findingsList = new QListWidget;
+    findingsList = new QListView;
     findingsList->setObjectName(QStringLiteral("findingsList"));
+    findingsList->setModel(new FindingsModel(findingsList));
+    findingsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every finding is a line: none is laid out just to learn its height.
     findingsList->setUniformItemSizes(true);
     findingsDock->setWidget(findingsList);
@@ -298,8 +301,8 @@ void MainWindow::createDocks()
     addDockWidget(Qt::BottomDockWidgetArea, findingsDock);
     resizeDocks({findingsDock}, {findingsList->fontMetrics().lineSpacing() * 5}, Qt::Vertical);
     viewMenu->addAction(findingsDock->toggleViewAction());
-    connect(findingsList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        plateView->selectWells(item->data(Qt::UserRole).toStringList());
+    connect(findingsList, &QListView::clicked, this, [this](const QModelIndex &finding) {
+        plateView->selectWells(finding.data(Qt::UserRole).toStringList());
     });
 }
 
@@ -307,7 +310,7 @@ void MainWindow::connectComponents()
 {
     // The plate is shaded from the rows the checks read too, read once.
     connect(dilutionDefiner->ui->applyButton, &QPushButton::clicked, this,
-            [this] { plateView->updateColors(plateSeriesRows()); });
+            [this] { plateView->updateColors(plateSeriesRows(), plateSeries()); });
     connect(dilutionDefiner->ui->calculateButton, SIGNAL(clicked()),
             selectionWidget, SLOT(calculatePipetingProcedure()));
     connect(dilutionDefiner, &DilutionDefiner::fillLayoutChosen, selectionWidget, &SelectionWidget::setFillLayout);
@@ -370,7 +373,7 @@ void MainWindow::newLetter()
     for (int row = 0; row < plate->rowCount(); ++row)
         plate->setData(plate->index(row, PlateColumn::Well), QVariant(), molarMassRole);
     loadNotice->clear();
-    plateView->updateColors(plateSeriesRows());
+    plateView->updateColors(plateSeriesRows(), plateSeries());
     plateView->getSearchString();
     setCurrentFile(QString());
     recordStep(tr("New Plate"));
@@ -522,7 +525,7 @@ bool MainWindow::readFile(const QString &fileName)
                         : skipped == 1 ? tr("1 record of the file named no well of the plate and was skipped.")
                                        : tr("%1 records of the file named no well of the plate and were skipped.")
                                                  .arg(skipped));
-    plateView->updateColors(plateSeriesRows());
+    plateView->updateColors(plateSeriesRows(), plateSeries());
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.
     plateView->getSearchString();
@@ -591,7 +594,7 @@ void MainWindow::recordStep(const QString &text)
         committedFile = file;
         setCurrentFile(file);
         markProcedureOutOfDate();
-        plateView->updateColors(plateSeriesRows());
+        plateView->updateColors(plateSeriesRows(), plateSeries());
         plateView->getSearchString();
         runChecks();
     }));
@@ -599,7 +602,7 @@ void MainWindow::recordStep(const QString &text)
 
 void MainWindow::runChecks()
 {
-    findings = plateChecks.check(plateSeriesRows(), limits);
+    findings = plateChecks.check(plateSeries(), limits);
     const PlateFormat format = plateFormatOf(plateTable());
     QHash<QPair<int, int>, QString> cellNotes;
     QHash<int, QStringList> wellNotes;
@@ -632,42 +635,28 @@ void MainWindow::refreshFindings()
     QSet<QString> shown;
     for (int row = 0; row < table->rowCount(); ++row)
         shown.insert(table->index(row, PlateColumn::Well).data().toString());
-    QList<const Finding *> problems;
+    QList<Finding> problems;
     for (const Finding &finding : qAsConst(findings)) {
         const bool ofShownWell = shown.contains(finding.well);
         const bool ofShownSeries = finding.well.isEmpty()
                 && std::any_of(finding.seriesWells.cbegin(), finding.seriesWells.cend(),
                                [&shown](const QString &well) { return shown.contains(well); });
         if (wholePlate || ofShownWell || ofShownSeries)
-            problems.append(&finding);
+            problems.append(finding);
     }
 
-    // Rebuilt only when it lists something else: a new selection of the
-    // same series lists the same findings.
-    bool same = findingsList->count() == problems.size();
-    for (int k = 0; same && k < problems.size(); ++k) {
-        const QListWidgetItem *item = findingsList->item(k);
-        same = item->text() == problems.at(k)->text
-                && item->data(Qt::UserRole).toStringList() == problems.at(k)->seriesWells;
-    }
-    if (!same) {
-        findingsList->clear();
-        for (const Finding *finding : qAsConst(problems)) {
-            auto *item = new QListWidgetItem(finding->text, findingsList);
-            item->setData(Qt::UserRole, finding->seriesWells);
-        }
-    }
+    static_cast<FindingsModel *>(findingsList->model())->setFindings(problems);
     const QList<SeriesRow> rows = seriesRowsShown();
     const bool anySeries =
             std::any_of(rows.cbegin(), rows.cend(), [](const SeriesRow &row) { return row.holdsSeries(); });
     if (problems.isEmpty())
         checkSummary = anySeries ? tr("All volumes can be pipetted") : QString();
     else if (problems.size() == 1)
-        checkSummary = tr("1 problem: %1").arg(problems.first()->text);
+        checkSummary = tr("1 problem: %1").arg(problems.first().text);
     else
         checkSummary = tr("%1 problems: %2 (and %3 more under Findings)")
                                .arg(problems.size())
-                               .arg(problems.first()->text)
+                               .arg(problems.first().text)
                                .arg(problems.size() - 1);
 }
 
@@ -694,9 +683,16 @@ const QList<SeriesRow> &MainWindow::plateSeriesRows() const
 {
     if (plateRowsStale) {
         plateRows = seriesRows(plateTable());
+        plateSeriesFound = findSeries(plateRows);
         plateRowsStale = false;
     }
     return plateRows;
+}
+
+const QList<Series> &MainWindow::plateSeries() const
+{
+    plateSeriesRows();
+    return plateSeriesFound;
 }
 
 void MainWindow::markProcedureOutOfDate()

@@ -15,7 +15,7 @@ class QAbstractItemModel;
 class QAction;
 class QDockWidget;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMenu;
 class QMimeData;
 class QPlainTextEdit;
@@ -77,7 +77,7 @@ public:
     SelectionWidget *selectionWidget = nullptr;
     QPlainTextEdit *textEdit = nullptr;
     QLabel *staleNotice = nullptr;
-    QListWidget *findingsList = nullptr;
+    QListView *findingsList = nullptr;
     DilutionDefiner *dilutionDefiner = nullptr;
     PlateView *plateView = nullptr;
     QDockWidget *tableDock = nullptr;
@@ -129,6 +129,7 @@ public:
     PlateChecks plateChecks;
     // the plate's rows as last read, and whether the table changed since
     mutable QList<SeriesRow> plateRows;
+    mutable QList<Series> plateSeriesFound;
     mutable bool plateRowsStale = true;
 
 private:
@@ -158,8 +159,10 @@ private:
     void refreshFindings();
     // the rows the table shows (the whole plate when it shows none), in plate order
     QList<SeriesRow> seriesRowsShown() const;
-    // every row of the plate, read once after each change of the plate table
+    // every row of the plate and the series in them, read once after each
+    // change of the plate table
     const QList<SeriesRow> &plateSeriesRows() const;
+    const QList<Series> &plateSeries() const;
     // the procedure on show no longer belongs to the plate or the selection
     void markProcedureOutOfDate();
     // the report of the wells the table shows (the whole plate when it

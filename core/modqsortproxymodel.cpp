@@ -89,44 +89,56 @@ void ModQSortProxyModel::announceModified()
         emit modelModified();
 }
 
-bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+void ModQSortProxyModel::setFilterRegExp(const QRegExp &pattern)
 {
-    const QRegExp pattern = filterRegExp();
+    // Well names hold no character a pattern treats specially, and none is
+    // part of another, so such a pattern accepts exactly these wells.
     const PlateFormat format = plateFormatOf(sourceModel());
-    // The pattern is read once for all rows: the same text shares its
-    // characters with the one read, and a selection's can be long.
-    const QString text = pattern.pattern();
-    const bool samePattern = text.constData() == namedPattern.constData() || text == namedPattern;
-    if (!samePattern || format != namedFormat) {
-        namedPattern = text;
-        namedFormat = format;
-        namedWells.clear();
-        // Well names hold no character a pattern treats specially, and none
-        // is part of another, so such a pattern accepts exactly these rows.
-        const bool plain = pattern.patternSyntax() == QRegExp::RegExp
-                || pattern.patternSyntax() == QRegExp::RegExp2;
-        const QStringList names = namedPattern.split(QLatin1Char('|'));
-        if (plain && pattern.caseSensitivity() == Qt::CaseSensitive) {
-            QVector<bool> wells(format.wellCount(), false);
-            bool allNames = true;
-            for (const QString &name : names) {
-                const int well = format.wellIndex(name);
-                allNames = allNames && well >= 0;
-                if (well >= 0)
-                    wells[well] = true;
+    QVector<bool> wells;
+    const bool plain = pattern.patternSyntax() == QRegExp::RegExp || pattern.patternSyntax() == QRegExp::RegExp2;
+    if (plain && pattern.caseSensitivity() == Qt::CaseSensitive) {
+        wells.fill(false, format.wellCount());
+        for (const QString &name : pattern.pattern().split(QLatin1Char('|'))) {
+            const int well = format.wellIndex(name);
+            if (well < 0) {
+                wells.clear();
+                break;
             }
-            if (allNames)
-                namedWells = wells;
+            wells[well] = true;
         }
     }
+    namedWells = wells;
+    namedFormat = format;
+    if (namedWells.isEmpty()) {
+        QSortFilterProxyModel::setFilterRegExp(pattern);
+        keepsPattern = true;
+        return;
+    }
+    // A selection's pattern is long: it is neither compiled nor kept, and
+    // every row is looked up in the set of wells instead.
+    if (keepsPattern) {
+        QSortFilterProxyModel::setFilterRegExp(QRegExp());
+        keepsPattern = false;
+    }
+    invalidateFilter();
+}
+
+void ModQSortProxyModel::setFilterRegExp(const QString &pattern)
+{
+    setFilterRegExp(QRegExp(pattern, filterCaseSensitivity(), QRegExp::RegExp));
+}
+
+bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
     if (namedWells.isEmpty() || filterKeyColumn() < 0)
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    // The wells were named on a plate of another size: none of them is shown.
+    const PlateFormat format = plateFormatOf(sourceModel());
+    if (format != namedFormat)
+        return false;
     const QString key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent).data(filterRole()).toString();
     const int well = format.wellIndex(key);
-    // A row that holds no well name is matched against the pattern as usual.
-    if (well < 0 || well >= namedWells.size())
-        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    return namedWells.at(well);
+    return well >= 0 && namedWells.at(well);
 }
 
 bool ModQSortProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -29,10 +29,14 @@ public:
     // the notes by cell of the plate table: (well row, column) to text
     void setCellNotes(const QHash<QPair<int, int>, QString> &notes);
 
+    // Every filter of the table is set here. A pattern made only of well
+    // names joined by "|" accepts exactly the rows of those wells: they are
+    // looked up in a set of wells instead of matching the pattern against
+    // every row. Any other pattern is matched as usual.
+    void setFilterRegExp(const QRegExp &pattern);
+    void setFilterRegExp(const QString &pattern);
+
 protected:
-    // A pattern made only of well names joined by "|" accepts exactly the
-    // rows of those wells: they are looked up by name instead of matching
-    // the pattern against every row. Any other pattern is matched as usual.
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     // Wells sort in plate order, which is not text order once rows have two letters.
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
@@ -54,10 +58,10 @@ private:
     QHash<QPair<int, int>, QString> cellNotes;
     int batchDepth = 0;
     bool modifiedInBatch = false;
-    // the last pattern read as well names on a plate of this size, and
-    // whether each well is in it (empty when the pattern is not a list of
-    // well names)
-    mutable QString namedPattern;
-    mutable PlateFormat namedFormat;
-    mutable QVector<bool> namedWells;
+    // the wells the filter names, on a plate of this size (empty when the
+    // pattern is not a list of well names), and whether the base keeps a
+    // pattern to match
+    PlateFormat namedFormat;
+    QVector<bool> namedWells;
+    bool keepsPattern = true;
 };

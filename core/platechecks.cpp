@@ -25,10 +25,15 @@ bool sameRows(const QList<SeriesRow> &a, const QList<SeriesRow> &b)
 
 QList<Finding> PlateChecks::check(const QList<SeriesRow> &rows, const PipettingLimits &limits)
 {
+    return check(findSeries(rows), limits);
+}
+
+QList<Finding> PlateChecks::check(const QList<Series> &found, const PipettingLimits &limits)
+{
     const bool sameLimits = limits == checkedLimits;
     QList<CheckedSeries> now;
     QList<Finding> findings;
-    for (const Series &members : findSeries(rows)) {
+    for (const Series &members : found) {
         auto before = std::find_if(checked.cbegin(), checked.cend(), [&members](const CheckedSeries &series) {
             return sameRows(series.rows, members.rows);
         });

@@ -10,6 +10,8 @@ class PlateChecks
 {
 public:
     QList<Finding> check(const QList<SeriesRow> &rows, const PipettingLimits &limits);
+    // the same, for the series found in a plate's rows already
+    QList<Finding> check(const QList<Series> &found, const PipettingLimits &limits);
 
 private:
     struct CheckedSeries

@@ -17,8 +17,13 @@ int shadingRed(double level)
 
 QList<double> fillLevels(const QList<SeriesRow> &rows)
 {
+    return fillLevels(rows, findSeries(rows));
+}
+
+QList<double> fillLevels(const QList<SeriesRow> &rows, const QList<Series> &found)
+{
     QHash<QString, double> levelOfWell;
-    for (const Series &series : findSeries(rows)) {
+    for (const Series &series : found) {
         // Never below a small positive floor, so that a series of blanks
         // stays white rather than dividing by 0.
         double highest = 0.01;

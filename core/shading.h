@@ -14,3 +14,5 @@ int shadingRed(double level);
 // of its own series, so that series of other strengths or units never
 // shade each other. Rows of no series are at 0.
 QList<double> fillLevels(const QList<SeriesRow> &rows);
+// the same, for rows whose series were found already
+QList<double> fillLevels(const QList<SeriesRow> &rows, const QList<Series> &found);

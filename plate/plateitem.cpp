@@ -6,7 +6,6 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
@@ -186,18 +185,19 @@ void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
 
 QPixmap PlateItem::lookPixmap(const WellLook &look, bool withLabel, double scale)
 {
-    const QString key = QStringLiteral("tessaro-well/%1/%2%3%4/%5/%6")
-                                .arg(shadingRed(look.fillLevel))
-                                .arg(int(look.selected))
-                                .arg(int(look.findingMark))
-                                .arg(int(look.focusMark))
-                                .arg(scale, 0, 'g', 6)
-                                .arg(withLabel ? look.wellLabel : QString());
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
+    // Made anew for another scale, and never more than a few thousand looks.
+    if (scale != cachedScale || cachedLooks.size() > 4096) {
+        cachedLooks.clear();
+        cachedScale = scale;
+    }
+    const quint32 shape = quint32(shadingRed(look.fillLevel)) | quint32(look.selected) << 8
+            | quint32(look.findingMark) << 9 | quint32(look.focusMark) << 10;
+    const LookKey key{shape, withLabel ? look.wellLabel : QString()};
+    const auto found = cachedLooks.constFind(key);
+    if (found != cachedLooks.cend())
+        return *found;
     const int side = int(std::ceil((wellSize + 2 * lookMargin) * scale));
-    pixmap = QPixmap(side, side);
+    QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -205,6 +205,6 @@ QPixmap PlateItem::lookPixmap(const WellLook &look, bool withLabel, double scale
     painter.translate(lookMargin, lookMargin);
     look.paint(&painter, withLabel);
     painter.end();
-    QPixmapCache::insert(key, pixmap);
+    cachedLooks.insert(key, pixmap);
     return pixmap;
 }

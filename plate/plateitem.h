@@ -4,6 +4,7 @@
 #include "plate/welllook.h"
 
 #include <QGraphicsItem>
+#include <QHash>
 #include <QPixmap>
 #include <QVector>
 
@@ -43,7 +44,7 @@ public:
 
 private:
     // a well's look painted at this scale, made once and then kept
-    static QPixmap lookPixmap(const WellLook &look, bool withLabel, double scale);
+    QPixmap lookPixmap(const WellLook &look, bool withLabel, double scale);
     // the distance from one well to the next, and the room left of and above
     // the wells for the labels, which grow with the plate so that they stay
     // readable once it is drawn to fit
@@ -52,4 +53,8 @@ private:
 
     PlateFormat plateFormat;
     QVector<WellLook> looks;
+    // the looks painted so far, by shading, marks and label, at one scale
+    using LookKey = QPair<quint32, QString>;
+    QHash<LookKey, QPixmap> cachedLooks;
+    double cachedScale = 0;
 };

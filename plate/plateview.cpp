@@ -278,14 +278,15 @@ void PlateView::moveFocusMark(int well)
 
 void PlateView::updateColors()
 {
-    updateColors(seriesRows(proxyModel->sourceModel()));
+    const QList<SeriesRow> rows = seriesRows(proxyModel->sourceModel());
+    updateColors(rows, findSeries(rows));
 }
 
-void PlateView::updateColors(const QList<SeriesRow> &rows)
+void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &found)
 {
     // The table keeps its rows in plate order, so row r is drawn by well r.
     const int count = std::min(int(rows.size()), plate->format().wellCount());
-    const QList<double> levels = fillLevels(rows);
+    const QList<double> levels = fillLevels(rows, found);
     for (int r = 0; r < count; ++r) {
         WellLook look = plate->look(r);
         look.fillLevel = levels.at(r);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class PlateItem;
+struct Series;
 struct SeriesRow;
 class QGraphicsScene;
 class QSortFilterProxyModel;
@@ -41,8 +42,9 @@ public slots:
     // selects exactly these wells, as a rubber band over them would
     void selectWells(const QStringList &names);
     void updateColors();
-    // shades and labels the wells from these rows of the plate table, in its order
-    void updateColors(const QList<SeriesRow> &rows);
+    // shades and labels the wells from these rows of the plate table, in
+    // its order, and the series found in them
+    void updateColors(const QList<SeriesRow> &rows, const QList<Series> &found);
     // marks the wells that have notes (what cannot be pipetted), by row of
     // the plate table; the notes end the wells' tool tips
     void setWellNotes(const QHash<int, QStringList> &notes);

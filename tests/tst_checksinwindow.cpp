@@ -18,7 +18,7 @@
 #include <QFormLayout>
 #include <QGraphicsView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -132,9 +132,10 @@ void ChecksInWindowTest::weakStockIsMarked()
                                        "negative");
     // The status bar gives the count and the first; the Findings dock lists them all.
     QCOMPARE(window->statusBar()->currentMessage(), "2 problems: " + a4 + " (and 1 more under Findings)");
-    QCOMPARE(window->findingsList->count(), 2);
-    QCOMPARE(window->findingsList->item(0)->text(), a4);
-    QCOMPARE(window->findingsList->item(1)->text(), mix);
+    const QAbstractItemModel *listed = window->findingsList->model();
+    QCOMPARE(listed->rowCount(), 2);
+    QCOMPARE(listed->index(0, 0).data().toString(), a4);
+    QCOMPARE(listed->index(1, 0).data().toString(), mix);
 
     // The table: the cells hatched, their tool tips saying what; a finding
     // of the mixing tube sits on the series' first well.

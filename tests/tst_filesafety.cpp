@@ -187,7 +187,7 @@ void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile()
     QByteArray plate = PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel()).join(' ').toUtf8();
     plate = plate.repeated(20);
     QVERIFY(plate.size() > 8192);
-    const Report report{seriesRows(window->selectionWidget->proxyModel->sourceModel()), target, {}, {}};
+    const Report report{seriesRows(window->selectionWidget->proxyModel->sourceModel()), target, {}, {}, PlateFormat()};
     QVERIFY(reportPdf(report).size() > 8192);
 
     const pid_t child = fork();

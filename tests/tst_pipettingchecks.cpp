@@ -355,7 +355,7 @@ void PipettingChecksTest::repeatedChecksFollowEveryChange()
     QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
 
     QStringList overfull;
-    for (const QString &well : {"A4", "A3", "A2", "A1"})
+    for (const char *well : {"A4", "A3", "A2", "A1"})
         overfull.append(QStringLiteral("d, %1: 100 ul in the well is above the well capacity of 99 ul").arg(well));
     overfull += weakFindings;
     overfull.append("weak, B1: 100 ul in the well is above the well capacity of 99 ul");

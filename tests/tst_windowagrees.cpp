@@ -11,7 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -160,7 +160,7 @@ void WindowAgreesTest::findingsDock()
     apply("A1", "A4", "50");
     apply("B1", "B2", "1000");
     PlateHarness::dragOver(window->plateView, "A1", "B4");
-    QCOMPARE(window->findingsList->count(), 2);
+    QCOMPARE(window->findingsList->model()->rowCount(), 2);
     const QString summary = window->statusBar()->currentMessage();
     QVERIFY2(summary.startsWith("2 problems: Lysozyme, A4: the stock (50 ng/ul)"), qPrintable(summary));
 
@@ -174,13 +174,13 @@ void WindowAgreesTest::findingsDock()
 
     // B1 and B2 alone hold no problem; a click on a finding selects its series.
     PlateHarness::dragOver(window->plateView, "B1", "B2");
-    QCOMPARE(window->findingsList->count(), 0);
+    QCOMPARE(window->findingsList->model()->rowCount(), 0);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
     PlateHarness::clickWell(window->plateView, "H_12");
     PlateHarness::dragOver(window->plateView, "A1", "A4");
-    QListWidgetItem *mix = window->findingsList->item(1);
+    const QModelIndex mix = window->findingsList->model()->index(1, 0);
     QTest::mouseClick(window->findingsList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      window->findingsList->visualItemRect(mix).center());
+                      window->findingsList->visualRect(mix).center());
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
              QStringList({"A1", "A2", "A3", "A4"}));
 }
