@@ -33,7 +33,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
+#include <QStringListModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -158,16 +158,19 @@ void writeRowAsApplied(QStandardItemModel *table, int row, const Setting &s, dou
         writeCell(table, row, cell.first, cell.second, result);
 }
 
-// The findings and shading of a bare table, as the window shows them.
+// The findings of a bare table as a list shows them, and its shading.
 void checkAndShade(const QAbstractItemModel *table, const PipettingLimits &limits, FloorResult *result,
-                   QListWidget *list)
+                   QStringListModel *list, bool shade = true)
 {
     const QList<SeriesRow> rows = seriesRows(table);
-    result->findings = checkPlans(planSeries(findSeries(rows), limits), limits);
-    result->shading = fillLevels(rows);
-    list->clear();
+    const QList<Series> found = findSeries(rows);
+    result->findings = checkPlans(planSeries(found, limits), limits);
+    if (shade)
+        result->shading = fillLevels(rows, found);
+    QStringList texts;
     for (const Finding &finding : qAsConst(result->findings))
-        list->addItem(finding.text);
+        texts.append(finding.text);
+    list->setStringList(texts);
 }
 
 // A bare table of the plate's size, its wells named.
@@ -213,7 +216,7 @@ void BM_ApplyFloor(benchmark::State &state)
     const PlateFormat format = formatOf(state);
     usePlate(format);
     BareTable bare(format);
-    QListWidget list;
+    QStringListModel list;
     Converter converter;
     FloorResult result;
     int k = 0;
@@ -267,7 +270,7 @@ void BM_LoadFloor(benchmark::State &state)
     const PlateFormat format = formatOf(state);
     usePlate(format);
     BareTable bare(format);
-    QListWidget list;
+    QStringListModel list;
     FloorResult result;
     const QStringList keys = experimentKeys(window->model->columnKeys);
     int k = 0;
@@ -341,11 +344,11 @@ void BM_Check(benchmark::State &state)
 void BM_CheckFloor(benchmark::State &state)
 {
     usePlate(formatOf(state));
-    QListWidget list;
+    QStringListModel list;
     FloorResult result;
     int k = 0;
     for (auto _ : state)
-        checkAndShade(plateTable(), benchLimits(++k), &result, &list);
+        checkAndShade(plateTable(), benchLimits(++k), &result, &list, false);
     window->setLimits(benchLimits(k));
     window->runChecks();
     compareFindings(state, result.findings);
@@ -394,7 +397,7 @@ void BM_UndoRedoFloor(benchmark::State &state)
     const PlateFormat format = formatOf(state);
     usePlate(format);
     BareTable bare(format);
-    QListWidget list;
+    QStringListModel list;
     Converter converter;
     FloorResult step;
     for (const Setting &s : settings) {
@@ -574,7 +577,7 @@ void BM_ApplyRowFloor(benchmark::State &state)
     const PlateFormat format = formatOf(state);
     usePlate(format);
     BareTable bare(format);
-    QListWidget list;
+    QStringListModel list;
     Converter converter;
     FloorResult result;
     for (int plateRow = 0; plateRow < format.rows(); ++plateRow) {
@@ -627,7 +630,7 @@ void BM_LoadManyFloor(benchmark::State &state)
     usePlate(PlateFormat());
     const QString fileName = manyRecords(int(state.range(0)));
     BareTable bare{PlateFormat()};
-    QListWidget list;
+    QStringListModel list;
     FloorResult result;
     const QStringList keys = experimentKeys(window->model->columnKeys);
     for (auto _ : state) {

@@ -1,16 +1,18 @@
-// Starts the program as main() does and quits once its window is shown.
+// Starts the program as main() does, with the file named on the command
+// line if any, and quits once its window has shown its first frame.
 
 #include "app/mainwindow.h"
+#include "app/startup.h"
+#include "firstframe.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(resources);
     MainWindow window;
-    window.showMaximized();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+    new FirstFrame(&window);
+    startMainWindow(&window, QApplication::arguments());
     return app.exec();
 }

@@ -1,12 +1,14 @@
 // The least a window of the same shape costs to show: a bare main window with
-// the same three docks, menus and tool bar holding empty widgets.
+// the same docks, menus and tool bar holding empty widgets, until its first
+// frame.
+
+#include "firstframe.h"
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 int main(int argc, char *argv[])
@@ -17,12 +19,16 @@ int main(int argc, char *argv[])
     window.menuBar()->addMenu(QStringLiteral("&File"));
     window.addToolBar(QStringLiteral("File"));
     window.statusBar()->showMessage(QStringLiteral("Ready"));
-    for (const QString &title : {QStringLiteral("Table View"), QStringLiteral("Dilution"), QStringLiteral("Text View")}) {
-        auto *dock = new QDockWidget(title, &window);
+    const QList<QPair<QString, Qt::DockWidgetArea>> docks = {{QStringLiteral("Table View"), Qt::RightDockWidgetArea},
+                                                             {QStringLiteral("Dilution"), Qt::LeftDockWidgetArea},
+                                                             {QStringLiteral("Text View"), Qt::RightDockWidgetArea},
+                                                             {QStringLiteral("Findings"), Qt::BottomDockWidgetArea}};
+    for (const auto &place : docks) {
+        auto *dock = new QDockWidget(place.first, &window);
         dock->setWidget(new QWidget);
-        window.addDockWidget(title == QLatin1String("Dilution") ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, dock);
+        window.addDockWidget(place.second, dock);
     }
+    new FirstFrame(&window);
     window.showMaximized();
-    QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }

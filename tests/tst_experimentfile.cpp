@@ -45,6 +45,7 @@ private slots:
     void newPlate();
     void modifiedFlag();
     void savesAreByteIdentical();
+    void ninetySixWellsAsEver();
     void largeFilesAreReadWhole_data();
     void largeFilesAreReadWhole();
 
@@ -429,6 +430,19 @@ void ExperimentFileTest::savesAreByteIdentical()
     QFile second(save("second.xml"));
     QVERIFY(second.open(QFile::ReadOnly));
     QCOMPARE(second.readAll(), firstBytes);
+}
+
+// A 96-well plate is written as it always was: no size on the root, every
+// well in plate order with its twelve cells and its molar mass. The
+// expected bytes were written out by a script of their own.
+void ExperimentFileTest::ninetySixWellsAsEver()
+{
+    open(QFINDTESTDATA("data/worked-example.xml"));
+    QFile saved(save("as-ever.xml"));
+    QVERIFY(saved.open(QFile::ReadOnly));
+    QFile expected(QFINDTESTDATA("data/golden/worked-example.saved.xml"));
+    QVERIFY(expected.open(QFile::ReadOnly));
+    QCOMPARE(saved.readAll(), expected.readAll());
 }
 
 QTEST_MAIN(ExperimentFileTest)

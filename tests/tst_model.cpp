@@ -29,6 +29,8 @@ private slots:
     void wellNames();
     void namesAcrossFormats_data();
     void namesAcrossFormats();
+    void handlerPositions_data();
+    void handlerPositions();
     void headerLabelsAndKeyForms();
     void newTableIsEmptyAndFillingRecomputesNothing();
     void filterAndSortKeepPlateOrder();
@@ -158,6 +160,35 @@ void ModelTest::namesAcrossFormats()
     for (int row = 0; row < proxy.rowCount(); ++row)
         shown.append(proxy.index(row, PlateColumn::Well).data().toString());
     QCOMPARE(shown, names);
+}
+
+void ModelTest::handlerPositions_data()
+{
+    QTest::addColumn<int>("wells");
+    QTest::addColumn<QString>("well");
+    QTest::addColumn<int>("position");
+    // Counted down the columns: position = column x rows + row + 1.
+    QTest::newRow("96, A1") << 96 << "A1" << 1;
+    QTest::newRow("96, H1") << 96 << "H1" << 8;
+    QTest::newRow("96, A2") << 96 << "A2" << 9;
+    QTest::newRow("96, H_12") << 96 << "H_12" << 96;
+    QTest::newRow("384, P1") << 384 << "P1" << 16;
+    QTest::newRow("384, A2") << 384 << "A2" << 17;
+    QTest::newRow("384, P_24") << 384 << "P_24" << 384;
+    QTest::newRow("1536, AF1") << 1536 << "AF1" << 32;
+    QTest::newRow("1536, A2") << 1536 << "A2" << 33;
+    QTest::newRow("1536, AF_48") << 1536 << "AF_48" << 1536;
+    QTest::newRow("6, B3") << 6 << "B3" << 6;
+    QTest::newRow("6, A2") << 6 << "A2" << 3;
+}
+
+void ModelTest::handlerPositions()
+{
+    QFETCH(int, wells);
+    QFETCH(QString, well);
+    QFETCH(int, position);
+    const PlateFormat format = PlateFormat::ofWellCount(wells);
+    QCOMPARE(format.handlerPosition(format.wellIndex(well)), position);
 }
 
 void ModelTest::headerLabelsAndKeyForms()
