@@ -98,7 +98,8 @@ MainWindow::MainWindow()
     setCurrentFile(QString());
     connectComponents();
 
-    committedPlate = PlateSnapshot::of(plateTable());
+    // The names the new table was given are no step of the user's.
+    model->plateTable->takeWrites();
     // Any change of the plate table, a batch's single announcement included,
     // makes the rows read again when next asked for.
     QAbstractItemModel *plate = plateTable();
@@ -362,16 +363,15 @@ void MainWindow::newLetter()
 {
     if (!maybeSave())
         return;
-    auto *plate = static_cast<QStandardItemModel *>(plateTable());
-    const int n = plate->columnCount();
-    plate->removeColumns(1, n - 1);
-    for (int i = 1; i < n; ++i) {
-        plate->insertColumns(i, 1);
+    QAbstractItemModel *plate = plateTable();
+    for (int i = 1; i < plate->columnCount(); ++i)
         plate->setHeaderData(i, Qt::Horizontal, model->columnKeys.at(i), Qt::EditRole);
+    {
+        // Emptied cell by cell, molar masses included, so that the undo
+        // step knows what each cell held; the well names stay.
+        BulkWrite bulk(selectionWidget->proxyModel);
+        clearPlate(plate);
     }
-    // The molar mass of a series is kept with the row's well name, which stays.
-    for (int row = 0; row < plate->rowCount(); ++row)
-        plate->setData(plate->index(row, PlateColumn::Well), QVariant(), molarMassRole);
     loadNotice->clear();
     plateView->updateColors(plateSeriesRows(), plateSeries());
     plateView->getSearchString();
@@ -406,7 +406,6 @@ void MainWindow::setPlateFormat(const PlateFormat &format)
     model->plateTable->resetPlate(format);
     // Steps of a plate of another size cannot be written into this one.
     undoStack->clear();
-    committedPlate = PlateSnapshot::of(plateTable());
     committedFile = QString();
     setLimits(PipettingLimits::load(format));
     formatLabel->setText(format.description());
@@ -578,10 +577,8 @@ QAbstractItemModel *MainWindow::plateTable() const
 void MainWindow::recordStep(const QString &text)
 {
     markProcedureOutOfDate();
-    const PlateSnapshot now = PlateSnapshot::of(plateTable());
-    const QList<CellChange> changes = committedPlate.changesTo(now);
+    const QList<CellChange> changes = takeChanges(model->plateTable);
     const QString fileBefore = committedFile;
-    committedPlate = now;
     committedFile = currentFile;
     runChecks();
     if (changes.isEmpty())
@@ -590,7 +587,8 @@ void MainWindow::recordStep(const QString &text)
                                      [this](const QString &file) {
         // After an undo or redo the window follows as after any change,
         // under the file the plate then came from.
-        committedPlate = PlateSnapshot::of(plateTable());
+        // What the step wrote back is where the plate now stands.
+        model->plateTable->takeWrites();
         committedFile = file;
         setCurrentFile(file);
         markProcedureOutOfDate();

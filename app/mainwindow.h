@@ -116,8 +116,6 @@ public:
     // opened from
     bool workInProgress = false;
     QString currentFile;
-    // the plate as the last undo step left it
-    PlateSnapshot committedPlate;
     // the docks get their first widths once, when the window first shows
     bool docksSized = false;
     QString committedFile;

@@ -104,6 +104,9 @@ void selectWholePlate()
 // files of it saved, one for each setting.
 void usePlate(const PlateFormat &format)
 {
+    // Each action starts with the history of a plate just opened, not with
+    // the thousands of steps the actions before it left.
+    window->undoStack->clear();
     if (window->plateView->plate->format() == format && QFile::exists(savedPlate(format, 1)))
         return;
     PlateTable empty(format, PlateColumn::Count, nullptr);

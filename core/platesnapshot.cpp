@@ -1,9 +1,11 @@
 #include "core/platesnapshot.h"
 
 #include "core/model.h"
+#include "core/platetable.h"
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,29 +41,22 @@ int writeRank(int column)
 
 } // namespace
 
-PlateSnapshot PlateSnapshot::of(const QAbstractItemModel *table)
-{
-    PlateSnapshot snapshot;
-    snapshot.columns = table->columnCount() + 1;
-    snapshot.cells.reserve(table->rowCount() * snapshot.columns);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        for (int column = 0; column < table->columnCount(); ++column)
-            snapshot.cells.append(cellValue(table, row, column));
-        snapshot.cells.append(cellValue(table, row, molarMassColumn));
-    }
-    return snapshot;
-}
-
-QList<CellChange> PlateSnapshot::changesTo(const PlateSnapshot &after) const
+QList<CellChange> takeChanges(PlateTable *table)
 {
     QList<CellChange> changes;
-    for (int k = 0; k < cells.size() && k < after.cells.size(); ++k) {
-        if (!sameValue(cells.at(k), after.cells.at(k))) {
-            const int column = k % columns;
-            changes.append({k / columns, column == columns - 1 ? molarMassColumn : column, cells.at(k),
-                            after.cells.at(k)});
-        }
+    for (const PlateTable::Write &write : table->takeWrites()) {
+        int column = write.column;
+        if (write.role == molarMassRole && write.column == PlateColumn::Well)
+            column = molarMassColumn;
+        else if (write.role != Qt::DisplayRole)
+            continue;
+        const QVariant after = cellValue(table, write.row, column);
+        if (!sameValue(write.before, after))
+            changes.append({write.row, column, write.before, after});
     }
+    std::sort(changes.begin(), changes.end(), [](const CellChange &a, const CellChange &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
     return changes;
 }
 

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVector>
 
+class PlateTable;
 class QAbstractItemModel;
 
 // One cell of the plate table that an action changed. Column
@@ -16,21 +17,11 @@ struct CellChange
     QVariant after;
 };
 
-// Every cell of the plate table at one moment, with each row's molar mass,
-// as the values themselves (text as text, numbers as numbers), so that an
-// action's changes can be found and written back exactly.
-class PlateSnapshot
-{
-public:
-    static PlateSnapshot of(const QAbstractItemModel *table);
-
-    // the cells that differ in after, in row and column order
-    QList<CellChange> changesTo(const PlateSnapshot &after) const;
-
-private:
-    int columns = 0;
-    QVector<QVariant> cells;
-};
+// The cells the plate table's writes since the last call changed, before
+// and after, in row and column order. A write that put back what was there
+// is no change; writes in roles other than a cell's value and the row's
+// molar mass are not kept.
+QList<CellChange> takeChanges(PlateTable *table);
 
 // Writes the before or the after value of each change into the table: the
 // molar mass first and the computed volumes last, so that each row ends as

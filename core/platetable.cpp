@@ -4,6 +4,8 @@
 
 #include <QAbstractProxyModel>
 
+#include <utility>
+
 PlateTable::PlateTable(PlateFormat format, int columns, QObject *parent)
     : QStandardItemModel(format.wellCount(), columns, parent)
     , plateFormat(format)
@@ -22,11 +24,15 @@ void PlateTable::resetPlate(PlateFormat format)
     for (int row = 0; row < names.size(); ++row)
         setItem(row, 0, new QStandardItem(names.at(row)));
     blockSignals(wereBlocked);
+    // A plate of another size starts with no history.
+    takeWrites();
     endResetModel();
 }
 
 bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (index.isValid())
+        noteWrite(index, role);
     if (quietDepth == 0 || !index.isValid())
         return QStandardItemModel::setData(index, value, role);
     if (!QStandardItemModel::setData(index, value, role))
@@ -39,6 +45,22 @@ bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int ro
         writtenRows.resize(rowCount());
     writtenRows[index.row()] = true;
     return true;
+}
+
+void PlateTable::noteWrite(const QModelIndex &index, int role)
+{
+    const int stored = role == Qt::EditRole ? Qt::DisplayRole : role;
+    const quint64 cell = quint64(index.row()) << 32 | quint64(index.column()) << 16 | quint64(stored & 0xffff);
+    if (writeOfCell.contains(cell))
+        return;
+    writeOfCell.insert(cell, writes.size());
+    writes.append({index.row(), index.column(), stored, index.data(stored == Qt::DisplayRole ? Qt::EditRole : stored)});
+}
+
+QVector<PlateTable::Write> PlateTable::takeWrites()
+{
+    writeOfCell.clear();
+    return std::exchange(writes, {});
 }
 
 void PlateTable::beginQuietWrites()

@@ -2,7 +2,9 @@
 
 #include "core/plateformat.h"
 
+#include <QHash>
 #include <QStandardItemModel>
+#include <QVector>
 
 // The plate table: a standard item model that can also take a batch of
 // writes quietly. While quiet, a write changes its cell without telling the
@@ -23,6 +25,19 @@ public:
 
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+    // One write of a cell in a role (the edit role counts as the display
+    // role it stores), with what the cell held before.
+    struct Write
+    {
+        int row = 0;
+        int column = 0;
+        int role = 0;
+        QVariant before;
+    };
+    // Every cell and role written since the last call, once each, with what
+    // it held before the first write: an undo step is made of these.
+    QVector<Write> takeWrites();
+
     // Batches nest; only the outermost end announces the writes.
     void beginQuietWrites();
     // the rows written since the outermost batch began, in table order
@@ -31,7 +46,12 @@ public:
     bool endQuietWrites();
 
 private:
+    void noteWrite(const QModelIndex &index, int role);
+
     PlateFormat plateFormat;
+    // the writes since the last take, and where each cell and role is in them
+    QVector<Write> writes;
+    QHash<quint64, int> writeOfCell;
     int quietDepth = 0;
     bool signalsWereBlocked = false;
     // the rectangle of the cells written while quiet

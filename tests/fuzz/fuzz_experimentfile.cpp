@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the experiment file reader that Open uses, on the
-// same bytes, writing into a real plate table under the real proxy, and
-// checks after every input that the plate still has its 96 wells, 12
-// columns and well names.
+// same bytes, writing into a real plate table of the file's size under the
+// real proxy, and checks after every input that the plate has the wells of
+// that size, 12 columns and well names.
 
 #include "fuzzcheck.h"
 
@@ -36,15 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ExperimentContent content;
     const bool loaded = readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error);
     require(loaded || !error.isEmpty(), "a refused file without a reason");
+    // As Open does: the plate takes the file's size first.
+    const PlateFormat format = loaded ? content.format : PlateFormat();
     if (loaded) {
+        require(format.isStandard(), "a plate of no standard size");
+        model.plateTable->resetPlate(format);
         BulkWrite bulk(&proxy);
         writeRecords(content, plate);
     }
 
-    require(plate->rowCount() == PlateFormat().wellCount(), "row count");
+    require(plate->rowCount() == format.wellCount(), "row count");
     require(plate->columnCount() == PlateColumn::Count, "column count");
-    const QStringList names = PlateFormat().wellNames();
-    for (int row = 0; row < PlateFormat().wellCount(); ++row)
+    const QStringList names = format.wellNames();
+    for (int row = 0; row < format.wellCount(); ++row)
         require(plate->index(row, PlateColumn::Well).data().toString() == names.at(row), "well name");
     return 0;
 }

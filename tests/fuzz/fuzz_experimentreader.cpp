@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
                                      "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
                                      "Stock_conc_units"};
-    static const QStringList names = PlateFormat().wellNames();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QString error;
     ExperimentContent content;
@@ -34,11 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(!error.isEmpty(), "a refused file without a reason");
         return 0;
     }
-    require(content.records.size() <= PlateFormat().wellCount(), "more records kept than wells");
-    QStandardItemModel table(PlateFormat().wellCount(), PlateColumn::Count);
+    const PlateFormat &format = content.format;
+    require(format.isStandard(), "a plate of no standard size");
+    require(content.records.size() <= format.wellCount(), "more records kept than wells");
+    QStandardItemModel table(format.wellCount(), PlateColumn::Count);
     writeRecords(content, &table);
+    const QStringList names = format.wellNames();
     for (const WellRecord &record : qAsConst(content.records)) {
-        require(record.row >= 0 && record.row < PlateFormat().wellCount(), "a record outside the plate");
+        require(record.row >= 0 && record.row < format.wellCount(), "a record outside the plate");
         require(record.cells.size() == PlateColumn::Count, "a record of the wrong width");
         require(record.cells.at(PlateColumn::Well) == names.at(record.row), "a record in another well");
     }
