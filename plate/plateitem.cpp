@@ -162,13 +162,15 @@ void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
     // larger plates are few looks repeated, each painted once at the size
     // shown and then copied.
     const bool copied = plateFormat.wellCount() > 96;
-    const QTransform toDevice = painter->deviceTransform();
+    // Copies are placed on whole pixels of the view; the world transform
+    // leaves out where the view sits in its window, which the painter adds.
+    const QTransform toView = painter->worldTransform();
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const int well = row * plateFormat.columns() + column;
             if (copied) {
-                const QPixmap look = lookPixmap(looks.at(well), labels, toDevice.m11());
-                const QPointF corner = toDevice.map(wellRect(well).topLeft() - QPointF(lookMargin, lookMargin));
+                const QPixmap look = lookPixmap(looks.at(well), labels, toView.m11());
+                const QPointF corner = toView.map(wellRect(well).topLeft() - QPointF(lookMargin, lookMargin));
                 painter->save();
                 painter->resetTransform();
                 painter->drawPixmap(corner.toPoint(), look);

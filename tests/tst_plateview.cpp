@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QGraphicsTextItem>
 #include <QPainter>
 #include <QSignalSpy>
@@ -147,6 +149,19 @@ void PlateViewTest::everySize()
     // sorts before "A_10" as text.
     QTest::keyClick(plate->view, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), format.wellNames());
+    // Drawn where the window shows it: the selected outline on the screen
+    // at the left edge of the last well.
+    QTest::qWait(50);
+    const QImage screen = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+    const QRect drawn = plate->view->mapFromScene(plate->plate->wellRect(wells - 1)).boundingRect();
+    const QPoint edge = plate->view->viewport()->mapTo(window, QPoint(drawn.left() + 1, drawn.center().y()));
+    bool orange = false;
+    for (int dx = -2; dx <= 3; ++dx) {
+        const QColor c = screen.pixelColor(edge + QPoint(dx, 0));
+        // orange, or at 1536 wells orange blended into the white around it
+        orange = orange || (c.red() > 200 && c.blue() < 235 && c.blue() <= c.green() && c.green() < 245);
+    }
+    QVERIFY2(orange, qPrintable(screen.pixelColor(edge).name()));
     PlateHarness::clickWell(plate, lastWell);
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), QStringList{lastWell});
     PlateHarness::clickWell(plate, corner.first(), Qt::ControlModifier);
