@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/pipettinglimitsdialog.h"
 #include "core/model.h"
+#include "core/plateformat.h"
 #include "core/modqsortproxymodel.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
@@ -44,6 +45,7 @@ private slots:
     void weakStockIsMarked();
     void strongStockIsPreDiluted();
     void limitsDialogChangesTheChecks();
+    void eachSizeKeepsItsWellCapacity();
 
 private:
     void applyWorkedExample(const QString &stock);
@@ -224,6 +226,54 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("4 problems: Lysozyme, A4: 100 ul in the well is above the well capacity of 80 ul (and 3 "
                             "more under Findings)"));
+}
+
+// Each plate size starts from its standard well and keeps the capacity set
+// for it; changing the size asks first about unsaved work.
+void ChecksInWindowTest::eachSizeKeepsItsWellCapacity()
+{
+    auto newSize = [this](int wells) {
+        boxes->answerChoices({PlateFormat::ofWellCount(wells).description()});
+        window->newSizeAct->trigger();
+    };
+    auto capacityInDialog = [this](const QString &typed) {
+        double shown = 0;
+        QString note;
+        QTimer::singleShot(0, this, [&shown, &note, typed] {
+            auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = dialog->wellCapacitySpin->value();
+            note = dialog->findChild<QLabel *>(QStringLiteral("plateSizeNote"))->text();
+            if (!typed.isEmpty())
+                PlateHarness::typeInto(dialog->wellCapacitySpin, typed);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        window->limitsAct->trigger();
+        return qMakePair(shown, note);
+    };
+
+    // Unsaved work: Cancel keeps the plate and asks for no size.
+    applyWorkedExample("1000");
+    boxes->answerBoxes({"Cancel"});
+    window->newSizeAct->trigger();
+    QCOMPARE(boxes->boxes.last().text, QStringLiteral("Experiment was modified, but not saved!"));
+    QVERIFY(boxes->choicesOffered.isEmpty());
+    QCOMPARE(window->plateView->plate->format(), PlateFormat());
+
+    boxes->answerBoxes({"Discard"});
+    newSize(1536);
+    QCOMPARE(window->limits.wellCapacity, 12.5);
+    QCOMPARE(capacityInDialog("10"),
+             qMakePair(12.5, QStringLiteral("The well capacity is kept for plates of 1536 wells (32 x 48).")));
+    QCOMPARE(window->limits.wellCapacity, 10.0);
+    newSize(384);
+    QCOMPARE(window->limits.wellCapacity, 112.0);
+    newSize(6);
+    QCOMPARE(window->limits.wellCapacity, 16800.0);
+    newSize(96);
+    QCOMPARE(capacityInDialog(QString()).first, 360.0);
+    newSize(1536);
+    QCOMPARE(window->limits.wellCapacity, 10.0);
 }
 
 QTEST_MAIN(ChecksInWindowTest)
