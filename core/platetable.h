@@ -2,7 +2,7 @@
 
 #include "core/plateformat.h"
 
-#include <QHash>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QVector>
 
@@ -49,9 +49,11 @@ private:
     void noteWrite(const QModelIndex &index, int role);
 
     PlateFormat plateFormat;
-    // the writes since the last take, and where each cell and role is in them
+    // the writes since the last take, and which cells' values and which
+    // cells' other roles they hold
     QVector<Write> writes;
-    QHash<quint64, int> writeOfCell;
+    QVector<bool> valueWritten;
+    QSet<quint64> roleWritten;
     int quietDepth = 0;
     bool signalsWereBlocked = false;
     // the rectangle of the cells written while quiet
