@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 const QString molarMassKey = QStringLiteral("Molar_mass");
@@ -303,6 +304,17 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
             for (int column = 0; column < PlateColumn::Count; ++column)
                 record.cells.append(column == 0 ? name : attributes.value(keys.at(column)).toString());
             record.molarMass = attributes.value(molarMassKey).toString();
+            // A molar mass that is no positive number would plan every
+            // volume of the series wrong; files of old keep none at all.
+            if (!record.molarMass.isEmpty()) {
+                bool number = false;
+                const double molarMass = record.molarMass.toDouble(&number);
+                if (!number || !std::isfinite(molarMass) || !(molarMass > 0)) {
+                    *error = readerError(reader, QStringLiteral("The molar mass of %1 is not a positive number: '%2'")
+                                                         .arg(name, record.molarMass));
+                    return false;
+                }
+            }
             if (recordOfRow.contains(row)) {
                 content->records[recordOfRow.value(row)] = record;
             } else {

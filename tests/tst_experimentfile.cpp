@@ -280,6 +280,15 @@ void ExperimentFileTest::unreadableFiles_data()
     QTest::newRow("a 384-well name on a 96-well plate")
         << write("beyond-96.xml", "<TessaroDoc>" + well + "<Well Well=\"P_24\"/></TessaroDoc>\n")
         << "Cannot read file %1:\nThe file names the well P_24, which a plate of 96 wells (8 x 12) does not have";
+    // A molar mass that is no positive finite number, as the file stores it.
+    for (const char *mass : {"abc", "14 300", "0", "-5", "inf", "1e309", "nan", "14,3"}) {
+        QTest::addRow("molar mass %s", mass)
+            << write(QStringLiteral("mass-%1.xml").arg(QString::fromLatin1(QByteArray(mass).toHex())),
+                     "<TessaroDoc><Well Well=\"A1\"/><Well Well=\"B2\" Molar_mass=\"" + QByteArray(mass)
+                             + "\"/></TessaroDoc>\n")
+            << QStringLiteral("Cannot read file %1:\nThe molar mass of B2 is not a positive number: '%2'")
+                       .arg("%1", QString::fromLatin1(mass));
+    }
     QTest::newRow("row I on a 48-well plate")
         << write("beyond-48.xml", "<TessaroDoc Rows=\"6\" Columns=\"8\"><Well Well=\"I1\"/></TessaroDoc>\n")
         << "Cannot read file %1:\nThe file names the well I1, which a plate of 48 wells (6 x 8) does not have";
