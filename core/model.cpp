@@ -2,7 +2,6 @@
 
 #include "core/converter.h"
 #include "core/diagnostics.h"
-#include "core/wellnames.h"
 
 #include <QStandardItemModel>
 
@@ -87,11 +86,7 @@ QStandardItemModel *Model::createPlateTable(QObject *parent)
     for (int section = 0; section < plateTable->columnCount(); ++section)
         plateTable->setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::EditRole);
 
-    const QStringList names = plateTable->format().wellNames();
-    for (int row = 0; row < names.size(); ++row)
-        plateTable->setData(plateTable->index(row, PlateColumn::Well), names.at(row), Qt::EditRole);
-
-    // Made after the names are in, so that filling them recomputes nothing.
+    // Made after the table has named its wells, so that naming them recomputes nothing.
     connect(plateTable, SIGNAL(itemChanged(QStandardItem*)), this, SLOT(updateLine(QStandardItem*)));
     return plateTable;
 }

@@ -36,17 +36,23 @@ void ModQSortProxyModel::setCellNotes(const QHash<QPair<int, int>, QString> &not
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
-bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool ModQSortProxyModel::refuses(int column, const QVariant &value)
 {
     // A text no experiment file can hold is refused where it is typed.
-    if (value.userType() == QMetaType::QString) {
-        const QString character = unwritableCharacter(value.toString());
-        if (!character.isEmpty()) {
-            emit writeRefused(tr("%1: the character %2 cannot be kept in an experiment file.")
-                                      .arg(headerData(index.column(), Qt::Horizontal).toString(), character));
-            return false;
-        }
-    }
+    if (value.userType() != QMetaType::QString)
+        return false;
+    const QString character = unwritableCharacter(value.toString());
+    if (character.isEmpty())
+        return false;
+    emit writeRefused(tr("%1: the character %2 cannot be kept in an experiment file.")
+                              .arg(headerData(column, Qt::Horizontal).toString(), character));
+    return true;
+}
+
+bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (refuses(index.column(), value))
+        return false;
     const bool accepted = QSortFilterProxyModel::setData(index, value, role);
     announceModified();
     return accepted;
@@ -55,14 +61,8 @@ bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value
 bool ModQSortProxyModel::setWellData(int well, int column, const QVariant &value, int role)
 {
     // Straight into the plate table: the proxy would only map the cell there.
-    if (value.userType() == QMetaType::QString) {
-        const QString character = unwritableCharacter(value.toString());
-        if (!character.isEmpty()) {
-            emit writeRefused(tr("%1: the character %2 cannot be kept in an experiment file.")
-                                      .arg(headerData(column, Qt::Horizontal).toString(), character));
-            return false;
-        }
-    }
+    if (refuses(column, value))
+        return false;
     const bool accepted = sourceModel()->setData(sourceModel()->index(well, column), value, role);
     announceModified();
     return accepted;

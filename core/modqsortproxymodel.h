@@ -52,6 +52,8 @@ public:
     double molarMass = 1000.0;
 
 private:
+    // whether a value is refused for the column, saying why if it is
+    bool refuses(int column, const QVariant &value);
     // reports a write now, or at the end of the batch it belongs to
     void announceModified();
 

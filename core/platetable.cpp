@@ -10,6 +10,14 @@ PlateTable::PlateTable(PlateFormat format, int columns, QObject *parent)
     : QStandardItemModel(format.wellCount(), columns, parent)
     , plateFormat(format)
 {
+    nameWells();
+}
+
+void PlateTable::nameWells()
+{
+    const QStringList names = plateFormat.wellNames();
+    for (int row = 0; row < names.size(); ++row)
+        setItem(row, 0, new QStandardItem(names.at(row)));
 }
 
 void PlateTable::resetPlate(PlateFormat format)
@@ -20,9 +28,7 @@ void PlateTable::resetPlate(PlateFormat format)
     const bool wereBlocked = blockSignals(true);
     removeRows(0, rowCount());
     setRowCount(format.wellCount());
-    const QStringList names = format.wellNames();
-    for (int row = 0; row < names.size(); ++row)
-        setItem(row, 0, new QStandardItem(names.at(row)));
+    nameWells();
     blockSignals(wereBlocked);
     // A plate of another size starts with no history.
     takeWrites();

@@ -16,6 +16,7 @@ class PlateTable : public QStandardItemModel
     Q_OBJECT
 
 public:
+    // a plate of this size, its wells named
     PlateTable(PlateFormat format, int columns, QObject *parent);
 
     // the plate's size; its wells are the table's rows in plate order
@@ -46,6 +47,8 @@ public:
     bool endQuietWrites();
 
 private:
+    // gives every well of the plate its name, in plate order
+    void nameWells();
     void noteWrite(const QModelIndex &index, int role);
 
     PlateFormat plateFormat;

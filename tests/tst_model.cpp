@@ -144,7 +144,6 @@ void ModelTest::namesAcrossFormats()
 
     // A1 selects A1 and never AA1 or A_10; AA1 selects only AA1.
     PlateTable plate(format, PlateColumn::Count, nullptr);
-    plate.resetPlate(format);
     ModQSortProxyModel proxy(nullptr);
     proxy.setSourceModel(&plate);
     for (const QString &name : {QStringLiteral("A1"), QStringLiteral("A_10"), QStringLiteral("AA1"), lastWell}) {
