@@ -110,7 +110,6 @@ void usePlate(const PlateFormat &format)
     if (window->plateView->plate->format() == format && QFile::exists(savedPlate(format, 1)))
         return;
     PlateTable empty(format, PlateColumn::Count, nullptr);
-    empty.resetPlate(format);
     QString error;
     const QString emptyFile = files->filePath(QStringLiteral("empty%1.xml").arg(format.wellCount()));
     writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model->columnKeys)), &error);
@@ -552,13 +551,20 @@ void selectPlateRow(int plateRow)
     window->plateView->selectWells(names);
 }
 
+// the first setting, named for its row so that each row is a series
+Setting seriesOfRow(int plateRow)
+{
+    Setting rowSetting = settings[0];
+    rowSetting.name = QStringLiteral("Row %1").arg(rowLetters(plateRow));
+    return rowSetting;
+}
+
 void BM_ApplyRow(benchmark::State &state)
 {
     const PlateFormat format = formatOf(state);
     usePlate(format);
     for (int plateRow = 0; plateRow < format.rows(); ++plateRow) {
-        Setting rowSetting = settings[0];
-        rowSetting.name = QStringLiteral("Row %1").arg(rowLetters(plateRow));
+        const Setting rowSetting = seriesOfRow(plateRow);
         selectPlateRow(plateRow);
         setForm(rowSetting);
         window->dilutionDefiner->ui->applyButton->click();
@@ -584,8 +590,7 @@ void BM_ApplyRowFloor(benchmark::State &state)
     Converter converter;
     FloorResult result;
     for (int plateRow = 0; plateRow < format.rows(); ++plateRow) {
-        Setting rowSetting = settings[0];
-        rowSetting.name = QStringLiteral("Row %1").arg(rowLetters(plateRow));
+        const Setting rowSetting = seriesOfRow(plateRow);
         const QList<double> series = seriesValues(exponentialMode, rowSetting.minVal, rowSetting.maxVal,
                                                   format.columns());
         for (int column = 0; column < format.columns(); ++column)
@@ -749,7 +754,10 @@ int main(int argc, char *argv[])
     window = new MainWindow;
     window->resize(1600, 1000);
     window->show();
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
     files = new QTemporaryDir;
 
     std::vector<char *> arguments(argv, argv + argc);
