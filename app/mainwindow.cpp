@@ -577,7 +577,7 @@ QAbstractItemModel *MainWindow::plateTable() const
 void MainWindow::recordStep(const QString &text)
 {
     markProcedureOutOfDate();
-    const QList<CellChange> changes = takeChanges(model->plateTable);
+    const QVector<CellChange> changes = takeChanges(model->plateTable);
     const QString fileBefore = committedFile;
     committedFile = currentFile;
     runChecks();
@@ -600,22 +600,9 @@ void MainWindow::recordStep(const QString &text)
 
 void MainWindow::runChecks()
 {
-    findings = plateChecks.check(plateSeries(), limits);
-    const PlateFormat format = plateFormatOf(plateTable());
-    QHash<QPair<int, int>, QString> cellNotes;
-    QHash<int, QStringList> wellNotes;
-    for (const Finding &finding : qAsConst(findings)) {
-        // A finding of the mixing tube belongs to the series' first well.
-        const QString well = finding.well.isEmpty() ? finding.seriesWells.value(0) : finding.well;
-        const int row = format.wellIndex(well);
-        if (row < 0)
-            continue;
-        QString &note = cellNotes[{row, finding.column}];
-        note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + finding.text;
-        wellNotes[row].append(finding.text);
-    }
-    selectionWidget->proxyModel->setCellNotes(cellNotes);
-    plateView->setWellNotes(wellNotes);
+    notes = PlateNotes(plateChecks.check(plateSeries(), limits), plateFormatOf(plateTable()));
+    selectionWidget->proxyModel->setCellNotes(notes);
+    plateView->setWellNotes(notes);
     refreshFindings();
 }
 
@@ -627,26 +614,39 @@ void MainWindow::showCheckSummary(const QString &lead)
 
 void MainWindow::refreshFindings()
 {
-    // The shown wells, or the whole plate when none is selected.
-    const QAbstractItemModel *table = selectionWidget->proxyModel;
+    // The shown wells, or the whole plate when none is selected; a finding
+    // of the mixing tube is shown with any well of its series.
+    const QSortFilterProxyModel *table = selectionWidget->proxyModel;
+    const PlateFormat format = plateFormatOf(plateTable());
+    const QList<SeriesRow> &plate = plateSeriesRows();
     const bool wholePlate = table->rowCount() == 0;
-    QSet<QString> shown;
+    QVector<bool> shown(format.wellCount(), wholePlate);
     for (int row = 0; row < table->rowCount(); ++row)
-        shown.insert(table->index(row, PlateColumn::Well).data().toString());
+        shown[table->mapToSource(table->index(row, PlateColumn::Well)).row()] = true;
+    const bool everyWellShown = wholePlate || table->rowCount() == format.wellCount();
+    const QList<Finding> &found = notes.findings();
     QList<Finding> problems;
-    for (const Finding &finding : qAsConst(findings)) {
-        const bool ofShownWell = shown.contains(finding.well);
-        const bool ofShownSeries = finding.well.isEmpty()
-                && std::any_of(finding.seriesWells.cbegin(), finding.seriesWells.cend(),
-                               [&shown](const QString &well) { return shown.contains(well); });
-        if (wholePlate || ofShownWell || ofShownSeries)
-            problems.append(finding);
+    if (everyWellShown) {
+        problems = found;
+    } else {
+        for (int k = 0; k < found.size(); ++k) {
+            const Finding &finding = found.at(k);
+            const bool ofShownWell = !finding.well.isEmpty() && notes.wellOf(k) >= 0 && shown.at(notes.wellOf(k));
+            const bool ofShownSeries = finding.well.isEmpty()
+                    && std::any_of(finding.seriesWells.cbegin(), finding.seriesWells.cend(),
+                                   [&shown, &format](const QString &well) {
+                                       const int row = format.wellIndex(well);
+                                       return row >= 0 && shown.at(row);
+                                   });
+            if (ofShownWell || ofShownSeries)
+                problems.append(finding);
+        }
     }
 
     static_cast<FindingsModel *>(findingsList->model())->setFindings(problems);
-    const QList<SeriesRow> rows = seriesRowsShown();
-    const bool anySeries =
-            std::any_of(rows.cbegin(), rows.cend(), [](const SeriesRow &row) { return row.holdsSeries(); });
+    bool anySeries = false;
+    for (int row = 0; row < plate.size() && !anySeries; ++row)
+        anySeries = shown.at(row) && plate.at(row).holdsSeries();
     if (problems.isEmpty())
         checkSummary = anySeries ? tr("All volumes can be pipetted") : QString();
     else if (problems.size() == 1)

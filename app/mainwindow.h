@@ -3,6 +3,7 @@
 #include "core/exports.h"
 #include "core/pipettingchecks.h"
 #include "core/platechecks.h"
+#include "core/platenotes.h"
 #include "core/platesnapshot.h"
 
 #include <QMainWindow>
@@ -121,7 +122,7 @@ public:
     QString committedFile;
     // what the bench can do, and what the plate asks beyond it
     PipettingLimits limits;
-    QList<Finding> findings;
+    PlateNotes notes;
     // the status bar's word on them, shown again whenever it is free
     QString checkSummary;
     PlateChecks plateChecks;

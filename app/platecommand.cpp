@@ -4,7 +4,7 @@
 
 #include <QSortFilterProxyModel>
 
-PlateCommand::PlateCommand(const QString &text, const QList<CellChange> &cellChanges, const QString &before,
+PlateCommand::PlateCommand(const QString &text, const QVector<CellChange> &cellChanges, const QString &before,
                            const QString &after, QSortFilterProxyModel *tableProxy,
                            std::function<void(const QString &file)> afterWriting)
     : QUndoCommand(text)

@@ -18,7 +18,7 @@ class PlateCommand : public QUndoCommand
 public:
     // the plate's file before and after the action go with it, so that
     // undoing an Open returns to the file shown before
-    PlateCommand(const QString &text, const QList<CellChange> &changes, const QString &fileBefore,
+    PlateCommand(const QString &text, const QVector<CellChange> &changes, const QString &fileBefore,
                  const QString &fileAfter, QSortFilterProxyModel *proxy,
                  std::function<void(const QString &file)> written);
 
@@ -26,7 +26,7 @@ public:
     void redo() override;
 
 private:
-    QList<CellChange> changes;
+    QVector<CellChange> changes;
     QString fileBefore;
     QString fileAfter;
     // the view of the plate table the step is written through, in one batch

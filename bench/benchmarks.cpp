@@ -130,7 +130,7 @@ struct FloorResult
 {
     QList<Finding> findings;
     QList<double> shading;
-    QList<CellChange> undoStep;
+    QVector<CellChange> undoStep;
 };
 
 // Writes a cell of a bare table, noting its change for the undo step.
@@ -192,7 +192,7 @@ public:
 void compareFindings(benchmark::State &state, const QList<Finding> &floor)
 {
     QStringList shown, found;
-    for (const Finding &finding : qAsConst(window->findings))
+    for (const Finding &finding : window->notes.findings())
         shown.append(finding.text);
     for (const Finding &finding : floor)
         found.append(finding.text);

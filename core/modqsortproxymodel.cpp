@@ -16,7 +16,7 @@ QVariant ModQSortProxyModel::data(const QModelIndex &index, int role) const
 {
     if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && !cellNotes.isEmpty()) {
         const QModelIndex cell = mapToSource(index);
-        const QString note = cellNotes.value({cell.row(), cell.column()});
+        const QString note = cellNotes.cellNote(cell.row(), cell.column());
         if (!note.isEmpty()) {
             // Hatched, so that the mark reads in grey scale as well.
             if (role == Qt::BackgroundRole)
@@ -27,7 +27,7 @@ QVariant ModQSortProxyModel::data(const QModelIndex &index, int role) const
     return QSortFilterProxyModel::data(index, role);
 }
 
-void ModQSortProxyModel::setCellNotes(const QHash<QPair<int, int>, QString> &notes)
+void ModQSortProxyModel::setCellNotes(const PlateNotes &notes)
 {
     if (notes == cellNotes)
         return;

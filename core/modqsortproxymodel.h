@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/plateformat.h"
+#include "core/platenotes.h"
 
-#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QVector>
 
@@ -27,7 +27,7 @@ public:
     void beginBatch();
     void endBatch();
     // the notes by cell of the plate table: (well row, column) to text
-    void setCellNotes(const QHash<QPair<int, int>, QString> &notes);
+    void setCellNotes(const PlateNotes &notes);
 
     // Every filter of the table is set here. A pattern made only of well
     // names joined by "|" accepts exactly the rows of those wells: they are
@@ -57,7 +57,7 @@ private:
     // reports a write now, or at the end of the batch it belongs to
     void announceModified();
 
-    QHash<QPair<int, int>, QString> cellNotes;
+    PlateNotes cellNotes;
     int batchDepth = 0;
     bool modifiedInBatch = false;
     // the wells the filter names, on a plate of this size (empty when the

@@ -142,15 +142,20 @@ QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const
                    tr("mixing-tube capacity"));
     }
 
+    // Worded once for the whole series rather than once a well.
+    const QString prepared = tr("liquid prepared for the well");
+    const QString pipetted = tr("liquid pipetted into the well");
+    const QString inWell = tr("in the well");
+    const QString wellCapacity = tr("well capacity");
+    const QString bufferAdded = tr("buffer added after the well");
     for (int i = 0; i < plan.steps.size(); ++i) {
         const PlanStep &step = plan.steps.at(i);
         if (i > 0)
-            check.pipetted(step.well, PlateColumn::Well, tr("liquid prepared for the well"), step.prepared);
-        check.pipetted(step.well, PlateColumn::WellVolume, tr("liquid pipetted into the well"), step.pipetted);
-        check.fits(step.well, PlateColumn::WellVolume, tr("in the well"), step.pipetted, limits.wellCapacity,
-                   tr("well capacity"));
+            check.pipetted(step.well, PlateColumn::Well, prepared, step.prepared);
+        check.pipetted(step.well, PlateColumn::WellVolume, pipetted, step.pipetted);
+        check.fits(step.well, PlateColumn::WellVolume, inWell, step.pipetted, limits.wellCapacity, wellCapacity);
         if (step.bufferAdded != 0)
-            check.pipetted(step.well, PlateColumn::Well, tr("buffer added after the well"), step.bufferAdded);
+            check.pipetted(step.well, PlateColumn::Well, bufferAdded, step.bufferAdded);
     }
     return check.findings;
 }
@@ -158,12 +163,15 @@ QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const
 QList<Finding> checkDirect(const Series &series, const PipettingLimits &limits)
 {
     Checker check(series, limits);
+    const QString stock = tr("stock");
+    const QString buffer = tr("buffer");
+    const QString inWell = tr("in the well");
+    const QString wellCapacity = tr("well capacity");
     for (const SeriesRow &row : series.rows) {
-        if (check.pipetted(row.well, PlateColumn::StockVolume, tr("stock"), row.stockVolume))
+        if (check.pipetted(row.well, PlateColumn::StockVolume, stock, row.stockVolume))
             check.advisePreDilution(row.stockVolume, row.wellVolume);
-        check.pipetted(row.well, PlateColumn::BufferVolume, tr("buffer"), row.bufferVolume);
-        check.fits(row.well, PlateColumn::WellVolume, tr("in the well"), row.wellVolume, limits.wellCapacity,
-                   tr("well capacity"));
+        check.pipetted(row.well, PlateColumn::BufferVolume, buffer, row.bufferVolume);
+        check.fits(row.well, PlateColumn::WellVolume, inWell, row.wellVolume, limits.wellCapacity, wellCapacity);
     }
     return check.findings;
 }

@@ -5,8 +5,8 @@
 
 #include <QAbstractItemModel>
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -41,26 +41,38 @@ int writeRank(int column)
 
 } // namespace
 
-QList<CellChange> takeChanges(PlateTable *table)
+QVector<CellChange> takeChanges(PlateTable *table)
 {
-    QList<CellChange> changes;
-    for (const PlateTable::Write &write : table->takeWrites()) {
+    // The changed cells in table order: each write is filed at its cell's
+    // place, and the places are read in order.
+    QVector<PlateTable::Write> writes = table->takeWrites();
+    constexpr int places = molarMassColumn + 1;
+    QVector<int> writeAt(table->rowCount() * places, -1);
+    for (int k = 0; k < writes.size(); ++k) {
+        const PlateTable::Write &write = writes.at(k);
         int column = write.column;
         if (write.role == molarMassRole && write.column == PlateColumn::Well)
             column = molarMassColumn;
         else if (write.role != Qt::DisplayRole)
             continue;
-        const QVariant after = cellValue(table, write.row, column);
-        if (!sameValue(write.before, after))
-            changes.append({write.row, column, write.before, after});
+        if (write.row < table->rowCount() && column < places)
+            writeAt[write.row * places + column] = k;
     }
-    std::sort(changes.begin(), changes.end(), [](const CellChange &a, const CellChange &b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    QVector<CellChange> changes;
+    changes.reserve(writes.size());
+    for (int place = 0; place < writeAt.size(); ++place) {
+        if (writeAt.at(place) < 0)
+            continue;
+        PlateTable::Write &write = writes[writeAt.at(place)];
+        const int column = place % places;
+        QVariant after = cellValue(table, write.row, column);
+        if (!sameValue(write.before, after))
+            changes.append({write.row, column, std::move(write.before), std::move(after)});
+    }
     return changes;
 }
 
-void writeChanges(QAbstractItemModel *table, const QList<CellChange> &changes, bool after)
+void writeChanges(QAbstractItemModel *table, const QVector<CellChange> &changes, bool after)
 {
     for (int rank = 0; rank < 3; ++rank) {
         for (const CellChange &change : changes) {

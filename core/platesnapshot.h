@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QVariant>
 #include <QVector>
 
@@ -16,14 +15,15 @@ struct CellChange
     QVariant before;
     QVariant after;
 };
+Q_DECLARE_TYPEINFO(CellChange, Q_MOVABLE_TYPE);
 
 // The cells the plate table's writes since the last call changed, before
 // and after, in row and column order. A write that put back what was there
 // is no change; writes in roles other than a cell's value and the row's
 // molar mass are not kept.
-QList<CellChange> takeChanges(PlateTable *table);
+QVector<CellChange> takeChanges(PlateTable *table);
 
 // Writes the before or the after value of each change into the table: the
 // molar mass first and the computed volumes last, so that each row ends as
 // it was, its volumes recomputed from the restored cells.
-void writeChanges(QAbstractItemModel *table, const QList<CellChange> &changes, bool after);
+void writeChanges(QAbstractItemModel *table, const QVector<CellChange> &changes, bool after);

@@ -56,38 +56,32 @@ bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int ro
 void PlateTable::noteWrite(const QModelIndex &index, int role)
 {
     const int stored = role == Qt::EditRole ? Qt::DisplayRole : role;
-    if (stored == Qt::DisplayRole) {
-        // A cell's value, written for every cell of an apply: a flag per
-        // cell rather than a lookup.
-        const int cells = rowCount() * columnCount();
-        if (valueWritten.size() != cells) {
-            valueWritten.fill(false, cells);
-            for (const Write &write : qAsConst(writes)) {
-                if (write.role == Qt::DisplayRole && write.row < rowCount() && write.column < columnCount())
-                    valueWritten[write.row * columnCount() + write.column] = true;
-            }
+    // A flag per cell and role rather than a set of places: an apply
+    // writes every cell of the plate.
+    QVector<bool> &written = writtenCells[stored];
+    const int cells = rowCount() * columnCount();
+    if (written.size() != cells) {
+        written.fill(false, cells);
+        for (const Write &write : qAsConst(writes)) {
+            if (write.role == stored && write.row < rowCount() && write.column < columnCount())
+                written[write.row * columnCount() + write.column] = true;
         }
-        bool &written = valueWritten[index.row() * columnCount() + index.column()];
-        if (written)
-            return;
-        written = true;
-    } else {
-        const quint64 cell = quint64(index.row()) << 32 | quint64(index.column()) << 16 | quint64(stored & 0xffff);
-        if (roleWritten.contains(cell))
-            return;
-        roleWritten.insert(cell);
     }
+    bool &cellWritten = written[index.row() * columnCount() + index.column()];
+    if (cellWritten)
+        return;
+    cellWritten = true;
     writes.append({index.row(), index.column(), stored, index.data(stored == Qt::DisplayRole ? Qt::EditRole : stored)});
 }
 
 QVector<PlateTable::Write> PlateTable::takeWrites()
 {
     for (const Write &write : qAsConst(writes)) {
+        QVector<bool> &written = writtenCells[write.role];
         const int cell = write.row * columnCount() + write.column;
-        if (write.role == Qt::DisplayRole && cell < valueWritten.size())
-            valueWritten[cell] = false;
+        if (cell < written.size())
+            written[cell] = false;
     }
-    roleWritten.clear();
     return std::exchange(writes, {});
 }
 

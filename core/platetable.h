@@ -2,7 +2,7 @@
 
 #include "core/plateformat.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStandardItemModel>
 #include <QVector>
 
@@ -52,11 +52,9 @@ private:
     void noteWrite(const QModelIndex &index, int role);
 
     PlateFormat plateFormat;
-    // the writes since the last take, and which cells' values and which
-    // cells' other roles they hold
+    // the writes since the last take, and for each role the cells they hold
     QVector<Write> writes;
-    QVector<bool> valueWritten;
-    QSet<quint64> roleWritten;
+    QHash<int, QVector<bool>> writtenCells;
     int quietDepth = 0;
     bool signalsWereBlocked = false;
     // the rectangle of the cells written while quiet
@@ -73,6 +71,8 @@ private:
     QVector<int> writtenRoles;
     QVector<bool> writtenRows;
 };
+
+Q_DECLARE_TYPEINFO(PlateTable::Write, Q_MOVABLE_TYPE);
 
 // The format of the plate a table (or a view of it, however many proxies
 // deep) lays out; a table that is no plate table is read by its row count.

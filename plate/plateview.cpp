@@ -69,7 +69,7 @@ void PlateView::followFormat()
     view->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
     focusWell = 0;
     anchorWell = 0;
-    wellNotes.clear();
+    wellNotes = PlateNotes();
     setFocusMark(focusWell, true);
     updateColors();
 }
@@ -295,14 +295,14 @@ void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &
     }
 }
 
-void PlateView::setWellNotes(const QHash<int, QStringList> &notes)
+void PlateView::setWellNotes(const PlateNotes &notes)
 {
     if (notes == wellNotes)
         return;
     wellNotes = notes;
     for (int r = 0; r < plate->format().wellCount(); ++r) {
         WellLook look = plate->look(r);
-        look.findingMark = wellNotes.contains(r);
+        look.findingMark = wellNotes.wellHasNotes(r);
         plate->setLook(r, look);
     }
 }
@@ -323,6 +323,6 @@ QString PlateView::wellToolTip(int row) const
               << tr("Stock volume: %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
               << tr("Buffer volume: %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
     }
-    lines += wellNotes.value(row);
+    lines += wellNotes.wellNotes(row);
     return lines.join(QLatin1Char('\n'));
 }

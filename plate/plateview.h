@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/plateformat.h"
+#include "core/platenotes.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -47,7 +47,7 @@ public slots:
     void updateColors(const QList<SeriesRow> &rows, const QList<Series> &found);
     // marks the wells that have notes (what cannot be pipetted), by row of
     // the plate table; the notes end the wells' tool tips
-    void setWellNotes(const QHash<int, QStringList> &notes);
+    void setWellNotes(const PlateNotes &notes);
 
 protected:
     // the plate from the keyboard: arrows move the focus mark, Space toggles
@@ -85,7 +85,7 @@ private:
     // the well with the focus mark, and where a Shift selection starts
     int focusWell = 0;
     int anchorWell = 0;
-    QHash<int, QStringList> wellNotes;
+    PlateNotes wellNotes;
     // the press that may become a click or a rubber band, and the selection
     // before it
     bool pressed = false;
