@@ -99,7 +99,7 @@ MainWindow::MainWindow()
     connectComponents();
 
     // The names the new table was given are no step of the user's.
-    model->plateTable->takeWrites();
+    model->plateTable->clearJournal();
     // Any change of the plate table, a batch's single announcement included,
     // makes the rows read again when next asked for.
     QAbstractItemModel *plate = plateTable();
@@ -577,18 +577,18 @@ QAbstractItemModel *MainWindow::plateTable() const
 void MainWindow::recordStep(const QString &text)
 {
     markProcedureOutOfDate();
-    const QVector<CellChange> changes = takeChanges(model->plateTable);
+    QVector<CellChange> changes = takeChanges(model->plateTable);
     const QString fileBefore = committedFile;
     committedFile = currentFile;
     runChecks();
     if (changes.isEmpty())
         return;
-    undoStack->push(new PlateCommand(text, changes, fileBefore, currentFile, selectionWidget->proxyModel,
+    undoStack->push(new PlateCommand(text, std::move(changes), fileBefore, currentFile, selectionWidget->proxyModel,
                                      [this](const QString &file) {
         // After an undo or redo the window follows as after any change,
         // under the file the plate then came from.
         // What the step wrote back is where the plate now stands.
-        model->plateTable->takeWrites();
+        model->plateTable->clearJournal();
         committedFile = file;
         setCurrentFile(file);
         markProcedureOutOfDate();

@@ -4,11 +4,11 @@
 
 #include <QSortFilterProxyModel>
 
-PlateCommand::PlateCommand(const QString &text, const QVector<CellChange> &cellChanges, const QString &before,
+PlateCommand::PlateCommand(const QString &text, QVector<CellChange> cellChanges, const QString &before,
                            const QString &after, QSortFilterProxyModel *tableProxy,
                            std::function<void(const QString &file)> afterWriting)
     : QUndoCommand(text)
-    , changes(cellChanges)
+    , changes(std::move(cellChanges))
     , fileBefore(before)
     , fileAfter(after)
     , proxy(tableProxy)
@@ -20,7 +20,7 @@ void PlateCommand::undo()
 {
     {
         BulkWrite bulk(proxy);
-        writeChanges(proxy->sourceModel(), changes, false);
+        swapChanges(proxy->sourceModel(), &changes);
     }
     done = false;
     written(fileBefore);
@@ -33,7 +33,7 @@ void PlateCommand::redo()
         return;
     {
         BulkWrite bulk(proxy);
-        writeChanges(proxy->sourceModel(), changes, true);
+        swapChanges(proxy->sourceModel(), &changes);
     }
     done = true;
     written(fileAfter);

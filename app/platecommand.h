@@ -9,7 +9,7 @@
 class QSortFilterProxyModel;
 
 // One user action on the plate as an undo step: only the cells it changed,
-// before and after, written back as one batch so that each row is
+// each with its value on the other side of the step, crossed as one batch so that each row is
 // recomputed once. It is made once the action is done, so its first redo
 // has nothing to write; later ones write the action's values again, undo
 // writes the old ones back, and either then lets the window catch up.
@@ -18,7 +18,7 @@ class PlateCommand : public QUndoCommand
 public:
     // the plate's file before and after the action go with it, so that
     // undoing an Open returns to the file shown before
-    PlateCommand(const QString &text, const QVector<CellChange> &changes, const QString &fileBefore,
+    PlateCommand(const QString &text, QVector<CellChange> changes, const QString &fileBefore,
                  const QString &fileAfter, QSortFilterProxyModel *proxy,
                  std::function<void(const QString &file)> written);
 

@@ -141,7 +141,7 @@ void writeCell(QStandardItemModel *table, int row, int column, const QVariant &v
     if (before == value)
         return;
     table->setData(index, value);
-    result->undoStep.append({row, column, before, value});
+    result->undoStep.append({row, column, before});
 }
 
 // The cells an apply of this setting leaves in a row, volumes included.
@@ -409,11 +409,13 @@ void BM_UndoRedoFloor(benchmark::State &state)
             writeRowAsApplied(&bare, row, s, series.at(row), &step);
     }
     FloorResult result;
-    int k = 0;
     for (auto _ : state) {
-        const bool back = ++k % 2;
-        for (const CellChange &change : qAsConst(step.undoStep))
-            bare.setData(bare.index(change.row, change.column), back ? change.before : change.after);
+        for (CellChange &change : step.undoStep) {
+            const QModelIndex cell = bare.index(change.row, change.column);
+            QVariant replaced = cell.data();
+            bare.setData(cell, change.otherValue);
+            change.otherValue = std::move(replaced);
+        }
         checkAndShade(&bare, window->limits, &result, &list);
     }
 }

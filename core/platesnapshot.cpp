@@ -45,7 +45,7 @@ QVector<CellChange> takeChanges(PlateTable *table)
 {
     // The changed cells in table order: each write is filed at its cell's
     // place, and the places are read in order.
-    QVector<PlateTable::Write> writes = table->takeWrites();
+    const QVector<PlateTable::Write> &writes = table->journal();
     constexpr int places = molarMassColumn + 1;
     QVector<int> writeAt(table->rowCount() * places, -1);
     for (int k = 0; k < writes.size(); ++k) {
@@ -63,26 +63,27 @@ QVector<CellChange> takeChanges(PlateTable *table)
     for (int place = 0; place < writeAt.size(); ++place) {
         if (writeAt.at(place) < 0)
             continue;
-        PlateTable::Write &write = writes[writeAt.at(place)];
+        const PlateTable::Write &write = writes.at(writeAt.at(place));
         const int column = place % places;
-        QVariant after = cellValue(table, write.row, column);
-        if (!sameValue(write.before, after))
-            changes.append({write.row, column, std::move(write.before), std::move(after)});
+        if (!sameValue(write.before, cellValue(table, write.row, column)))
+            changes.append({write.row, column, write.before});
     }
+    table->clearJournal();
     return changes;
 }
 
-void writeChanges(QAbstractItemModel *table, const QVector<CellChange> &changes, bool after)
+void swapChanges(QAbstractItemModel *table, QVector<CellChange> *changes)
 {
     for (int rank = 0; rank < 3; ++rank) {
-        for (const CellChange &change : changes) {
+        for (CellChange &change : *changes) {
             if (writeRank(change.column) != rank)
                 continue;
-            const QVariant &value = after ? change.after : change.before;
+            QVariant replaced = cellValue(table, change.row, change.column);
             if (change.column == molarMassColumn)
-                table->setData(table->index(change.row, PlateColumn::Well), value, molarMassRole);
+                table->setData(table->index(change.row, PlateColumn::Well), change.otherValue, molarMassRole);
             else
-                table->setData(table->index(change.row, change.column), value, Qt::EditRole);
+                table->setData(table->index(change.row, change.column), change.otherValue, Qt::EditRole);
+            change.otherValue = std::move(replaced);
         }
     }
 }

@@ -4,7 +4,6 @@
 
 #include <QAbstractProxyModel>
 
-#include <utility>
 
 PlateTable::PlateTable(PlateFormat format, int columns, QObject *parent)
     : QStandardItemModel(format.wellCount(), columns, parent)
@@ -31,7 +30,7 @@ void PlateTable::resetPlate(PlateFormat format)
     nameWells();
     blockSignals(wereBlocked);
     // A plate of another size starts with no history.
-    takeWrites();
+    clearJournal();
     endResetModel();
 }
 
@@ -74,7 +73,7 @@ void PlateTable::noteWrite(const QModelIndex &index, int role)
     writes.append({index.row(), index.column(), stored, index.data(stored == Qt::DisplayRole ? Qt::EditRole : stored)});
 }
 
-QVector<PlateTable::Write> PlateTable::takeWrites()
+void PlateTable::clearJournal()
 {
     for (const Write &write : qAsConst(writes)) {
         QVector<bool> &written = writtenCells[write.role];
@@ -82,7 +81,7 @@ QVector<PlateTable::Write> PlateTable::takeWrites()
         if (cell < written.size())
             written[cell] = false;
     }
-    return std::exchange(writes, {});
+    writes.clear();
 }
 
 void PlateTable::beginQuietWrites()

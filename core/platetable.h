@@ -35,9 +35,13 @@ public:
         int role = 0;
         QVariant before;
     };
-    // Every cell and role written since the last call, once each, with what
-    // it held before the first write: an undo step is made of these.
-    QVector<Write> takeWrites();
+    // Every cell and role written since the journal was last cleared, once
+    // each, with what it held before the first write: an undo step is made
+    // of these.
+    const QVector<Write> &journal() const { return writes; }
+    // Starts a new journal. Its memory is kept: the next apply writes as
+    // many cells as this one did.
+    void clearJournal();
 
     // Batches nest; only the outermost end announces the writes.
     void beginQuietWrites();

@@ -173,6 +173,11 @@ void UndoTest::undoAndRedoEverything()
         QCOMPARE(procedures(), plans.at(k));
     }
     QVERIFY(!window->redoAct->isEnabled());
+    // A step crossed twice still knows both sides.
+    for (int k = steps.size() - 1; k >= 0; --k) {
+        window->undoAct->trigger();
+        QCOMPARE(typedPlate(), snapshots.at(k));
+    }
 }
 
 void UndoTest::cleanStateIsTheMarker()
