@@ -578,29 +578,38 @@ void MainWindow::recordStep(const QString &text)
 {
     markProcedureOutOfDate();
     QVector<CellChange> changes = takeChanges(model->plateTable);
-    const QString fileBefore = committedFile;
+    const PlateCommand::Side before{committedFile, notes};
     committedFile = currentFile;
     runChecks();
     if (changes.isEmpty())
         return;
-    undoStack->push(new PlateCommand(text, std::move(changes), fileBefore, currentFile, selectionWidget->proxyModel,
-                                     [this](const QString &file) {
+    undoStack->push(new PlateCommand(text, std::move(changes), before, {currentFile, notes},
+                                     selectionWidget->proxyModel, [this](const PlateCommand::Side &reached) {
         // After an undo or redo the window follows as after any change,
         // under the file the plate then came from.
         // What the step wrote back is where the plate now stands.
         model->plateTable->clearJournal();
-        committedFile = file;
-        setCurrentFile(file);
+        committedFile = reached.file;
+        setCurrentFile(reached.file);
         markProcedureOutOfDate();
         plateView->updateColors(plateSeriesRows(), plateSeries());
         plateView->getSearchString();
-        runChecks();
+        // The plate's findings came with it, unless the limits changed since.
+        if (reached.notes.limits() == limits)
+            showNotes(reached.notes);
+        else
+            runChecks();
     }));
 }
 
 void MainWindow::runChecks()
 {
-    notes = PlateNotes(plateChecks.check(plateSeries(), limits), plateFormatOf(plateTable()));
+    showNotes(PlateNotes(plateChecks.check(plateSeries(), limits), plateFormatOf(plateTable()), limits));
+}
+
+void MainWindow::showNotes(const PlateNotes &plateNotes)
+{
+    notes = plateNotes;
     selectionWidget->proxyModel->setCellNotes(notes);
     plateView->setWellNotes(notes);
     refreshFindings();

@@ -154,6 +154,9 @@ private:
     // says in the status bar what the last refresh of the findings found,
     // after a lead such as how many series were planned
     void showCheckSummary(const QString &lead = QString());
+    // shows these findings of the plate in the table, on the plate and in
+    // the findings list
+    void showNotes(const PlateNotes &plateNotes);
     // lists the findings of the shown wells and words their summary
     void refreshFindings();
     // the rows the table shows (the whole plate when it shows none), in plate order

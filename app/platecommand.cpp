@@ -4,13 +4,13 @@
 
 #include <QSortFilterProxyModel>
 
-PlateCommand::PlateCommand(const QString &text, QVector<CellChange> cellChanges, const QString &before,
-                           const QString &after, QSortFilterProxyModel *tableProxy,
-                           std::function<void(const QString &file)> afterWriting)
+PlateCommand::PlateCommand(const QString &text, QVector<CellChange> cellChanges, const Side &sideBefore,
+                           const Side &sideAfter, QSortFilterProxyModel *tableProxy,
+                           std::function<void(const Side &reached)> afterWriting)
     : QUndoCommand(text)
     , changes(std::move(cellChanges))
-    , fileBefore(before)
-    , fileAfter(after)
+    , before(sideBefore)
+    , after(sideAfter)
     , proxy(tableProxy)
     , written(std::move(afterWriting))
 {
@@ -23,7 +23,7 @@ void PlateCommand::undo()
         swapChanges(proxy->sourceModel(), &changes);
     }
     done = false;
-    written(fileBefore);
+    written(before);
 }
 
 void PlateCommand::redo()
@@ -36,5 +36,5 @@ void PlateCommand::redo()
         swapChanges(proxy->sourceModel(), &changes);
     }
     done = true;
-    written(fileAfter);
+    written(after);
 }

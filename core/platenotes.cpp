@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-PlateNotes::PlateNotes(const QList<Finding> &findings, PlateFormat format)
+PlateNotes::PlateNotes(const QList<Finding> &findings, PlateFormat format, const PipettingLimits &limits)
     : all(findings)
+    , foundWith(limits)
 {
     const int wells = format.wellCount();
     wellOfFinding.resize(all.size());

@@ -8,17 +8,19 @@
 #include <QStringList>
 #include <QVector>
 
-// The findings of a plate, filed under the wells they belong to, so that a
-// table cell, a well of the drawn plate or a list can ask for its own notes
-// when it shows them. Filing copies no text: a plate with a finding in each
-// of 1536 wells is filed in two passes over the findings.
+// The findings of a plate under the limits they were found with, filed
+// under the wells they belong to, so that a table cell, a well of the drawn
+// plate or a list can ask for its own notes when it shows them. Filing
+// copies no text: a plate with a finding in each of 1536 wells is filed in
+// two passes over the findings.
 class PlateNotes
 {
 public:
     PlateNotes() = default;
-    PlateNotes(const QList<Finding> &findings, PlateFormat format);
+    PlateNotes(const QList<Finding> &findings, PlateFormat format, const PipettingLimits &limits);
 
     const QList<Finding> &findings() const { return all; }
+    const PipettingLimits &limits() const { return foundWith; }
     bool isEmpty() const { return all.isEmpty(); }
 
     // the well a finding belongs to: its own, or for the mixing tube the
@@ -37,6 +39,7 @@ public:
 
 private:
     QList<Finding> all;
+    PipettingLimits foundWith;
     QVector<int> wellOfFinding;
     // The findings of well w are byWell[firstOfWell[w]] up to
     // byWell[firstOfWell[w + 1]].

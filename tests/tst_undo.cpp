@@ -32,6 +32,7 @@ private slots:
     void cleanup();
     void undoAndRedoEverything_data();
     void undoAndRedoEverything();
+    void undoChecksAgainUnderNewLimits();
     void cleanStateIsTheMarker();
     void menuAndToolBar();
 
@@ -39,6 +40,10 @@ private:
     void step(const QString &step);
     // every cell with its type, and every row's molar mass
     QStringList typedPlate() const;
+    // the findings the window holds for the plate, and those a check of the
+    // plate as it stands finds
+    QStringList findingsHeld() const;
+    QStringList findingsOfPlate() const;
 
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -77,18 +82,37 @@ QStringList UndoTest::typedPlate() const
     return cells;
 }
 
+QStringList UndoTest::findingsHeld() const
+{
+    QStringList texts;
+    for (const Finding &finding : window->notes.findings())
+        texts.append(finding.text);
+    return texts;
+}
+
+QStringList UndoTest::findingsOfPlate() const
+{
+    QStringList texts;
+    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    for (const Finding &finding : checkPlate(seriesRows(plate), window->limits))
+        texts.append(finding.text);
+    return texts;
+}
+
 void UndoTest::step(const QString &step)
 {
     const QStringList words = step.split(' ');
     DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
     if (words.first() == "apply") {
-        // apply FIRST LAST STOCK UNIT MOLARMASS
+        // apply FIRST LAST STOCK UNIT MOLARMASS [WELLVOLUME]
         PlateHarness::dragOver(window->plateView, words.at(1), words.at(2));
         PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
         entry.stock = words.at(3);
         entry.stockUnit = words.at(4);
         entry.seriesUnit = words.at(4) == "mM" ? "uM" : "ng/ul";
         entry.molarMass = words.at(5);
+        if (words.size() > 6)
+            entry.volume = words.at(6);
         PlateHarness::fillForm(form, entry);
         QTest::mouseClick(form->applyButton, Qt::LeftButton);
     } else if (words.first() == "edit") {
@@ -124,39 +148,51 @@ void UndoTest::undoAndRedoEverything_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("texts"); // the undo action's text after each step
+    QTest::addColumn<bool>("findings");     // whether some state has findings
 
     QTest::newRow("apply, edit, new plate")
         << QStringList{"apply A1 A4 1000 ng/ul 14300", "edit A2 2 Lysozyme,x", "new"}
-        << QStringList{"&Undo Apply to 4 wells", "&Undo Edit Sample of A2", "&Undo New Plate"};
+        << QStringList{"&Undo Apply to 4 wells", "&Undo Edit Sample of A2", "&Undo New Plate"} << false;
     QTest::newRow("two series of different molar mass")
         << QStringList{"apply A1 A4 1000 ng/ul 14300", "apply B1 B3 1 mM 50000", "edit B3 4 7.5"}
-        << QStringList{"&Undo Apply to 4 wells", "&Undo Apply to 3 wells", "&Undo Edit Concentration of B3"};
+        << QStringList{"&Undo Apply to 4 wells", "&Undo Apply to 3 wells", "&Undo Edit Concentration of B3"} << false;
     QTest::newRow("open over a plate, then apply over the file")
         << QStringList{"apply C1 C2 5 mg/ml 1000", "open worked-example.xml", "apply A3 A4 1 mM 250"}
-        << QStringList{"&Undo Apply to 2 wells", "&Undo Open worked-example.xml", "&Undo Apply to 2 wells"};
+        << QStringList{"&Undo Apply to 2 wells", "&Undo Open worked-example.xml", "&Undo Apply to 2 wells"} << false;
     QTest::newRow("apply to one well, then a new plate")
         << QStringList{"apply H_12 H_12 1000 ng/ul 1", "new"}
-        << QStringList{"&Undo Apply to 1 well", "&Undo New Plate"};
+        << QStringList{"&Undo Apply to 1 well", "&Undo New Plate"} << false;
+    QTest::newRow("wells overfilled, then filled as they hold")
+        << QStringList{"apply A1 A4 1000 ng/ul 14300 500", "apply A1 A4 1000 ng/ul 14300", "apply B1 B4 1000 ng/ul 1 400"}
+        << QStringList{"&Undo Apply to 4 wells", "&Undo Apply to 4 wells", "&Undo Apply to 4 wells"} << true;
 }
 
 void UndoTest::undoAndRedoEverything()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, texts);
+    QFETCH(bool, findings);
     // Each state of the plate, typed cell by cell, and the procedures of
-    // all its series, as the exports and the command line make them.
+    // all its series, as the exports and the command line make them; the
+    // findings the window shows are always those of the plate it shows.
     const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
     auto procedures = [plate] { return proceduresText(planSeries(findSeries(seriesRows(plate)), PipettingLimits()), true); };
     QList<QStringList> snapshots{typedPlate()};
     QStringList plans{procedures()};
+    QList<QStringList> foundInState{findingsHeld()};
     QVERIFY(!window->undoAct->isEnabled());
     for (int k = 0; k < steps.size(); ++k) {
         step(steps.at(k));
         QCOMPARE(window->undoAct->text(), texts.at(k));
         snapshots.append(typedPlate());
         plans.append(procedures());
+        foundInState.append(findingsHeld());
+        QCOMPARE(foundInState.last(), findingsOfPlate());
         QVERIFY(snapshots.last() != snapshots.at(k));
     }
+    QCOMPARE(std::any_of(foundInState.cbegin(), foundInState.cend(), [](const QStringList &found) {
+        return !found.isEmpty();
+    }), findings);
     QVERIFY(std::any_of(plans.cbegin(), plans.cend(), [](const QString &text) {
         return text.contains("Total stock consumption");
     }));
@@ -165,12 +201,15 @@ void UndoTest::undoAndRedoEverything()
         window->undoAct->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
         QCOMPARE(procedures(), plans.at(k));
+        QCOMPARE(findingsHeld(), foundInState.at(k));
+        QCOMPARE(findingsHeld(), findingsOfPlate());
     }
     QVERIFY(!window->undoAct->isEnabled());
     for (int k = 1; k <= steps.size(); ++k) {
         window->redoAct->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
         QCOMPARE(procedures(), plans.at(k));
+        QCOMPARE(findingsHeld(), foundInState.at(k));
     }
     QVERIFY(!window->redoAct->isEnabled());
     // A step crossed twice still knows both sides.
@@ -178,6 +217,21 @@ void UndoTest::undoAndRedoEverything()
         window->undoAct->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
     }
+}
+
+void UndoTest::undoChecksAgainUnderNewLimits()
+{
+    step("apply A1 A4 1000 ng/ul 14300 300");
+    step("apply A1 A4 1000 ng/ul 14300 200");
+    QVERIFY(findingsHeld().isEmpty());
+    // The 300 ul the step returns to were found to fit when it was made.
+    PipettingLimits smaller = window->limits;
+    smaller.wellCapacity = 250;
+    window->setLimits(smaller);
+    window->runChecks();
+    window->undoAct->trigger();
+    QVERIFY(!findingsHeld().isEmpty());
+    QCOMPARE(findingsHeld(), findingsOfPlate());
 }
 
 void UndoTest::cleanStateIsTheMarker()
