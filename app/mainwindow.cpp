@@ -32,6 +32,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
@@ -537,24 +538,35 @@ void MainWindow::openFile(const QString &fileName)
     loadFile(fileName);
 }
 
-void MainWindow::offerRecovery()
+bool MainWindow::offerRecovery()
 {
-    if (!recoveryFile->exists())
-        return;
-    QMessageBox box(QMessageBox::Warning, tr("Unsaved plate found"),
-                    tr("Tessaro found a plate that was not saved when it last ended. Restore it?"),
-                    QMessageBox::NoButton, this);
-    QPushButton *restore = box.addButton(tr("Restore"), QMessageBox::AcceptRole);
-    box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
-    box.exec();
-    if (box.clickedButton() == restore && readFile(RecoveryFile::path())) {
+    // Newest first; once a plate is restored the others wait for the next
+    // start, as this window holds one plate.
+    for (const QString &orphan : RecoveryFile::orphans()) {
+        QMessageBox box(QMessageBox::Warning, tr("Unsaved plate found"),
+                        tr("Tessaro found a plate that was not saved when it last ended. Restore it?"),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(tr("Last written %1.")
+                                       .arg(QLocale().toString(QFileInfo(orphan).lastModified(), QLocale::LongFormat)));
+        QPushButton *restore = box.addButton(tr("Restore"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
+        box.addButton(tr("Keep for Later"), QMessageBox::RejectRole);
+        box.exec();
+        if (box.clickedButton() == discard) {
+            QFile::remove(orphan);
+            continue;
+        }
+        // A file that cannot be read is kept: readFile has said why.
+        if (box.clickedButton() != restore || !readFile(orphan))
+            continue;
+        recoveryFile->adopt(orphan);
         // Restored work is not saved anywhere yet.
         setCurrentFile(QString());
         recordStep(tr("Restore unsaved plate"));
         setModified(true);
-        return;
+        return true;
     }
-    recoveryFile->remove();
+    return false;
 }
 
 bool MainWindow::maybeSave()
@@ -752,9 +764,12 @@ void MainWindow::setCurrentFile(const QString &fileName)
 
 void MainWindow::writeRecoveryFile()
 {
-    if (workInProgress)
-        recoveryFile->write(experimentBytes(plateTable(),
-                                            experimentKeys(model->columnKeys)));
+    if (!workInProgress)
+        return;
+    QString error;
+    if (!recoveryFile->write(experimentBytes(plateTable(), experimentKeys(model->columnKeys)), &error))
+        statusBar()->showMessage(tr("Unsaved work could not be kept for recovery in %1: %2")
+                                         .arg(recoveryFile->path(), error));
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -40,8 +40,11 @@ public:
 
     // opens an experiment file as Open does, for a file named at start-up
     void openFile(const QString &fileName);
-    // offers to restore the plate of a run that ended without saving it
-    void offerRecovery();
+    // offers to restore the plates of windows that ended without saving
+    // them; returns whether one was restored
+    bool offerRecovery();
+    // asks before unsaved changes are lost; false when the user cancels
+    bool maybeSave();
     // what the bench can do, for the checks, the exports and Calculate
     void setLimits(const PipettingLimits &bench);
     // checks every series and marks what cannot be pipetted in the table and on the plate
@@ -137,8 +140,6 @@ private:
     void createToolBar();
     void createDocks();
     void connectComponents();
-    // asks before unsaved changes are lost; false when the user cancels
-    bool maybeSave();
     // Save writes to the plate's file when it has one; Save As always asks
     bool saveExperiment();
     bool saveExperimentAs();

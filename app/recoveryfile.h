@@ -1,24 +1,38 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
+class QLockFile;
 class QTimer;
 
-// Crash safety for unsaved work: while the plate is changed and unsaved, the
-// main window's experiment is written every two minutes to a recovery file
-// in the user's data folder. A save or a clean exit removes it; the next
-// start offers to restore it when it is still there.
+// Crash safety for unsaved work: while the plate is changed and unsaved, each
+// running window writes its experiment every two minutes to a recovery file
+// of its own in the user's data folder, beside a lock that says the window
+// still runs. A save or a clean exit removes the window's own file and no
+// other; a file whose window no longer runs is offered at the next start.
 class RecoveryFile : public QObject
 {
     Q_OBJECT
 
 public:
+    // claims a recovery file for one window
     explicit RecoveryFile(QObject *parent);
+    ~RecoveryFile() override;
 
-    static QString path();
-    static bool exists();
-    static bool write(const QByteArray &bytes);
-    static void remove();
+    // where every window's recovery files are kept
+    static QString folder();
+    // the recovery files whose windows no longer run, newest first
+    static QStringList orphans();
+
+    // this window's own file
+    QString path() const { return ownPath; }
+    // Writes it; on failure, error says why.
+    bool write(const QByteArray &bytes, QString *error);
+    void remove();
+    // Makes a restored orphan this window's own file, so that a crash
+    // before the next write still leaves the restored work behind.
+    void adopt(const QString &orphan);
 
 signals:
     // the timer asks for the experiment when it is due
@@ -27,4 +41,9 @@ signals:
 public:
     // two minutes; the timer runs for the life of the window
     QTimer *timer = nullptr;
+
+private:
+    QString ownPath;
+    // held while the window runs
+    QLockFile *running = nullptr;
 };

@@ -17,8 +17,10 @@ void startMainWindow(MainWindow *window, const QStringList &arguments)
     parser.process(arguments);
 
     window->showMaximized();
-    window->offerRecovery();
+    // Restored work comes first: the file named opens only once the user
+    // has said what becomes of it.
+    const bool restored = window->offerRecovery();
     const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty())
+    if (!files.isEmpty() && (!restored || window->maybeSave()))
         window->openFile(files.constFirst());
 }

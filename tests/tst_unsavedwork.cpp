@@ -12,12 +12,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -46,11 +49,21 @@ private slots:
     void recentFiles();
     void recoveryFileRestores();
     void recoveryFileDiscarded();
+    void eachWindowKeepsItsOwn();
+    void newestOfferedFirst();
+    void unreadableRecoveryKept();
+    void restoreComesBeforeTheFileNamed_data();
+    void restoreComesBeforeTheFileNamed();
+    void failedRecoveryWriteShown();
 
 private:
     void applyWorkedExample();
     QStringList plate() const;
     QByteArray fileBytes(const QString &fileName) const;
+    // has the window write its recovery file now
+    void writeRecovery(MainWindow *target);
+    // a recovery file left by a window that no longer runs
+    void leaveOrphan(const QString &name, const QByteArray &bytes, const QDateTime &written);
 
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -65,7 +78,7 @@ void UnsavedWorkTest::initTestCase()
 
 void UnsavedWorkTest::init()
 {
-    RecoveryFile::remove();
+    QDir(RecoveryFile::folder()).removeRecursively();
     window = PlateHarness::showMainWindow();
     boxes = new ModalBoxes;
 }
@@ -360,41 +373,176 @@ void UnsavedWorkTest::recentFiles()
     QCOMPARE(window->windowTitle(), QStringLiteral("recent4.xml[*] - Tessaro"));
 }
 
+void UnsavedWorkTest::writeRecovery(MainWindow *target)
+{
+    const QStringList before = QDir(RecoveryFile::folder()).entryList({"*.xml"});
+    target->recoveryFile->timer->start(10);
+    QTRY_VERIFY(QFile::exists(target->recoveryFile->path()));
+    target->recoveryFile->timer->stop();
+    QVERIFY(!before.contains(QFileInfo(target->recoveryFile->path()).fileName()));
+}
+
+void UnsavedWorkTest::leaveOrphan(const QString &name, const QByteArray &bytes, const QDateTime &written)
+{
+    QVERIFY(QDir().mkpath(RecoveryFile::folder()));
+    QFile file(RecoveryFile::folder() + "/" + name);
+    QVERIFY(file.open(QFile::WriteOnly));
+    file.write(bytes);
+    QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+}
+
 void UnsavedWorkTest::recoveryFileRestores()
 {
     applyWorkedExample();
     const QStringList changed = plate();
-    window->recoveryFile->timer->start(10);
-    QTRY_VERIFY(QFile::exists(RecoveryFile::path()));
-    window->recoveryFile->timer->stop();
+    writeRecovery(window);
+    const QString left = window->recoveryFile->path();
     // A crash leaves the file behind; a new window offers it.
+    delete window;
+    window = nullptr;
     MainWindow *next = new MainWindow;
     boxes->answerBoxes({"Restore"});
-    next->offerRecovery();
+    QVERIFY(next->offerRecovery());
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(PlateHarness::cellTexts(next->selectionWidget->proxyModel->sourceModel()), changed);
     QVERIFY(next->workInProgress);
-    QVERIFY(QFile::exists(RecoveryFile::path()));
+    // The restored work is the new window's own until it is saved.
+    QVERIFY(!QFile::exists(left));
+    QVERIFY(QFile::exists(next->recoveryFile->path()));
 
     // A clean exit removes it.
     boxes->answerBoxes({"Discard"});
     next->close();
+    QVERIFY(!QFile::exists(next->recoveryFile->path()));
     delete next;
-    QVERIFY(!QFile::exists(RecoveryFile::path()));
+    QVERIFY(RecoveryFile::orphans().isEmpty());
 }
 
 void UnsavedWorkTest::recoveryFileDiscarded()
 {
     applyWorkedExample();
-    window->recoveryFile->timer->start(10);
-    QTRY_VERIFY(QFile::exists(RecoveryFile::path()));
-    window->recoveryFile->timer->stop();
+    writeRecovery(window);
+    const QString left = window->recoveryFile->path();
+    delete window;
+    window = nullptr;
     MainWindow *next = new MainWindow;
     boxes->answerBoxes({"Discard"});
-    next->offerRecovery();
-    QVERIFY(!QFile::exists(RecoveryFile::path()));
+    QVERIFY(!next->offerRecovery());
+    QVERIFY(!QFile::exists(left));
     QVERIFY(PlateHarness::plateCell(next, "A4", PlateColumn::Concentration).toString().isEmpty());
     delete next;
+}
+
+void UnsavedWorkTest::eachWindowKeepsItsOwn()
+{
+    applyWorkedExample();
+    writeRecovery(window);
+    MainWindow *second = PlateHarness::showMainWindow();
+    std::swap(window, second);
+    applyWorkedExample();
+    std::swap(window, second);
+    writeRecovery(second);
+    QVERIFY(window->recoveryFile->path() != second->recoveryFile->path());
+
+    // Saving in one and quitting it leaves the other's work.
+    boxes->answerFileDialogs({dir.filePath("first.tessaro")});
+    window->saveAct->trigger();
+    QVERIFY(!QFile::exists(window->recoveryFile->path()));
+    QVERIFY(QFile::exists(second->recoveryFile->path()));
+    window->close();
+    QVERIFY(QFile::exists(second->recoveryFile->path()));
+
+    // A window that runs is never offered another running window's work.
+    MainWindow *third = new MainWindow;
+    QVERIFY(!third->offerRecovery());
+    QCOMPARE(boxes->boxes.size(), 0);
+
+    // Discarding in a third window leaves the second's file alone; once the
+    // second ends without saving, its file is offered.
+    const QString secondFile = second->recoveryFile->path();
+    delete second;
+    boxes->answerBoxes({"Keep for Later"});
+    QVERIFY(!third->offerRecovery());
+    QCOMPARE(boxes->boxes.size(), 1);
+    QVERIFY(QFile::exists(secondFile));
+    delete third;
+}
+
+void UnsavedWorkTest::newestOfferedFirst()
+{
+    delete window;
+    window = nullptr;
+    const QDateTime now = QDateTime::currentDateTime();
+    leaveOrphan("older.xml", fileBytes(QFINDTESTDATA("data/molar-example.xml")), now.addSecs(-3600));
+    leaveOrphan("newer.xml", fileBytes(QFINDTESTDATA("data/worked-example.xml")), now.addSecs(-60));
+    QCOMPARE(RecoveryFile::orphans(),
+             QStringList({RecoveryFile::folder() + "/newer.xml", RecoveryFile::folder() + "/older.xml"}));
+
+    window = new MainWindow;
+    boxes->answerBoxes({"Discard", "Restore"});
+    QVERIFY(window->offerRecovery());
+    QCOMPARE(boxes->boxes.size(), 2);
+    QVERIFY(!QFile::exists(RecoveryFile::folder() + "/newer.xml"));
+    // The older plate is the one restored.
+    MainWindow opened;
+    boxes->answerFileDialogs({QFINDTESTDATA("data/molar-example.xml")});
+    opened.openAct->trigger();
+    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel()),
+             PlateHarness::cellTexts(opened.selectionWidget->proxyModel->sourceModel()));
+}
+
+void UnsavedWorkTest::unreadableRecoveryKept()
+{
+    leaveOrphan("broken.xml", "<TessaroDoc><Well Well=\"A1\"", QDateTime::currentDateTime());
+    boxes->answerBoxes({"Restore"});
+    QVERIFY(!window->offerRecovery());
+    // The offer, then the reason the file cannot be read.
+    QCOMPARE(boxes->boxes.size(), 2);
+    QVERIFY(boxes->boxes.last().text.contains("broken.xml"));
+    QVERIFY(QFile::exists(RecoveryFile::folder() + "/broken.xml"));
+    QCOMPARE(RecoveryFile::orphans(), QStringList{RecoveryFile::folder() + "/broken.xml"});
+}
+
+void UnsavedWorkTest::restoreComesBeforeTheFileNamed_data()
+{
+    QTest::addColumn<QString>("answer"); // to the question about the restored work
+    QTest::addColumn<bool>("fileOpens");
+    QTest::newRow("discard the restored work") << "Discard" << true;
+    QTest::newRow("cancel") << "Cancel" << false;
+}
+
+void UnsavedWorkTest::restoreComesBeforeTheFileNamed()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, fileOpens);
+    applyWorkedExample();
+    const QStringList restored = plate();
+    writeRecovery(window);
+    delete window;
+    window = new MainWindow;
+    boxes->answerBoxes({"Restore", answer});
+    startMainWindow(window, {"tessaro", QFINDTESTDATA("data/molar-example.xml")});
+    QCOMPARE(boxes->boxes.size(), 2);
+    QCOMPARE(boxes->boxes.last().text, QStringLiteral("Experiment was modified, but not saved!"));
+    QCOMPARE(plate() != restored, fileOpens);
+    QCOMPARE(window->workInProgress, !fileOpens);
+    // Kept, the restored work stays recoverable.
+    if (!fileOpens)
+        QVERIFY(QFile::exists(window->recoveryFile->path()));
+}
+
+void UnsavedWorkTest::failedRecoveryWriteShown()
+{
+    applyWorkedExample();
+    // A file where the recovery folder should be.
+    QVERIFY(QDir(RecoveryFile::folder()).removeRecursively());
+    QFile blocker(RecoveryFile::folder());
+    QVERIFY(blocker.open(QFile::WriteOnly));
+    blocker.close();
+    window->recoveryFile->timer->start(10);
+    QTRY_VERIFY(window->statusBar()->currentMessage().startsWith("Unsaved work could not be kept for recovery"));
+    window->recoveryFile->timer->stop();
+    QVERIFY(QFile::remove(RecoveryFile::folder()));
 }
 
 QTEST_MAIN(UnsavedWorkTest)

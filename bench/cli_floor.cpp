@@ -1,0 +1,40 @@
+#include "core/experimentfile.h"
+#include "core/model.h"
+#include "core/pipettinglimits.h"
+#include "core/platetable.h"
+#include "core/series.h"
+#include "core/seriesplan.h"
+
+#include <QCoreApplication>
+#include <QStandardItemModel>
+
+#include <cstdio>
+
+// The least a program does to print the procedure of an experiment file
+// with the core: read the file, write its records into a plate table, plan
+// every series under the bench's limits for the plate's size and print the
+// text. The bench times it beside tessaro-cli procedure on the same file,
+// and checks that both print the same bytes.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tessaro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaro"));
+    if (argc != 2)
+        return 2;
+    QObject owner;
+    Model model(&owner);
+    QStandardItemModel *plate = model.createPlateTable(&owner);
+    QByteArray bytes;
+    QString error;
+    ExperimentContent content;
+    if (!readExperimentFile(QString::fromLocal8Bit(argv[1]), &bytes, &error)
+        || !readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error))
+        return 2;
+    model.plateTable->resetPlate(content.format);
+    writeRecords(content, plate);
+    const QList<SeriesPlan> plans =
+            planSeries(findSeries(seriesRows(plate)), PipettingLimits::load(content.format));
+    const QByteArray text = (proceduresText(plans, true) + QLatin1Char('\n')).toUtf8();
+    return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) ? 0 : 2;
+}
