@@ -213,16 +213,12 @@ int main(int argc, char *argv[])
     QObject owner;
     Model model(&owner);
     QStandardItemModel *plate = model.createPlateTable(&owner);
-    QByteArray bytes;
     QString error;
     ExperimentContent content;
-    if (!readExperimentFile(fileName, &bytes, &error)
-        || !readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error)) {
+    if (!loadExperiment(fileName, &model, &content, &error)) {
         say(stderr, tr("Cannot read file %1:\n%2.\n").arg(fileName, error));
         return failed;
     }
-    model.plateTable->resetPlate(content.format);
-    writeRecords(content, plate);
     PipettingLimits limits = PipettingLimits::load(content.format);
     for (const auto &limit : qAsConst(givenLimits))
         limits.*limit.first = limit.second;

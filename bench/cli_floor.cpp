@@ -1,7 +1,6 @@
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/pipettinglimits.h"
-#include "core/platetable.h"
 #include "core/series.h"
 #include "core/seriesplan.h"
 
@@ -25,14 +24,10 @@ int main(int argc, char *argv[])
     QObject owner;
     Model model(&owner);
     QStandardItemModel *plate = model.createPlateTable(&owner);
-    QByteArray bytes;
     QString error;
     ExperimentContent content;
-    if (!readExperimentFile(QString::fromLocal8Bit(argv[1]), &bytes, &error)
-        || !readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error))
+    if (!loadExperiment(QString::fromLocal8Bit(argv[1]), &model, &content, &error))
         return 2;
-    model.plateTable->resetPlate(content.format);
-    writeRecords(content, plate);
     const QList<SeriesPlan> plans =
             planSeries(findSeries(seriesRows(plate)), PipettingLimits::load(content.format));
     const QByteArray text = (proceduresText(plans, true) + QLatin1Char('\n')).toUtf8();

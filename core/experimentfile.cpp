@@ -372,3 +372,14 @@ QString unwritableCharacter(const QString &text)
     }
     return QString();
 }
+
+bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *content, QString *error)
+{
+    QByteArray bytes;
+    if (!readExperimentFile(fileName, &bytes, error)
+        || !readExperiment(bytes, experimentKeys(model->columnKeys), content, error))
+        return false;
+    model->plateTable->resetPlate(content->format);
+    writeRecords(*content, model->plateTable);
+    return true;
+}

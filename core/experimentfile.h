@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+class Model;
+
 class QAbstractItemModel;
 class QVariant;
 
@@ -88,3 +90,8 @@ void clearPlate(QAbstractItemModel *plateTable);
 // content's size, in the order
 // that recomputes the row's volumes as after a user's edits.
 void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable);
+
+// Reads an experiment file into the Model's plate table, as a program
+// without a window opens it: the table takes the file's plate size and
+// holds exactly its records.
+bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *content, QString *error);
