@@ -51,7 +51,7 @@ bool selectRows(const QList<SeriesRow> &plate, const PlateFormat &format, const 
         if (index < 0) {
             const QString last = wellName(format.rows() - 1, format.columns() - 1);
             say(stderr, tr("Well %1 is not on the plate: wells are named A1 to %2.\n")
-                                .arg(well, exportWellName(last)));
+                                .arg(visibleText(well), exportWellName(last)));
             return false;
         }
         wanted.insert(wellName(index / format.columns(), index % format.columns()));

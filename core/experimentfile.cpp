@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -84,7 +85,25 @@ QString escapedAttribute(const QString &value)
 
 QString readerError(const QXmlStreamReader &reader, const QString &reason)
 {
-    return QStringLiteral("%1 at line %2, column %3").arg(reason).arg(reader.lineNumber()).arg(reader.columnNumber());
+    return QStringLiteral("%1 at line %2, column %3")
+            .arg(visibleText(reason))
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber());
+}
+
+// Why the reader stopped. The reader quotes a character XML cannot carry
+// as nothing at all ("Unexpected ''"), so such a character up to where it
+// stopped is named instead.
+QString readerReason(const QXmlStreamReader &reader, const QByteArray &bytes)
+{
+    if (reader.error() == QXmlStreamReader::NotWellFormedError) {
+        const QString text = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
+        const QString character = unwritableCharacter(text.left(int(reader.characterOffset()) + 1));
+        if (!character.isEmpty())
+            return QStringLiteral("The file holds the character %1, which an experiment file cannot hold")
+                    .arg(character);
+    }
+    return reader.errorString();
 }
 
 // The plate size the root element gives: both Rows and Columns, or
@@ -331,7 +350,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
         }
     }
     if (reader.hasError()) {
-        *error = readerError(reader, reader.errorString());
+        *error = readerError(reader, readerReason(reader, bytes));
         return false;
     }
     if (content->records.isEmpty()) {
@@ -371,6 +390,24 @@ QString unwritableCharacter(const QString &text)
         i += length - 1;
     }
     return QString();
+}
+
+QString visibleText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = xmlCharacterLength(text, i);
+        const uint code = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const QChar::Category category = QChar::category(code);
+        if (length == 0 || category == QChar::Other_Control || category == QChar::Other_Format) {
+            shown += QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            continue;
+        }
+        shown += text.mid(i, length);
+        i += length - 1;
+    }
+    return shown;
 }
 
 bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *content, QString *error)

@@ -32,6 +32,11 @@ QStringList experimentKeys(const QStringList &columnKeys);
 // "U+0001", or an empty text when it can hold them all.
 QString unwritableCharacter(const QString &text);
 
+// The text as an error message quotes it: every character that shows
+// nothing or moves the line (controls, format characters such as a
+// zero-width space, U+FFFE, U+FFFF and lone surrogates) written as U+0001.
+QString visibleText(const QString &text);
+
 // The text a cell is stored as. Numbers keep 17 significant digits, so that
 // they read back as the same double.
 QString cellText(const QVariant &value);

@@ -40,6 +40,8 @@ private slots:
     void records();
     void unreadableFiles_data();
     void unreadableFiles();
+    void invisibleCharactersNamed_data();
+    void invisibleCharactersNamed();
     void failedSaveKeepsState();
     void failedSaveKeepsOldFile();
     void newPlate();
@@ -315,6 +317,36 @@ void ExperimentFileTest::unreadableFiles()
     QCOMPARE(plateSnapshot(), before);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("File loaded"));
+}
+
+void ExperimentFileTest::invisibleCharactersNamed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named"); // how the message writes the character
+    QTest::newRow("NUL between records") << QByteArray("<TessaroDoc><Well Well=\"A1\"/>\0</TessaroDoc>", 38)
+                                         << "U+0000";
+    QTest::newRow("control character between records")
+        << QByteArray("<TessaroDoc>\x01<Well Well=\"A1\"/></TessaroDoc>") << "U+0001";
+    QTest::newRow("escape after a record")
+        << QByteArray("<TessaroDoc><Well Well=\"A1\" Sample=\"s\"/>\x1b</TessaroDoc>") << "U+001B";
+    QTest::newRow("zero-width space in a molar mass")
+        << QByteArray("<TessaroDoc><Well Well=\"A1\" Molar_mass=\"1\xe2\x80\x8b" "4\"/></TessaroDoc>") << "U+200B";
+    QTest::newRow("right-to-left mark in a molar mass")
+        << QByteArray("<TessaroDoc><Well Well=\"A1\" Molar_mass=\"14\xe2\x80\x8f\"/></TessaroDoc>") << "U+200F";
+}
+
+void ExperimentFileTest::invisibleCharactersNamed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    ExperimentContent content;
+    QString error;
+    QVERIFY(!readExperiment(bytes, experimentKeys(window->model->columnKeys), &content, &error));
+    QVERIFY2(error.contains(named), qPrintable(error));
+    for (const QChar c : qAsConst(error)) {
+        QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format,
+                 qPrintable(QString::number(c.unicode(), 16)));
+    }
 }
 
 void ExperimentFileTest::failedSaveKeepsState()
