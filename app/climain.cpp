@@ -165,9 +165,18 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QStringList formats = {"platemap", "wells", "transfers", "gwl", "pdf"};
-    if (!(QStringList{"procedure", "check", "export"}.contains(command))
-        || arguments.size() != (exporting ? 3 : 2) || (exporting && !formats.contains(format))) {
-        say(stderr, parser.helpText());
+    QString usageError;
+    if (command.isEmpty())
+        usageError = tr("Name a command: procedure, check or export.");
+    else if (!(QStringList{"procedure", "check", "export"}.contains(command)))
+        usageError = tr("%1 is no command: the commands are procedure, check and export.").arg(visibleText(command));
+    else if (exporting && arguments.size() >= 2 && !formats.contains(format))
+        usageError = tr("export writes platemap, wells, transfers, gwl or pdf, not %1.").arg(visibleText(format));
+    else if (arguments.size() != (exporting ? 3 : 2))
+        usageError = exporting ? tr("export takes a format and one experiment file.")
+                               : tr("%1 takes one experiment file.").arg(command);
+    if (!usageError.isEmpty()) {
+        say(stderr, usageError + QStringLiteral("\n\n") + parser.helpText());
         return failed;
     }
     const QString fileName = arguments.last();
