@@ -83,12 +83,102 @@ QString escapedAttribute(const QString &value)
     return escaped;
 }
 
+QString positionedError(const QString &reason, qint64 line, qint64 column)
+{
+    return QStringLiteral("%1 at line %2, column %3").arg(visibleText(reason)).arg(line).arg(column);
+}
+
 QString readerError(const QXmlStreamReader &reader, const QString &reason)
 {
-    return QStringLiteral("%1 at line %2, column %3")
-            .arg(visibleText(reason))
-            .arg(reader.lineNumber())
-            .arg(reader.columnNumber());
+    return positionedError(reason, reader.lineNumber(), reader.columnNumber());
+}
+
+// The XML reader checks an element's attributes against each other, which
+// takes the square of their number: a file of one element with fifty
+// thousand attributes would hold the window for seconds. One linear pass
+// over the text, before the reader sees it, finds an element with more
+// attributes than any experiment file has. It knows tags, quoted values,
+// comments, CDATA, processing instructions and declarations; Text gives
+// the code units of the file's encoding.
+template <typename Text>
+bool attributesWithinLimit(Text text, int units, QString *error)
+{
+    auto startsWith = [&](int i, const char *marker) {
+        for (int k = 0; marker[k] != 0; ++k) {
+            if (i + k >= units || text(i + k) != uchar(marker[k]))
+                return false;
+        }
+        return true;
+    };
+    qint64 line = 1;
+    int lineStart = 0;
+    auto noteLine = [&](int i) {
+        if (text(i) == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    };
+    // the index of the end marker's last unit, or the last of the text
+    auto skipPast = [&](int i, const char *marker) {
+        for (; i < units && !startsWith(i, marker); ++i)
+            noteLine(i);
+        return i < units ? i + int(std::strlen(marker)) - 1 : units;
+    };
+    for (int i = 0; i < units; ++i) {
+        noteLine(i);
+        if (text(i) != '<')
+            continue;
+        if (startsWith(i, "<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (startsWith(i, "<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (startsWith(i, "<?")) {
+            i = skipPast(i + 2, "?>");
+        } else {
+            // A tag or a declaration, up to its closing bracket outside
+            // quotes and, for a document type, outside its own subset.
+            const bool startTag = !startsWith(i, "<!") && !startsWith(i, "</");
+            uint quote = 0;
+            int subset = 0;
+            int attributes = 0;
+            for (++i; i < units; ++i) {
+                const uint c = text(i);
+                noteLine(i);
+                if (quote != 0) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '[') {
+                    ++subset;
+                } else if (c == ']') {
+                    --subset;
+                } else if (c == '=' && startTag && ++attributes > maxAttributesPerElement) {
+                    *error = positionedError(QStringLiteral("An element carries more than %1 attributes, the limit")
+                                                     .arg(maxAttributesPerElement),
+                                             line, i - lineStart + 1);
+                    return false;
+                } else if (c == '>' && subset <= 0) {
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// UTF-16 is read by its code units, any other encoding by its bytes.
+bool attributesWithinLimit(const QByteArray &bytes, QString *error)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == '<' && data[1] == 0)))
+        return attributesWithinLimit([data](int i) { return uint(data[2 * i]) | uint(data[2 * i + 1]) << 8; },
+                                     size / 2, error);
+    if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0 && data[1] == '<')))
+        return attributesWithinLimit([data](int i) { return uint(data[2 * i]) << 8 | uint(data[2 * i + 1]); },
+                                     size / 2, error);
+    return attributesWithinLimit([data](int i) { return uint(data[i]); }, size, error);
 }
 
 // Why the reader stopped. The reader quotes a character XML cannot carry
@@ -251,6 +341,8 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
 
 bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error)
 {
+    if (!attributesWithinLimit(bytes, error))
+        return false;
     // The whole file at once: handed over in pieces, a long comment or
     // processing instruction is parsed again with every piece.
     QXmlStreamReader reader(bytes);

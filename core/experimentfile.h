@@ -19,6 +19,7 @@ class QVariant;
 constexpr qint64 maxExperimentBytes = 64 * 1024 * 1024;
 constexpr int maxExperimentRecords = 250000;
 constexpr int maxAttributeLength = 2 * 1024 * 1024;
+constexpr int maxAttributesPerElement = 64;
 
 // The attribute that keeps a row's molar mass, after the twelve columns.
 extern const QString molarMassKey;

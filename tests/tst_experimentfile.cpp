@@ -41,6 +41,8 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void invisibleCharactersNamed_data();
+    void attributesPerElement_data();
+    void attributesPerElement();
     void invisibleCharactersNamed();
     void failedSaveKeepsState();
     void failedSaveKeepsOldFile();
@@ -347,6 +349,54 @@ void ExperimentFileTest::invisibleCharactersNamed()
         QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format,
                  qPrintable(QString::number(c.unicode(), 16)));
     }
+}
+
+// A well carrying its own attributes and more named x1, x2 and so on,
+// up to the count given.
+static QByteArray wellWithAttributes(int count, const QByteArray &value = "1")
+{
+    QByteArray well = "<Well Well=\"A1\" Sample=\"s\"";
+    for (int k = 1; k <= count - 2; ++k)
+        well += " x" + QByteArray::number(k) + "=\"" + value + "\"";
+    return well + "/>";
+}
+
+void ExperimentFileTest::attributesPerElement_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("read");
+    const QByteArray head = "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n";
+    const QByteArray tail = "\n</TessaroDoc>\n";
+    QTest::newRow("64 on a record") << head + wellWithAttributes(64) + tail << true;
+    QTest::newRow("65 on a record") << head + wellWithAttributes(65) + tail << false;
+    QTest::newRow("50000 on a record") << head + wellWithAttributes(50000) + tail << false;
+    QString wide = QString::fromLatin1(head + wellWithAttributes(65) + tail);
+    QTest::newRow("65 in UTF-16")
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2) << false;
+    QByteArray equals;
+    for (int k = 0; k < 100; ++k)
+        equals += "a=";
+    QTest::newRow("signs in values") << head + wellWithAttributes(64, equals) + tail << true;
+    // A tag written out inside a comment or CDATA is text, not a tag.
+    const QByteArray quoted = wellWithAttributes(100);
+    QTest::newRow("a tag in a comment") << head + "<!-- " + quoted + " -->" + wellWithAttributes(3) + tail << true;
+    QTest::newRow("a tag in CDATA")
+        << head + "<Note><![CDATA[" + quoted + "]]></Note>" + wellWithAttributes(3) + tail << true;
+    QTest::newRow("a closing bracket in a value") << head + wellWithAttributes(60, "a>b") + tail << true;
+}
+
+void ExperimentFileTest::attributesPerElement()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, read);
+    ExperimentContent content;
+    QString error;
+    QCOMPARE(readExperiment(bytes, experimentKeys(window->model->columnKeys), &content, &error), read);
+    if (!read)
+        QVERIFY2(error.startsWith("An element carries more than 64 attributes, the limit at line 3, column "),
+                 qPrintable(error));
+    else
+        QCOMPARE(content.records.size(), 1);
 }
 
 void ExperimentFileTest::failedSaveKeepsState()
