@@ -650,6 +650,39 @@ void BM_LoadManyFloor(benchmark::State &state)
     }
 }
 
+// A file of one record after a 16 MB comment: the reader gets the whole
+// file at once, so the comment is parsed once and not again with every piece.
+QByteArray commentedFile()
+{
+    return "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n<!--" + QByteArray(16 * 1024 * 1024, 'c')
+            + "-->\n<Well Well=\"A1\" Sample=\"s\"/>\n</TessaroDoc>\n";
+}
+
+void BM_ReadComment(benchmark::State &state)
+{
+    const QByteArray bytes = commentedFile();
+    const QStringList keys = experimentKeys(window->model->columnKeys);
+    for (auto _ : state) {
+        ExperimentContent content;
+        QString error;
+        if (!readExperiment(bytes, keys, &content, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+}
+
+// One pass of the XML reader over the same bytes.
+void BM_ReadCommentFloor(benchmark::State &state)
+{
+    const QByteArray bytes = commentedFile();
+    for (auto _ : state) {
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd())
+            reader.readNext();
+        if (reader.hasError())
+            state.SkipWithError(qPrintable(reader.errorString()));
+    }
+}
+
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
     for (int wells : {96, 384, 1536})
@@ -683,6 +716,8 @@ BENCHMARK(BM_BandMoveToFrame)->Apply(sizesAndFindings)->Unit(benchmark::kMicrose
 BENCHMARK(BM_ClickToFrame)->Apply(sizesAndFindings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMany)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadManyFloor)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadComment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadCommentFloor)->Unit(benchmark::kMicrosecond);
 
 // Collects the medians and prints each action beside its floor.
 class TableReporter : public benchmark::BenchmarkReporter
@@ -729,6 +764,10 @@ public:
             std::printf("| load of %s records | 96 | %.0f us | %.0f us | %.2f | at most 2 |\n", count, time, floor,
                         time / floor);
         }
+        const double comment = medians["BM_ReadComment"];
+        const double commentFloor = medians["BM_ReadCommentFloor"];
+        std::printf("| read of a file holding a 16 MB comment | - | %.0f us | %.0f us | %.2f | at most 3 |\n", comment,
+                    commentFloor, comment / commentFloor);
         const char *waits[][2] = {{"ReleaseToFrame", "release of a whole-plate rubber band to the frame"},
                                   {"BandMoveToFrame", "one rubber-band move to the frame"},
                                   {"ClickToFrame", "click of Apply over every well to the frame"}};
