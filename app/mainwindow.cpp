@@ -604,8 +604,9 @@ void MainWindow::recordStep(const QString &text)
         committedFile = reached.file;
         setCurrentFile(reached.file);
         markProcedureOutOfDate();
+        // The selection is as it was: the table follows the written cells
+        // by itself.
         plateView->updateColors(plateSeriesRows(), plateSeries());
-        plateView->getSearchString();
         // The plate's findings came with it, unless the limits changed since.
         if (reached.notes.limits() == limits)
             showNotes(reached.notes);

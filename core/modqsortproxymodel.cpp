@@ -107,6 +107,10 @@ void ModQSortProxyModel::setFilterRegExp(const QRegExp &pattern)
             wells[well] = true;
         }
     }
+    // The same wells again (as after an undo, which leaves the selection
+    // as it was): the rows shown stay as they are.
+    if (!wells.isEmpty() && !keepsPattern && wells == namedWells && format == namedFormat)
+        return;
     namedWells = wells;
     namedFormat = format;
     if (namedWells.isEmpty()) {

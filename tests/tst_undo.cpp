@@ -44,6 +44,8 @@ private:
     // plate as it stands finds
     QStringList findingsHeld() const;
     QStringList findingsOfPlate() const;
+    // the wells the table shows, which are always the plate's selection
+    QStringList tableWells() const;
 
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -97,6 +99,15 @@ QStringList UndoTest::findingsOfPlate() const
     for (const Finding &finding : checkPlate(seriesRows(plate), window->limits))
         texts.append(finding.text);
     return texts;
+}
+
+QStringList UndoTest::tableWells() const
+{
+    const QAbstractItemModel *table = window->selectionWidget->proxyModel;
+    QStringList wells;
+    for (int row = 0; row < table->rowCount(); ++row)
+        wells.append(table->index(row, PlateColumn::Well).data().toString());
+    return wells;
 }
 
 void UndoTest::step(const QString &step)
@@ -203,6 +214,7 @@ void UndoTest::undoAndRedoEverything()
         QCOMPARE(procedures(), plans.at(k));
         QCOMPARE(findingsHeld(), foundInState.at(k));
         QCOMPARE(findingsHeld(), findingsOfPlate());
+        QCOMPARE(tableWells(), window->plateView->selectedWells());
     }
     QVERIFY(!window->undoAct->isEnabled());
     for (int k = 1; k <= steps.size(); ++k) {
@@ -210,6 +222,7 @@ void UndoTest::undoAndRedoEverything()
         QCOMPARE(typedPlate(), snapshots.at(k));
         QCOMPARE(procedures(), plans.at(k));
         QCOMPARE(findingsHeld(), foundInState.at(k));
+        QCOMPARE(tableWells(), window->plateView->selectedWells());
     }
     QVERIFY(!window->redoAct->isEnabled());
     // A step crossed twice still knows both sides.
