@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -65,6 +66,14 @@ QStringList RecoveryFile::orphans()
             lock.unlock();
             found.append(file);
         }
+    }
+    // A window that ended without its clean exit left its lock behind, and
+    // with nothing unsaved no file beside it: the lock goes.
+    for (const QFileInfo &lockFile : QDir(folder()).entryInfoList({QStringLiteral("*.xml.lock")}, QDir::Files)) {
+        const QString recoveryFile = lockFile.filePath().chopped(int(std::strlen(".lock")));
+        QLockFile lock(lockFile.filePath());
+        if (!QFile::exists(recoveryFile) && lock.tryLock(0))
+            lock.unlock();
     }
     std::stable_sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified() > b.lastModified();

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -55,6 +56,7 @@ private slots:
     void restoreComesBeforeTheFileNamed_data();
     void restoreComesBeforeTheFileNamed();
     void failedRecoveryWriteShown();
+    void staleLocksCleared();
 
 private:
     void applyWorkedExample();
@@ -543,6 +545,19 @@ void UnsavedWorkTest::failedRecoveryWriteShown()
     QTRY_VERIFY(window->statusBar()->currentMessage().startsWith("Unsaved work could not be kept for recovery"));
     window->recoveryFile->timer->stop();
     QVERIFY(QFile::remove(RecoveryFile::folder()));
+}
+
+void UnsavedWorkTest::staleLocksCleared()
+{
+    // The lock of a window whose process is gone, with no unsaved work.
+    const QString stale = RecoveryFile::folder() + "/window-999999-1.xml.lock";
+    leaveOrphan("window-999999-1.xml.lock", "999999\ntessaro\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+                QDateTime::currentDateTime());
+    const QString own = window->recoveryFile->path() + ".lock";
+    QVERIFY(QFile::exists(own));
+    QVERIFY(RecoveryFile::orphans().isEmpty());
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(own));
 }
 
 QTEST_MAIN(UnsavedWorkTest)
