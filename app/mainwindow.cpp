@@ -423,9 +423,38 @@ void MainWindow::saveAs()
     saveExperimentAs();
 }
 
+namespace {
+
+// What tells that a file changed: its size and the time it was last written.
+QString fileStamp(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    return file.exists() ? QStringLiteral("%1 %2").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch())
+                         : QString();
+}
+
+} // namespace
+
 bool MainWindow::saveExperiment()
 {
-    return currentFile.isEmpty() ? saveExperimentAs() : writeExperiment(currentFile);
+    if (currentFile.isEmpty())
+        return saveExperimentAs();
+    // Another program, or another window, wrote the file since this window
+    // read or wrote it: overwriting would lose that work unasked.
+    const QString stamp = fileStamp(currentFile);
+    if (knownStamps.contains(currentFile) && !stamp.isEmpty() && stamp != knownStamps.value(currentFile)) {
+        QMessageBox box(QMessageBox::Warning, tr("File changed on disk"),
+                        tr("%1 was changed on disk since Tessaro last opened or saved it. Overwrite it with "
+                           "this plate?")
+                                .arg(currentFile),
+                        QMessageBox::Cancel, this);
+        QPushButton *overwrite = box.addButton(tr("Overwrite"), QMessageBox::AcceptRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() != overwrite)
+            return false;
+    }
+    return writeExperiment(currentFile);
 }
 
 bool MainWindow::saveExperimentAs()
@@ -462,6 +491,7 @@ bool MainWindow::writeExperiment(const QString &fileName)
         return false;
     }
     statusBar()->showMessage(tr("Saved '%1'").arg(fileName), 2000);
+    knownStamps.insert(fileName, fileStamp(fileName));
     setCurrentFile(fileName);
     markSaved();
     recentFiles->add(fileName);
@@ -484,8 +514,10 @@ void MainWindow::open()
 
 void MainWindow::loadFile(const QString &fileName)
 {
+    const QString stamp = fileStamp(fileName);
     if (!readFile(fileName))
         return;
+    knownStamps.insert(fileName, stamp);
     setCurrentFile(fileName);
     recordStep(tr("Open %1").arg(QFileInfo(fileName).fileName()));
     markSaved();

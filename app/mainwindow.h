@@ -6,6 +6,7 @@
 #include "core/platenotes.h"
 #include "core/platesnapshot.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 class DilutionDefiner;
@@ -123,6 +124,8 @@ public:
     // the docks get their first widths once, when the window first shows
     bool docksSized = false;
     QString committedFile;
+    // each file this window read or wrote, with its size and time then
+    QHash<QString, QString> knownStamps;
     // what the bench can do, and what the plate asks beyond it
     PipettingLimits limits;
     PlateNotes notes;

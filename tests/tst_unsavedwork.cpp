@@ -57,6 +57,7 @@ private slots:
     void restoreComesBeforeTheFileNamed();
     void failedRecoveryWriteShown();
     void staleLocksCleared();
+    void askBeforeOverwritingChangedFile();
 
 private:
     void applyWorkedExample();
@@ -558,6 +559,40 @@ void UnsavedWorkTest::staleLocksCleared()
     QVERIFY(RecoveryFile::orphans().isEmpty());
     QVERIFY(!QFile::exists(stale));
     QVERIFY(QFile::exists(own));
+}
+
+void UnsavedWorkTest::askBeforeOverwritingChangedFile()
+{
+    const QString fileName = dir.filePath("shared.xml");
+    QFile::remove(fileName);
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/molar-example.xml"), fileName));
+    window->openFile(fileName);
+    applyWorkedExample();
+    // Another program writes the file meanwhile.
+    const QByteArray theirs = fileBytes(QFINDTESTDATA("data/worked-example.xml"));
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QFile::WriteOnly | QFile::Truncate));
+        file.write(theirs);
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+
+    boxes->answerBoxes({"Cancel"});
+    window->saveAct->trigger();
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("File changed on disk"));
+    QCOMPARE(fileBytes(fileName), theirs);
+    QVERIFY(window->workInProgress);
+
+    boxes->answerBoxes({"Overwrite"});
+    window->saveAct->trigger();
+    QCOMPARE(boxes->boxes.size(), 2);
+    QVERIFY(fileBytes(fileName) != theirs);
+    QVERIFY(!window->workInProgress);
+    // The file is this window's own again: the next save asks nothing.
+    applyWorkedExample();
+    window->saveAct->trigger();
+    QCOMPARE(boxes->boxes.size(), 2);
 }
 
 QTEST_MAIN(UnsavedWorkTest)
