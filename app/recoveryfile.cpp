@@ -31,7 +31,7 @@ RecoveryFile::RecoveryFile(QObject *parent)
     static int windowsMade = 0;
     ownPath = folder() + QStringLiteral("/window-%1-%2.xml").arg(QCoreApplication::applicationPid()).arg(++windowsMade);
     QDir().mkpath(folder());
-    running = new QLockFile(lockOf(ownPath));
+    running = std::make_unique<QLockFile>(lockOf(ownPath));
     running->tryLock(0);
 
     timer = new QTimer(this);
@@ -41,10 +41,7 @@ RecoveryFile::RecoveryFile(QObject *parent)
 }
 
 // The lock goes with the window; its file stays when the work is unsaved.
-RecoveryFile::~RecoveryFile()
-{
-    delete running;
-}
+RecoveryFile::~RecoveryFile() = default;
 
 QString RecoveryFile::folder()
 {

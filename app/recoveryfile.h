@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class QLockFile;
 class QTimer;
 
@@ -45,5 +47,5 @@ public:
 private:
     QString ownPath;
     // held while the window runs
-    QLockFile *running = nullptr;
+    std::unique_ptr<QLockFile> running;
 };

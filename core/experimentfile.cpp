@@ -48,6 +48,12 @@ int xmlCharacterLength(const QString &text, int i)
     return 1;
 }
 
+// A character as a message names it: U+0001, U+200B.
+QString codePointName(uint code)
+{
+    return QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 QString escapedAttribute(const QString &value)
 {
     QString escaped;
@@ -478,7 +484,7 @@ QString unwritableCharacter(const QString &text)
     for (int i = 0; i < text.size(); ++i) {
         const int length = xmlCharacterLength(text, i);
         if (length == 0)
-            return QStringLiteral("U+") + QString::number(text.at(i).unicode(), 16).toUpper().rightJustified(4, '0');
+            return codePointName(text.at(i).unicode());
         i += length - 1;
     }
     return QString();
@@ -493,7 +499,7 @@ QString visibleText(const QString &text)
         const uint code = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
         const QChar::Category category = QChar::category(code);
         if (length == 0 || category == QChar::Other_Control || category == QChar::Other_Format) {
-            shown += QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            shown += codePointName(code);
             continue;
         }
         shown += text.mid(i, length);

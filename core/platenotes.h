@@ -35,7 +35,6 @@ public:
 
     // Same findings in the same places.
     bool operator==(const PlateNotes &other) const;
-    bool operator!=(const PlateNotes &other) const { return !(*this == other); }
 
 private:
     QList<Finding> all;
