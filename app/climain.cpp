@@ -275,6 +275,12 @@ int main(int argc, char *argv[])
         return findings.isEmpty() ? 0 : 1;
     }
 
+    // Nothing is exported from a cell that holds no number: it reads as 0.
+    const QStringList unreadable = unreadableNumberTexts(rows);
+    if (!unreadable.isEmpty()) {
+        say(stderr, unreadable.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return failed;
+    }
     QByteArray output;
     if (format == QLatin1String("platemap")) {
         output = plateMapCsv(rows, content.format);

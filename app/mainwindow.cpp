@@ -901,6 +901,12 @@ void MainWindow::exportShownWells(ExportFormat format)
                              tr("The table shows no series to export. Select the wells of a series on the plate."));
         return;
     }
+    // Nothing is exported from a cell that holds no number: it reads as 0.
+    const QStringList unreadable = unreadableNumberTexts(report.rows);
+    if (!unreadable.isEmpty()) {
+        QMessageBox::warning(this, tr("Plan cannot be made"), unreadable.join(QLatin1Char('\n')));
+        return;
+    }
     QByteArray bytes;
     QString error;
     const bool worklist = format == ExportFormat::SerialWorklist || format == ExportFormat::DirectWorklist;

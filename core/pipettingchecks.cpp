@@ -93,6 +93,14 @@ public:
         findings.append({well, column, volume, limit, place(well) + QStringLiteral(": ") + text, wells});
     }
 
+    void addUnreadable(const SeriesRow &row, const UnreadableNumber &cell)
+    {
+        const QString name = series.dilutionName();
+        const QString text = unreadableNumberText(row, cell);
+        findings.append({row.well, cell.column, 0, 0, name.isEmpty() ? text : name + QStringLiteral(": ") + text,
+                         wells});
+    }
+
     // Where a finding is: the series, then the well or the series' mixing tube.
     QString place(const QString &well) const
     {
@@ -124,6 +132,15 @@ QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const
 {
     Checker check(series, limits);
     const DilutionInputs &in = series.inputs;
+
+    // A cell that holds no number was read as 0: the plan made from it
+    // means nothing, so that is all there is to say.
+    for (const SeriesRow &row : series.rows) {
+        for (const UnreadableNumber &cell : row.unreadableNumbers)
+            check.addUnreadable(row, cell);
+    }
+    if (!check.findings.isEmpty())
+        return check.findings;
 
     if (plan.sampleAboveStock) {
         check.add(in.wellNames.value(0), PlateColumn::StockConc, in.stockConcentration, in.concentrations.value(0),

@@ -4,6 +4,14 @@
 
 namespace {
 
+bool sameUnreadable(const SeriesRow &a, const SeriesRow &b)
+{
+    return std::equal(a.unreadableNumbers.cbegin(), a.unreadableNumbers.cend(), b.unreadableNumbers.cbegin(),
+                      b.unreadableNumbers.cend(), [](const UnreadableNumber &x, const UnreadableNumber &y) {
+                          return x.column == y.column && x.text == y.text;
+                      });
+}
+
 // Whether two rows read the same in everything a check reads.
 bool sameRow(const SeriesRow &a, const SeriesRow &b)
 {
@@ -13,7 +21,7 @@ bool sameRow(const SeriesRow &a, const SeriesRow &b)
             && a.dilutionName == b.dilutionName && a.sample == b.sample && a.buffer == b.buffer
             && a.concentrationUnit == b.concentrationUnit && a.volumeUnit == b.volumeUnit
             && sameNumber(a.stockConcentration, b.stockConcentration) && a.stockUnit == b.stockUnit
-            && sameNumber(a.molarMass, b.molarMass);
+            && sameNumber(a.molarMass, b.molarMass) && sameUnreadable(a, b);
 }
 
 bool sameRows(const QList<SeriesRow> &a, const QList<SeriesRow> &b)

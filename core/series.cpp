@@ -1,5 +1,6 @@
 #include "core/series.h"
 
+#include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/wellnames.h"
 
@@ -96,6 +97,38 @@ void orderForPlan(Series *series)
     series->molarMass = first.molarMass;
 }
 
+// A number cell as the plans read it. Text is read in the C locale, as
+// files store it; text that reads as no finite number is noted.
+double numberCell(const QVariant &value, int column, SeriesRow *row)
+{
+    if (value.userType() != QMetaType::QString)
+        return value.toDouble();
+    const QString text = value.toString();
+    bool number = false;
+    const double read = text.toDouble(&number);
+    if (number && std::isfinite(read))
+        return read;
+    if (!text.isEmpty())
+        row->unreadableNumbers.append({column, text});
+    return 0;
+}
+
+QString cellWhat(int column)
+{
+    switch (column) {
+    case PlateColumn::Concentration:
+        return tr("concentration");
+    case PlateColumn::StockVolume:
+        return tr("stock volume");
+    case PlateColumn::BufferVolume:
+        return tr("buffer volume");
+    case PlateColumn::WellVolume:
+        return tr("well volume");
+    default:
+        return tr("stock concentration");
+    }
+}
+
 } // namespace
 
 bool sameNumber(double a, double b)
@@ -111,15 +144,17 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         SeriesRow series;
         series.well = cell(PlateColumn::Well).toString();
         series.concentration = cell(PlateColumn::Concentration);
-        series.wellVolume = cell(PlateColumn::WellVolume).toDouble();
-        series.stockVolume = cell(PlateColumn::StockVolume).toDouble();
-        series.bufferVolume = cell(PlateColumn::BufferVolume).toDouble();
+        numberCell(series.concentration, PlateColumn::Concentration, &series);
+        for (const auto &number : {qMakePair(PlateColumn::StockVolume, &SeriesRow::stockVolume),
+                                   qMakePair(PlateColumn::BufferVolume, &SeriesRow::bufferVolume),
+                                   qMakePair(PlateColumn::WellVolume, &SeriesRow::wellVolume),
+                                   qMakePair(PlateColumn::StockConc, &SeriesRow::stockConcentration)})
+            series.*number.second = numberCell(cell(number.first), number.first, &series);
         series.dilutionName = cell(PlateColumn::DilutionName).toString();
         series.sample = cell(PlateColumn::Sample).toString();
         series.buffer = cell(PlateColumn::Buffer).toString();
         series.concentrationUnit = cell(PlateColumn::ConcUnits).toString();
         series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();
-        series.stockConcentration = cell(PlateColumn::StockConc).toDouble();
         series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
         series.molarMass = rowMolarMass(table, row);
         rows.append(series);
@@ -173,6 +208,23 @@ QList<SeriesRow> plateOrdered(QList<SeriesRow> rows)
     for (const auto &place : qAsConst(places))
         ordered.append(rows.at(place.second));
     return ordered;
+}
+
+QStringList unreadableNumberTexts(const QList<SeriesRow> &rows)
+{
+    QStringList texts;
+    for (const SeriesRow &row : rows) {
+        if (!row.holdsSeries())
+            continue;
+        for (const UnreadableNumber &cell : row.unreadableNumbers)
+            texts.append(unreadableNumberText(row, cell));
+    }
+    return texts;
+}
+
+QString unreadableNumberText(const SeriesRow &row, const UnreadableNumber &cell)
+{
+    return tr("%1 of %2 is not a number: '%3'").arg(cellWhat(cell.column), row.well, visibleText(cell.text));
 }
 
 QString noSeriesRefusal()

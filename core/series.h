@@ -9,6 +9,14 @@
 
 class QAbstractItemModel;
 
+// A cell that must hold a number and holds text that is none, such as a
+// well volume of "1,5" typed with a decimal comma.
+struct UnreadableNumber
+{
+    int column = 0; // the PlateColumn
+    QString text;   // the cell as it stands
+};
+
 // One row of the plate table as the series, plans, checks and exports read it.
 struct SeriesRow
 {
@@ -25,6 +33,9 @@ struct SeriesRow
     double stockConcentration = 0;
     QString stockUnit;
     double molarMass = 0;
+    // the number cells whose text reads as no finite number; each of them
+    // reads as 0 above, which must never be planned or exported
+    QList<UnreadableNumber> unreadableNumbers;
 
     // an empty Concentration cell holds no series; 0 is a blank and counts
     bool holdsSeries() const { return !concentration.toString().isEmpty(); }
@@ -60,6 +71,13 @@ QList<Series> findSeries(const QList<SeriesRow> &rows);
 
 // The rows in plate order, whatever order a view shows them in.
 QList<SeriesRow> plateOrdered(QList<SeriesRow> rows);
+
+// What is said of each cell of the rows' series that holds no number, such
+// as "well volume of A1 is not a number: '1,5'", in the rows' order. Rows
+// that hold no series are planned by nothing and are not read.
+QStringList unreadableNumberTexts(const QList<SeriesRow> &rows);
+// the same for one cell of a row
+QString unreadableNumberText(const SeriesRow &row, const UnreadableNumber &cell);
 
 // What is said when wells to be planned hold no series.
 QString noSeriesRefusal();

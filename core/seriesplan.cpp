@@ -5,7 +5,9 @@ QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits 
     QList<SeriesPlan> plans;
     for (const Series &one : series) {
         const DilutionPlan plan = planDilution(one.inputs, one.molarMass, limits);
-        plans.append({one, plan, planRefusal(one.inputs, plan)});
+        // A plan from a cell that holds no number would be made from a 0.
+        const QStringList unreadable = unreadableNumberTexts(one.rows);
+        plans.append({one, plan, unreadable.isEmpty() ? planRefusal(one.inputs, plan) : unreadable.join('\n')});
     }
     return plans;
 }

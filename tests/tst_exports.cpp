@@ -46,6 +46,7 @@ private slots:
     void robotFilesRefuseImpossiblePlans_data();
     void robotFilesRefuseImpossiblePlans();
     void windowAsksBeforeImpossibleRobotFiles();
+    void windowExportsNothingFromTextThatIsNoNumber();
     void commandLineNeedsNoWidgets();
     void benchReadyPlans();
     void pdfReport();
@@ -323,6 +324,18 @@ void ExportsTest::commandLineErrors_data()
     QTest::newRow("negative dead volume")
         << QStringList{"check", worked, "--dead-volume", "-1"} << 2
         << "--dead-volume takes a volume in ul of 0 or more, not -1.";
+    // A decimal comma reads as no number: it is a finding, and nothing is
+    // planned or exported from it.
+    const QString comma = QFINDTESTDATA("data/decimal-comma.xml");
+    const QString commaSaid = "comma: well volume of A1 is not a number: '1,5'\n";
+    QTest::newRow("number that is none, checked") << QStringList{"check", comma} << 1 << commaSaid;
+    QTest::newRow("number that is none, no procedure") << QStringList{"procedure", comma} << 2
+                                                       << "well volume of A1 is not a number: '1,5'\n";
+    for (const char *format : {"platemap", "wells", "transfers", "gwl", "pdf"}) {
+        QTest::addRow("number that is none, no %s", format)
+            << QStringList{"export", format, comma, "-o", dir.filePath("comma.out")} << 2
+            << "well volume of A1 is not a number: '1,5'\n";
+    }
     QTest::newRow("several series, checked apart")
         << QStringList{"check", QFINDTESTDATA("data/several-series.xml")} << 0 << "";
     QTest::newRow("one procedure for each series")
@@ -480,6 +493,32 @@ void ExportsTest::windowAsksBeforeImpossibleRobotFiles()
     QFile file(target);
     QVERIFY(file.open(QFile::ReadOnly));
     QVERIFY(file.readAll().contains("A;Buffer;;;1;;-187.50;;;;"));
+    delete window;
+}
+
+// A well volume typed with a decimal comma: the window shows it as a
+// finding and every export says why nothing was made, before asking where
+// to write.
+void ExportsTest::windowExportsNothingFromTextThatIsNoNumber()
+{
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    boxes.answerFileDialogs({QFINDTESTDATA("data/decimal-comma.xml")});
+    window->openAct->trigger();
+    const QString said = "comma: well volume of A1 is not a number: '1,5'";
+    QCOMPARE(window->notes.findings().size(), 1);
+    QCOMPARE(window->notes.findings().first().text, said);
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    const QList<QAction *> exports = window->exportMenu->actions();
+    QVERIFY(exports.size() >= 5);
+    for (QAction *action : exports) {
+        const int before = boxes.boxes.size();
+        action->trigger();
+        QCOMPARE(boxes.boxes.size(), before + 1);
+        QCOMPARE(boxes.boxes.last().title, QStringLiteral("Plan cannot be made"));
+        QCOMPARE(boxes.boxes.last().text, said.mid(int(strlen("comma: "))));
+    }
+    QCOMPARE(boxes.fileDialogCaptions.size(), 1);
     delete window;
 }
 

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/recoveryfile.h"
 #include "core/experimentfile.h"
 #include "core/exports.h"
 #include "core/model.h"
@@ -15,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -45,6 +48,8 @@ private slots:
     void unwritableCharactersAreRefusedWhereTyped();
     void saveOnAFullDiskKeepsTheOldFile_data();
     void saveOnAFullDiskKeepsTheOldFile();
+    void everyWriterOnAFullDisk_data();
+    void everyWriterOnAFullDisk();
     void hostileFiles_data();
     void hostileFiles();
     void openReadsTheFileOnce();
@@ -208,6 +213,105 @@ void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile()
     QCOMPARE(file.readAll(), old);
     // No temporary file is left behind either.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"plate.xml"});
+}
+
+void FileSafetyTest::everyWriterOnAFullDisk_data()
+{
+    QTest::addColumn<QString>("writer"); // a window action, "recovery", or a tessaro-cli export format
+    QTest::addColumn<QString>("said");   // where the failure is told: a box's title, the status bar or stderr
+    QTest::newRow("Save As") << "Save &As..." << "Dock Widgets";
+    for (const char *action : {"Plate map (CSV)...", "Well list (CSV)...", "Transfer list, serial (CSV)...",
+                               "Transfer list, direct (CSV)...", "Worklist, serial (GWL)...",
+                               "Worklist, direct (GWL)...", "Report (PDF)..."})
+        QTest::newRow(action) << action << "Export failed";
+    QTest::newRow("recovery file") << "recovery" << "status bar";
+    for (const char *format : {"platemap", "wells", "transfers", "gwl", "pdf"})
+        QTest::addRow("tessaro-cli export %s", format) << format << "stderr";
+}
+
+// Every file the window and tessaro-cli write, on a disk that fills up: no
+// regular file may grow past 64 bytes while the writer runs. The old file
+// stays as it was, no temporary file is left, and the failure is told with
+// the system's reason.
+void FileSafetyTest::everyWriterOnAFullDisk()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, said);
+    ModalBoxes boxes;
+    boxes.answerFileDialogs({QFINDTESTDATA("data/worked-example.xml")});
+    window->openAct->trigger();
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    const bool recovery = writer == QLatin1String("recovery");
+    if (recovery) {
+        // Unsaved work kept in a first recovery file that fits; the plate
+        // then changes again.
+        ModQSortProxyModel *table = window->selectionWidget->proxyModel;
+        QVERIFY(table->setData(table->index(0, PlateColumn::Sample), QStringLiteral("changed")));
+        window->recoveryFile->timer->start(1);
+        QTRY_VERIFY(QFile::exists(window->recoveryFile->path()));
+        window->recoveryFile->timer->stop();
+        QVERIFY(table->setData(table->index(0, PlateColumn::Sample), QStringLiteral("changed again")));
+    }
+    const QString target = recovery ? window->recoveryFile->path() : dir.filePath("written.out");
+    QByteArray old = "old content that must survive\n";
+    if (recovery) {
+        QFile kept(target);
+        QVERIFY(kept.open(QFile::ReadOnly));
+        old = kept.readAll();
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QFile::WriteOnly | QFile::Truncate) && file.write(old) == old.size());
+    }
+    const QStringList filesBefore = QDir(QFileInfo(target).path()).entryList(QDir::Files);
+
+    rlimit unlimited{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{64, unlimited.rlim_max};
+    QByteArray cliError;
+    int cliStatus = -1;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &full) == 0);
+    if (said == QLatin1String("stderr")) {
+        // The limit and the ignored signal are handed down to the child.
+        QProcess cli;
+        cli.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli",
+                  {"export", writer, QFINDTESTDATA("data/worked-example.xml"), "-o", target});
+        QVERIFY(cli.waitForFinished(60000));
+        cliStatus = cli.exitCode();
+        cliError = cli.readAllStandardError();
+    } else if (recovery) {
+        window->recoveryFile->timer->start(1);
+        QTRY_VERIFY(window->statusBar()->currentMessage().startsWith("Unsaved work could not be kept"));
+        window->recoveryFile->timer->stop();
+    } else {
+        QAction *action = nullptr;
+        for (QAction *entry : window->fileMenu->actions() + window->exportMenu->actions()) {
+            if (entry->text() == writer)
+                action = entry;
+        }
+        QVERIFY2(action, qPrintable(writer));
+        boxes.answerFileDialogs({target});
+        action->trigger();
+    }
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QString told;
+    if (said == QLatin1String("stderr")) {
+        QCOMPARE(cliStatus, 2);
+        told = QString::fromUtf8(cliError);
+    } else if (recovery) {
+        told = window->statusBar()->currentMessage();
+    } else {
+        QVERIFY(!boxes.boxes.isEmpty());
+        QCOMPARE(boxes.boxes.last().title, said);
+        told = boxes.boxes.last().text;
+    }
+    QVERIFY2(told.contains(QLatin1String("File too large")), qPrintable(told));
+    QFile file(target);
+    QVERIFY(file.open(QFile::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files), filesBefore);
 }
 
 void FileSafetyTest::hostileFiles_data()

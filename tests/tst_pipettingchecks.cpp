@@ -3,6 +3,7 @@
 #include "core/pipettingchecks.h"
 #include "core/platechecks.h"
 #include "core/series.h"
+#include "core/seriesplan.h"
 #include "core/plateformat.h"
 #include "core/wellnames.h"
 
@@ -24,6 +25,8 @@ private slots:
     void directFindings();
     void seriesAreCheckedApart();
     void repeatedChecksFollowEveryChange();
+    void textThatIsNoNumber_data();
+    void textThatIsNoNumber();
 };
 
 namespace {
@@ -366,6 +369,65 @@ void PipettingChecksTest::repeatedChecksFollowEveryChange()
     // needs 2 ul of the 50 ng/ul stock.
     table->setData(table->index(b1, PlateColumn::Concentration), "1");
     QCOMPARE(texts(checks.check(seriesRows(table), standard)), QStringList());
+}
+
+void PipettingChecksTest::textThatIsNoNumber_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("finding"); // empty when the text is a number
+
+    const int volume = PlateColumn::WellVolume;
+    const int stock = PlateColumn::StockConc;
+    const int concentration = PlateColumn::Concentration;
+    QTest::newRow("decimal comma") << volume << "1,5" << "d: well volume of A1 is not a number: '1,5'";
+    QTest::newRow("hexadecimal") << volume << "0x10" << "d: well volume of A1 is not a number: '0x10'";
+    QTest::newRow("fullwidth digits") << volume << QString::fromUtf8("\uff11\uff10")
+                                      << QString::fromUtf8("d: well volume of A1 is not a number: '\uff11\uff10'");
+    QTest::newRow("thousands apart") << volume << "1 000" << "d: well volume of A1 is not a number: '1 000'";
+    QTest::newRow("control character") << volume << QString("1\x01") << "d: well volume of A1 is not a number: '1U+0001'";
+    QTest::newRow("infinite stock") << stock << "inf" << "d: stock concentration of A1 is not a number: 'inf'";
+    QTest::newRow("stock past a double") << stock << "1e309"
+                                         << "d: stock concentration of A1 is not a number: '1e309'";
+    QTest::newRow("concentration of words") << concentration << "abc" << "d: concentration of A1 is not a number: 'abc'";
+    QTest::newRow("concentration not a number") << concentration << "nan"
+                                                << "d: concentration of A1 is not a number: 'nan'";
+    QTest::newRow("volume as text") << volume << "100" << "";
+    QTest::newRow("exponent") << volume << "1e2" << "";
+    QTest::newRow("blanks around") << volume << " 100 " << "";
+}
+
+// Text in a number cell that reads as no finite number, as the file stores
+// numbers, is a finding of its own and no plan is made from it; text that
+// reads as one is planned as the number.
+void PipettingChecksTest::textThatIsNoNumber()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, finding);
+    QObject owner;
+    Model model(&owner);
+    QStandardItemModel *table = model.createPlateTable(&owner);
+    PlateSeries worked;
+    worked.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
+    apply(table, worked, 0);
+    table->setData(table->index(0, column), text);
+
+    const QList<SeriesRow> rows = seriesRows(table);
+    const QList<SeriesPlan> plans = planSeries(findSeries(rows), PipettingLimits());
+    const QList<Finding> findings = checkPlans(plans, PipettingLimits());
+    QCOMPARE(texts(findings), finding.isEmpty() ? QStringList() : QStringList{finding});
+    QCOMPARE(unreadableNumberTexts(rows).size(), finding.isEmpty() ? 0 : 1);
+    QStringList refusals = planRefusals(plans);
+    if (finding.isEmpty()) {
+        QCOMPARE(refusals, QStringList());
+        QCOMPARE(findSeries(rows).value(0).rows.size(), 4);
+        return;
+    }
+    QCOMPARE(findings.at(0).well, QStringLiteral("A1"));
+    QCOMPARE(findings.at(0).column, column);
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(finding.endsWith(refusals.at(0)), qPrintable(refusals.at(0)));
 }
 
 QTEST_GUILESS_MAIN(PipettingChecksTest)
