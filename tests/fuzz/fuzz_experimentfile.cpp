@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the experiment file reader that Open uses, on the
 // same bytes, writing into a real plate table of the file's size under the
 // real proxy, and checks after every input that the plate has the wells of
-// that size, 12 columns and well names.
+// that size, 12 columns and well names, and that the plate saved and opened
+// again into a fresh plate table reads the same in every cell.
 
 #include "fuzzcheck.h"
 
@@ -16,6 +17,22 @@
 #include <QStandardItemModel>
 
 #include <cstdint>
+
+namespace {
+
+// every cell of the plate as the file writes it, the molar mass included
+QStringList plateTexts(const QAbstractItemModel *plate)
+{
+    QStringList texts;
+    for (int row = 0; row < plate->rowCount(); ++row) {
+        for (int column = 0; column < PlateColumn::Count; ++column)
+            texts.append(cellText(plate->index(row, column).data()));
+        texts.append(cellText(plate->index(row, PlateColumn::Well).data(molarMassRole)));
+    }
+    return texts;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -50,5 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList names = format.wellNames();
     for (int row = 0; row < format.wellCount(); ++row)
         require(plate->index(row, PlateColumn::Well).data().toString() == names.at(row), "well name");
+    if (!loaded)
+        return 0;
+
+    // Saved and opened again, as Save and Open do.
+    const QByteArray saved = experimentBytes(plate, experimentKeys(model.columnKeys));
+    ExperimentContent again;
+    require(readExperiment(saved, experimentKeys(model.columnKeys), &again, &error), "a saved plate that does not open");
+    Model reopened(&owner);
+    QStandardItemModel *copy = reopened.createPlateTable(&owner);
+    reopened.plateTable->resetPlate(again.format);
+    writeRecords(again, copy);
+    require(plateTexts(copy) == plateTexts(plate), "a cell that changed in a save");
     return 0;
 }

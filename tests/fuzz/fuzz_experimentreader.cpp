@@ -1,7 +1,9 @@
 // The fast fuzz target: the same reading function that Open calls, on the
-// same bytes, writing into a plain 96 x 12 table without a model, a proxy or
-// widgets, so that it runs thousands of inputs a second. It checks that a
-// refused file says why and that no record reaches a row it does not name.
+// same bytes, writing into a plain table of the file's size without a model,
+// a proxy or widgets, so that it runs thousands of inputs a second. It checks
+// that a refused file says why, that no record reaches a row it does not
+// name, that the plate saved and read again holds the same records, and that
+// reading took at most three times one pass of the XML reader over the bytes.
 
 #include "fuzzcheck.h"
 
@@ -11,9 +13,64 @@
 #include "core/wellnames.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QStandardItemModel>
+#include <QXmlStreamReader>
 
 #include <cstdint>
+
+namespace {
+
+// the attribute names of the plate table's twelve columns, as files spell them
+const QStringList &fileKeys()
+{
+    static const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
+                                     "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
+                                     "Stock_conc_units"};
+    return keys;
+}
+
+// One pass of the XML reader over the bytes, and nothing else: what reading
+// a file must stay within a small multiple of.
+qint64 onePassNanoseconds(const QByteArray &bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    return timer.nsecsElapsed();
+}
+
+// Reads the bytes as Open does and says whether that took at most three
+// passes of the XML reader. Slack of 50 ms keeps the scheduler out of the
+// bound, which is about the growth a long token or many attributes once
+// made quadratic; a reading over the bound is timed again before it counts.
+bool readWithinThreePasses(const QByteArray &bytes, ExperimentContent *content, QString *error, bool *loaded)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        *content = ExperimentContent();
+        error->clear();
+        QElapsedTimer timer;
+        timer.start();
+        *loaded = readExperiment(bytes, fileKeys(), content, error);
+        const qint64 reading = timer.nsecsElapsed();
+        if (reading <= 3 * onePassNanoseconds(bytes) + 50000000)
+            return true;
+    }
+    return false;
+}
+
+QHash<int, WellRecord> recordsByRow(const ExperimentContent &content)
+{
+    QHash<int, WellRecord> byRow;
+    for (const WellRecord &record : content.records)
+        byRow.insert(record.row, record);
+    return byRow;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -23,26 +80,46 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
-                                     "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
-                                     "Stock_conc_units"};
+    const QStringList &keys = fileKeys();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QString error;
     ExperimentContent content;
-    if (!readExperiment(bytes, keys, &content, &error)) {
+    bool loaded = false;
+    require(readWithinThreePasses(bytes, &content, &error, &loaded), "reading slower than 3 passes of the XML reader");
+    if (!loaded) {
         require(!error.isEmpty(), "a refused file without a reason");
         return 0;
     }
     const PlateFormat &format = content.format;
     require(format.isStandard(), "a plate of no standard size");
     require(content.records.size() <= format.wellCount(), "more records kept than wells");
+    // As the plate table does, every well is named before records arrive.
     QStandardItemModel table(format.wellCount(), PlateColumn::Count);
-    writeRecords(content, &table);
     const QStringList names = format.wellNames();
+    for (int row = 0; row < format.wellCount(); ++row)
+        table.setData(table.index(row, PlateColumn::Well), names.at(row));
+    writeRecords(content, &table);
     for (const WellRecord &record : qAsConst(content.records)) {
         require(record.row >= 0 && record.row < format.wellCount(), "a record outside the plate");
         require(record.cells.size() == PlateColumn::Count, "a record of the wrong width");
         require(record.cells.at(PlateColumn::Well) == names.at(record.row), "a record in another well");
+    }
+
+    // Saved and read again, the plate holds what the file gave it, and the
+    // wells it did not name are empty.
+    ExperimentContent again;
+    require(readExperiment(experimentBytes(&table, keys), keys, &again, &error), "a saved plate that does not open");
+    require(again.format == format, "a saved plate of another size");
+    require(again.records.size() == format.wellCount(), "a saved plate without every well");
+    const QHash<int, WellRecord> given = recordsByRow(content);
+    for (const WellRecord &reread : qAsConst(again.records)) {
+        WellRecord expected = given.value(reread.row);
+        if (expected.row < 0) {
+            expected.cells = QVector<QString>(PlateColumn::Count).toList();
+            expected.cells[PlateColumn::Well] = names.at(reread.row);
+        }
+        require(reread.cells == expected.cells, "a cell that changed in a save");
+        require(reread.molarMass == expected.molarMass, "a molar mass that changed in a save");
     }
     return 0;
 }
