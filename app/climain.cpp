@@ -76,7 +76,7 @@ bool writeOut(const QByteArray &bytes)
 void sayFindings(const QList<Finding> &findings)
 {
     for (const Finding &finding : findings)
-        say(stderr, finding.text + QLatin1Char('\n'));
+        say(stderr, finding.text() + QLatin1Char('\n'));
 }
 
 } // namespace
@@ -269,7 +269,7 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("check")) {
         QString text;
         for (const Finding &finding : findings)
-            text += finding.text + QLatin1Char('\n');
+            text += finding.text() + QLatin1Char('\n');
         if (!writeOut(text.toUtf8()))
             return failed;
         return findings.isEmpty() ? 0 : 1;

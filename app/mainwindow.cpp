@@ -704,11 +704,11 @@ void MainWindow::refreshFindings()
     if (problems.isEmpty())
         checkSummary = anySeries ? tr("All volumes can be pipetted") : QString();
     else if (problems.size() == 1)
-        checkSummary = tr("1 problem: %1").arg(problems.first().text);
+        checkSummary = tr("1 problem: %1").arg(problems.first().text());
     else
         checkSummary = tr("%1 problems: %2 (and %3 more under Findings)")
                                .arg(problems.size())
-                               .arg(problems.first().text)
+                               .arg(problems.first().text())
                                .arg(problems.size() - 1);
 }
 
@@ -953,7 +953,7 @@ bool MainWindow::confirmUnpipettable(const QList<Finding> &problems)
         return true;
     QStringList texts;
     for (const Finding &finding : problems)
-        texts.append(finding.text);
+        texts.append(finding.text());
     QMessageBox box(QMessageBox::Warning, tr("Plan cannot be pipetted"),
                     tr("A robot would be asked for volumes that cannot be pipetted as written:"),
                     QMessageBox::NoButton, this);

@@ -171,7 +171,7 @@ void checkAndShade(const QAbstractItemModel *table, const PipettingLimits &limit
         result->shading = fillLevels(rows, found);
     QStringList texts;
     for (const Finding &finding : qAsConst(result->findings))
-        texts.append(finding.text);
+        texts.append(finding.text());
     list->setStringList(texts);
 }
 
@@ -193,9 +193,9 @@ void compareFindings(benchmark::State &state, const QList<Finding> &floor)
 {
     QStringList shown, found;
     for (const Finding &finding : window->notes.findings())
-        shown.append(finding.text);
+        shown.append(finding.text());
     for (const Finding &finding : floor)
-        found.append(finding.text);
+        found.append(finding.text());
     if (shown != found)
         state.SkipWithError("the floor's findings differ from the window's");
 }

@@ -239,8 +239,13 @@ QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod m
         const QString text = tr("%1 %2 to %3 %4: %5 ul would be written as %6 ul")
                                      .arg(step.sourceRack, exportWellName(step.sourceWell), step.destinationRack,
                                           exportWellName(step.destinationWell), procedureNumber(step.volume), written);
-        findings.append({step.destinationRack == plateRack ? step.destinationWell : QString(),
-                         PlateColumn::Well, step.volume, limits.minimumVolume, text, {}});
+        Finding finding;
+        finding.well = step.destinationRack == plateRack ? step.destinationWell : QString();
+        finding.column = PlateColumn::Well;
+        finding.volume = step.volume;
+        finding.limit = limits.minimumVolume;
+        finding.words = text;
+        findings.append(finding);
     }
     return findings;
 }
@@ -320,7 +325,7 @@ void buildReport(QTextDocument *document, const Report &report)
         } else {
             html += QStringLiteral("<ul>");
             for (const Finding &finding : findings)
-                html += QStringLiteral("<li>%1</li>").arg(escaped(finding.text));
+                html += QStringLiteral("<li>%1</li>").arg(escaped(finding.text()));
             html += QStringLiteral("</ul>");
         }
     }

@@ -1,6 +1,5 @@
 #include "core/findingsmodel.h"
 
-#include <algorithm>
 
 FindingsModel::FindingsModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -18,7 +17,7 @@ QVariant FindingsModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const Finding &finding = listed.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return finding.text;
+        return finding.text();
     if (role == Qt::UserRole)
         return finding.seriesWells;
     return QVariant();
@@ -26,11 +25,7 @@ QVariant FindingsModel::data(const QModelIndex &index, int role) const
 
 void FindingsModel::setFindings(const QList<Finding> &shown)
 {
-    const bool same = shown.size() == listed.size()
-            && std::equal(shown.cbegin(), shown.cend(), listed.cbegin(), [](const Finding &a, const Finding &b) {
-                   return a.text == b.text && a.seriesWells == b.seriesWells;
-               });
-    if (same)
+    if (shown == listed)
         return;
     beginResetModel();
     listed = shown;

@@ -16,12 +16,11 @@ QVariant ModQSortProxyModel::data(const QModelIndex &index, int role) const
 {
     if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && !cellNotes.isEmpty()) {
         const QModelIndex cell = mapToSource(index);
-        const QString note = cellNotes.cellNote(cell.row(), cell.column());
-        if (!note.isEmpty()) {
+        if (cellNotes.cellHasNote(cell.row(), cell.column())) {
             // Hatched, so that the mark reads in grey scale as well.
             if (role == Qt::BackgroundRole)
                 return QBrush(QColor(200, 40, 40), Qt::BDiagPattern);
-            return note;
+            return cellNotes.cellNote(cell.row(), cell.column());
         }
     }
     return QSortFilterProxyModel::data(index, role);

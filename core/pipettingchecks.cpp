@@ -37,7 +37,6 @@ public:
         : series(checked)
         , limits(bench)
         , toUl(Converter::toMicrolitres(1, checked.inputs.volumeUnit))
-        , minimumText(ul(bench.minimumVolume))
     {
         for (const SeriesRow &row : series.rows)
             wells.append(row.well);
@@ -51,16 +50,15 @@ public:
     {
         const double inUl = volume * toUl;
         if (!std::isfinite(inUl)) {
-            add(well, column, inUl, 0, tr("the volume of %1 is not a finite number").arg(what));
+            add(well, column, inUl, 0, Finding::Wording::NotFinite, what);
             return false;
         }
         if (inUl < 0) {
-            add(well, column, inUl, 0, tr("%1 of %2 is negative").arg(ul(inUl), what));
+            add(well, column, inUl, 0, Finding::Wording::Negative, what);
             return false;
         }
         if (inUl > 0 && inUl < limits.minimumVolume * (1 - rounding)) {
-            add(well, column, inUl, limits.minimumVolume,
-                tr("%1 of %2 is below the minimum pipetting volume of %3").arg(ul(inUl), what, minimumText));
+            add(well, column, inUl, limits.minimumVolume, Finding::Wording::BelowMinimum, what);
             return true;
         }
         return false;
@@ -70,8 +68,10 @@ public:
               const QString &container)
     {
         const double inUl = volume * toUl;
-        if (inUl > capacity * (1 + rounding))
-            add(well, column, inUl, capacity, tr("%1 %2 is above the %3 of %4").arg(ul(inUl), what, container, ul(capacity)));
+        if (inUl > capacity * (1 + rounding)) {
+            add(well, column, inUl, capacity, Finding::Wording::AboveCapacity, what);
+            findings.last().container = container;
+        }
     }
 
     // A stock volume below the minimum: the pre-dilution by a power of ten
@@ -82,51 +82,114 @@ public:
         const double factor = preDilution(stockVolume * toUl, limits.minimumVolume);
         if (!(stockVolume * factor <= mixedVolume * (1 + rounding)))
             return;
-        const DilutionInputs &in = series.inputs;
-        findings.last().text += tr("; pre-dilute the stock 1:%1 to %2 %3")
-                                        .arg(procedureNumber(factor),
-                                             procedureNumber(in.stockConcentration / factor), in.stockUnit);
+        Finding &finding = findings.last();
+        finding.preDilution = factor;
+        finding.dilutedStock = series.inputs.stockConcentration / factor;
+        finding.stockUnit = series.inputs.stockUnit;
     }
 
-    void add(const QString &well, int column, double volume, double limit, const QString &text)
+    // a finding of this series at a place, not yet worded
+    Finding at(const QString &well, int column, double volume, double limit) const
     {
-        findings.append({well, column, volume, limit, place(well) + QStringLiteral(": ") + text, wells});
+        Finding finding;
+        finding.well = well;
+        finding.column = column;
+        finding.volume = volume;
+        finding.limit = limit;
+        finding.seriesWells = wells;
+        return finding;
+    }
+
+    void add(const QString &well, int column, double volume, double limit, Finding::Wording wording,
+             const QString &what)
+    {
+        Finding finding = at(well, column, volume, limit);
+        finding.wording = wording;
+        finding.words = what;
+        finding.where = well.isEmpty() ? tubePlace() : seriesPrefix;
+        findings.append(finding);
+    }
+
+    // a finding in words of its own, after its place
+    void addWorded(const QString &well, int column, double volume, double limit, const QString &text)
+    {
+        Finding finding = at(well, column, volume, limit);
+        finding.words = (well.isEmpty() ? tubePlace() : seriesPrefix + well) + QStringLiteral(": ") + text;
+        findings.append(finding);
     }
 
     void addUnreadable(const SeriesRow &row, const UnreadableNumber &cell)
     {
         const QString name = series.dilutionName();
         const QString text = unreadableNumberText(row, cell);
-        findings.append({row.well, cell.column, 0, 0, name.isEmpty() ? text : name + QStringLiteral(": ") + text,
-                         wells});
+        Finding finding = at(row.well, cell.column, 0, 0);
+        finding.words = name.isEmpty() ? text : name + QStringLiteral(": ") + text;
+        findings.append(finding);
     }
 
-    // Where a finding is: the series, then the well or the series' mixing tube.
-    QString place(const QString &well) const
+    // The series' mixing tube, worded once. A series across a large plate
+    // is named by its ends: a line of a thousand names tells the user
+    // nothing more.
+    const QString &tubePlace()
     {
-        if (!well.isEmpty())
-            return seriesPrefix + well;
-        // A series across a large plate is named by its ends: a line of a
-        // thousand names tells the user nothing more.
+        if (!tube.isEmpty())
+            return tube;
         const QString named = wells.size() <= 12
                 ? wells.join(QStringLiteral(", "))
                 : tr("%1, %2, %3 ... %4, %5 wells")
                           .arg(wells.at(0), wells.at(1), wells.at(2), wells.last())
                           .arg(wells.size());
-        return seriesPrefix + tr("mixing tube (%1)").arg(named);
+        tube = seriesPrefix + tr("mixing tube (%1)").arg(named);
+        return tube;
     }
 
     const Series &series;
     const PipettingLimits &limits;
     double toUl;
-    // the minimum written out once: most findings of a plate name it
-    QString minimumText;
     QStringList wells;
     QString seriesPrefix;
+    QString tube;
     QList<Finding> findings;
 };
 
 } // namespace
+
+QString Finding::text() const
+{
+    if (wording == Wording::Given)
+        return words;
+    QString said;
+    switch (wording) {
+    case Wording::NotFinite:
+        said = tr("the volume of %1 is not a finite number").arg(words);
+        break;
+    case Wording::Negative:
+        said = tr("%1 of %2 is negative").arg(ul(volume), words);
+        break;
+    case Wording::BelowMinimum:
+        said = tr("%1 of %2 is below the minimum pipetting volume of %3").arg(ul(volume), words, ul(limit));
+        if (preDilution > 0) {
+            said += tr("; pre-dilute the stock 1:%1 to %2 %3")
+                            .arg(procedureNumber(preDilution), procedureNumber(dilutedStock), stockUnit);
+        }
+        break;
+    case Wording::AboveCapacity:
+        said = tr("%1 %2 is above the %3 of %4").arg(ul(volume), words, container, ul(limit));
+        break;
+    case Wording::Given:
+        break;
+    }
+    return (well.isEmpty() ? where : where + well) + QStringLiteral(": ") + said;
+}
+
+bool Finding::operator==(const Finding &other) const
+{
+    return well == other.well && column == other.column && sameNumber(volume, other.volume)
+            && sameNumber(limit, other.limit) && seriesWells == other.seriesWells && wording == other.wording
+            && words == other.words && where == other.where && container == other.container
+            && sameNumber(preDilution, other.preDilution) && sameNumber(dilutedStock, other.dilutedStock)
+            && stockUnit == other.stockUnit;
+}
 
 QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const PipettingLimits &limits)
 {
@@ -143,8 +206,8 @@ QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const
         return check.findings;
 
     if (plan.sampleAboveStock) {
-        check.add(in.wellNames.value(0), PlateColumn::StockConc, in.stockConcentration, in.concentrations.value(0),
-                  tr("the stock (%1 %2) cannot reach the highest concentration (%3 %4)")
+        check.addWorded(in.wellNames.value(0), PlateColumn::StockConc, in.stockConcentration,
+                        in.concentrations.value(0), tr("the stock (%1 %2) cannot reach the highest concentration (%3 %4)")
                           .arg(procedureNumber(in.stockConcentration), in.stockUnit,
                                procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
     }

@@ -15,8 +15,27 @@ struct Finding
     int column = 0; // the PlateColumn that holds the volume
     double volume = 0;
     double limit = 0;
-    QString text;   // says what is wrong and where, with the volume and the limit
     QStringList seriesWells; // the wells of the series it belongs to, in plate order
+
+    // Says what is wrong and where, with the volume and the limit. Worded
+    // only when asked: most findings of a large plate are never shown.
+    QString text() const;
+
+    // How text() words it. A finding of ready words says them as they are;
+    // the others say what the volume is for, in words.
+    enum class Wording { Given, NotFinite, Negative, BelowMinimum, AboveCapacity };
+    Wording wording = Wording::Given;
+    QString words;     // the whole text, or what the volume is for ("stock for the mix")
+    QString where;     // the series' name to put before the well, or the whole place of a mixing tube
+    QString container; // what the volume is above the capacity of ("well capacity")
+    // a stock volume below the minimum: the power of ten to pre-dilute the
+    // stock by and the diluted stock, or 0 when no pre-dilution helps
+    double preDilution = 0;
+    double dilutedStock = 0;
+    QString stockUnit;
+
+    // the same finding, bit for bit, in the same words
+    bool operator==(const Finding &other) const;
 };
 
 // Checks the serial dilution of one series as the procedure prints it:

@@ -1,6 +1,5 @@
 #include "core/platenotes.h"
 
-#include <algorithm>
 
 PlateNotes::PlateNotes(const QList<Finding> &findings, PlateFormat format, const PipettingLimits &limits)
     : all(findings)
@@ -38,7 +37,7 @@ QStringList PlateNotes::wellNotes(int well) const
     if (!wellHasNotes(well))
         return notes;
     for (int slot = firstOfWell.at(well); slot < firstOfWell.at(well + 1); ++slot)
-        notes.append(all.at(byWell.at(slot)).text);
+        notes.append(all.at(byWell.at(slot)).text());
     return notes;
 }
 
@@ -53,16 +52,23 @@ QString PlateNotes::cellNote(int well, int column) const
             continue;
         if (!note.isEmpty())
             note += QLatin1Char('\n');
-        note += finding.text;
+        note += finding.text();
     }
     return note;
 }
 
+bool PlateNotes::cellHasNote(int well, int column) const
+{
+    if (!wellHasNotes(well))
+        return false;
+    for (int slot = firstOfWell.at(well); slot < firstOfWell.at(well + 1); ++slot) {
+        if (all.at(byWell.at(slot)).column == column)
+            return true;
+    }
+    return false;
+}
+
 bool PlateNotes::operator==(const PlateNotes &other) const
 {
-    if (wellOfFinding != other.wellOfFinding || firstOfWell != other.firstOfWell)
-        return false;
-    return std::equal(all.cbegin(), all.cend(), other.all.cbegin(), [](const Finding &a, const Finding &b) {
-        return a.column == b.column && a.text == b.text;
-    });
+    return wellOfFinding == other.wellOfFinding && firstOfWell == other.firstOfWell && all == other.all;
 }

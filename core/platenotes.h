@@ -32,6 +32,8 @@ public:
     QStringList wellNotes(int well) const;
     // the texts of the findings of one cell of the plate table, a line each
     QString cellNote(int well, int column) const;
+    // whether a cell has notes, without wording them
+    bool cellHasNote(int well, int column) const;
 
     // Same findings in the same places.
     bool operator==(const PlateNotes &other) const;

@@ -27,6 +27,7 @@ private slots:
     void repeatedChecksFollowEveryChange();
     void textThatIsNoNumber_data();
     void textThatIsNoNumber();
+    void findingsDifferInAnyWord();
 };
 
 namespace {
@@ -94,7 +95,7 @@ QStringList texts(const QList<Finding> &findings)
 {
     QStringList list;
     for (const Finding &finding : findings)
-        list.append(finding.text);
+        list.append(finding.text());
     return list;
 }
 
@@ -428,6 +429,36 @@ void PipettingChecksTest::textThatIsNoNumber()
     QCOMPARE(findings.at(0).column, column);
     QCOMPARE(refusals.size(), 1);
     QVERIFY2(finding.endsWith(refusals.at(0)), qPrintable(refusals.at(0)));
+}
+
+// Lists and notes keep what they show while the findings stay the same, so
+// two findings are the same only when every word and number of them is: a
+// renamed series or a new limit must reach the screen.
+void PipettingChecksTest::findingsDifferInAnyWord()
+{
+    QObject owner;
+    QStandardItemModel *table = fineAndWeakPlate(&owner);
+    const QList<Finding> weak = checkPlate(seriesRows(table), PipettingLimits());
+    QCOMPARE(checkPlate(seriesRows(table), PipettingLimits()), weak);
+
+    const int b1 = PlateFormat().wellNames().indexOf("B1");
+    table->setData(table->index(b1, PlateColumn::DilutionName), "weaker");
+    const QList<Finding> renamed = checkPlate(seriesRows(table), PipettingLimits());
+    QCOMPARE(renamed.size(), weak.size());
+    QVERIFY(!(renamed.at(1) == weak.at(1)));
+    QCOMPARE(renamed.at(1).text(), QStringLiteral("weaker, mixing tube (B1): -100 ul of buffer for the mix is negative"));
+
+    // Wells of 100 ul in smaller wells: the same finding in every word but
+    // the capacity it names.
+    PipettingLimits small;
+    small.wellCapacity = 99;
+    PipettingLimits smaller;
+    smaller.wellCapacity = 98;
+    const Finding overSmall = checkPlate(seriesRows(table), small).last();
+    const Finding overSmaller = checkPlate(seriesRows(table), smaller).last();
+    QVERIFY(!(overSmall == overSmaller));
+    QCOMPARE(overSmall.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 99 ul"));
+    QCOMPARE(overSmaller.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 98 ul"));
 }
 
 QTEST_GUILESS_MAIN(PipettingChecksTest)

@@ -88,7 +88,7 @@ QStringList UndoTest::findingsHeld() const
 {
     QStringList texts;
     for (const Finding &finding : window->notes.findings())
-        texts.append(finding.text);
+        texts.append(finding.text());
     return texts;
 }
 
@@ -97,7 +97,7 @@ QStringList UndoTest::findingsOfPlate() const
     QStringList texts;
     const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
     for (const Finding &finding : checkPlate(seriesRows(plate), window->limits))
-        texts.append(finding.text);
+        texts.append(finding.text());
     return texts;
 }
 
