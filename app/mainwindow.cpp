@@ -634,7 +634,10 @@ void MainWindow::recordStep(const QString &text)
         // What the step wrote back is where the plate now stands.
         model->plateTable->clearJournal();
         committedFile = reached.file;
-        setCurrentFile(reached.file);
+        // The title is rebuilt only when it changes: that is a round trip
+        // to the window system.
+        if (reached.file != currentFile)
+            setCurrentFile(reached.file);
         markProcedureOutOfDate();
         // The selection is as it was: the table follows the written cells
         // by itself.

@@ -19,7 +19,9 @@ PlateCommand::PlateCommand(const QString &text, QVector<CellChange> cellChanges,
 void PlateCommand::undo()
 {
     {
-        BulkWrite bulk(proxy);
+        // The step holds every cell it changed, the computed volumes
+        // included: they are written back, not computed again.
+        BulkWrite bulk(proxy, BulkWrite::Volumes::AsWritten);
         swapChanges(proxy->sourceModel(), &changes);
     }
     done = false;
@@ -32,7 +34,9 @@ void PlateCommand::redo()
     if (done)
         return;
     {
-        BulkWrite bulk(proxy);
+        // The step holds every cell it changed, the computed volumes
+        // included: they are written back, not computed again.
+        BulkWrite bulk(proxy, BulkWrite::Volumes::AsWritten);
         swapChanges(proxy->sourceModel(), &changes);
     }
     done = true;

@@ -5,9 +5,10 @@
 
 #include <QSortFilterProxyModel>
 
-BulkWrite::BulkWrite(QSortFilterProxyModel *writtenProxy)
+BulkWrite::BulkWrite(QSortFilterProxyModel *writtenProxy, Volumes volumes)
     : proxy(writtenProxy)
     , wasDynamic(writtenProxy->dynamicSortFilter())
+    , writtenVolumes(volumes)
     , recomputer(Model::of(writtenProxy->sourceModel()))
 {
     // A plate table with a Model takes the writes quietly and announces
@@ -25,7 +26,7 @@ BulkWrite::BulkWrite(QSortFilterProxyModel *writtenProxy)
 BulkWrite::~BulkWrite()
 {
     if (recomputer)
-        recomputer->recomputeDeferred();
+        recomputer->recomputeDeferred(writtenVolumes == Volumes::Recompute);
     else
         proxy->setDynamicSortFilter(wasDynamic);
     if (auto *modifiable = qobject_cast<ModQSortProxyModel *>(proxy))

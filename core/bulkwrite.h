@@ -13,7 +13,12 @@ class QSortFilterProxyModel;
 class BulkWrite
 {
 public:
-    explicit BulkWrite(QSortFilterProxyModel *writtenProxy);
+    // What the end does with the rows written: recompute their volumes, or
+    // keep them as written when the writes bring back a whole earlier state
+    // of the plate, its volumes included, as undo and redo do.
+    enum class Volumes { Recompute, AsWritten };
+
+    explicit BulkWrite(QSortFilterProxyModel *writtenProxy, Volumes volumes = Volumes::Recompute);
     ~BulkWrite();
 
     BulkWrite(const BulkWrite &) = delete;
@@ -22,5 +27,6 @@ public:
 private:
     QSortFilterProxyModel *proxy;
     bool wasDynamic;
+    Volumes writtenVolumes;
     QPointer<Model> recomputer;
 };

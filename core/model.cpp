@@ -53,18 +53,21 @@ void Model::deferRecomputation()
     plateTable->beginQuietWrites();
 }
 
-void Model::recomputeDeferred()
+void Model::recomputeDeferred(bool recompute)
 {
     if (--deferrals > 0) {
         plateTable->endQuietWrites();
         return;
     }
     // Written quietly, the cells raised no itemChanged: the table names them.
-    for (int row : plateTable->quietlyWrittenRows())
-        deferredRows.insert(row);
-    QList<int> rows = deferredRows.values();
+    QList<int> rows;
+    if (recompute) {
+        for (int row : plateTable->quietlyWrittenRows())
+            deferredRows.insert(row);
+        rows = deferredRows.values();
+        std::sort(rows.begin(), rows.end());
+    }
     deferredRows.clear();
-    std::sort(rows.begin(), rows.end());
     for (int row : qAsConst(rows))
         updateLine(plateTable->item(row, PlateColumn::Well));
     // The announcement raises itemChanged for every cell it covers; those

@@ -57,9 +57,11 @@ public:
     static Model *of(const QAbstractItemModel *table);
     // While deferred, the table takes its writes quietly and a changed row
     // is noted instead of recomputed; the last end recomputes each noted
-    // row once and then tells the views. Batches of writes use it.
+    // row once and then tells the views. Batches of writes use it; a batch
+    // that brings back an earlier state, volumes included, ends without
+    // recomputing.
     void deferRecomputation();
-    void recomputeDeferred();
+    void recomputeDeferred(bool recompute = true);
 
 signals:
     void sendModel(QStandardItemModel *model);
