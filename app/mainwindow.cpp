@@ -752,7 +752,9 @@ const QList<Series> &MainWindow::plateSeries() const
 
 void MainWindow::markProcedureOutOfDate()
 {
-    if (!textEdit->toPlainText().isEmpty())
+    // Asked after every change: the document says whether it is empty
+    // without copying out a procedure of thousands of lines.
+    if (!textEdit->document()->isEmpty())
         staleNotice->show();
 }
 
