@@ -118,7 +118,6 @@ void Model::updateLine(QStandardItem *item)
 
 void Model::recomputeRow(int row)
 {
-    Converter converter;
     auto cell = [this, row](int column) {
         return plateTable->index(row, column).data(Qt::DisplayRole);
     };
