@@ -18,12 +18,7 @@ PlateCommand::PlateCommand(const QString &text, QVector<CellChange> cellChanges,
 
 void PlateCommand::undo()
 {
-    {
-        // The step holds every cell it changed, the computed volumes
-        // included: they are written back, not computed again.
-        BulkWrite bulk(proxy, BulkWrite::Volumes::AsWritten);
-        swapChanges(proxy->sourceModel(), &changes);
-    }
+    crossChanges();
     done = false;
     written(before);
 }
@@ -33,12 +28,15 @@ void PlateCommand::redo()
     // Pushed after the action itself has written its cells.
     if (done)
         return;
-    {
-        // The step holds every cell it changed, the computed volumes
-        // included: they are written back, not computed again.
-        BulkWrite bulk(proxy, BulkWrite::Volumes::AsWritten);
-        swapChanges(proxy->sourceModel(), &changes);
-    }
+    crossChanges();
     done = true;
     written(after);
+}
+
+void PlateCommand::crossChanges()
+{
+    // The step holds every cell it changed, the computed volumes included:
+    // they are written back, not computed again.
+    BulkWrite bulk(proxy, BulkWrite::Volumes::AsWritten);
+    swapChanges(proxy->sourceModel(), &changes);
 }

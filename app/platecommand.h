@@ -11,7 +11,7 @@ class QSortFilterProxyModel;
 
 // One user action on the plate as an undo step: only the cells it changed,
 // each with its value on the other side of the step, crossed as one batch
-// so that each row is recomputed once. It is made once the action is done,
+// that the table announces once. It is made once the action is done,
 // so its first redo has nothing to write; later ones write the action's
 // values again, undo writes the old ones back, and either then lets the
 // window catch up with the plate the step returns to.
@@ -34,6 +34,9 @@ public:
     void redo() override;
 
 private:
+    // writes each changed cell's other value, keeping the one it replaces
+    void crossChanges();
+
     QVector<CellChange> changes;
     Side before;
     Side after;

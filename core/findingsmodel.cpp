@@ -1,6 +1,5 @@
 #include "core/findingsmodel.h"
 
-
 FindingsModel::FindingsModel(QObject *parent)
     : QAbstractListModel(parent)
 {

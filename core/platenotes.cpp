@@ -1,6 +1,5 @@
 #include "core/platenotes.h"
 
-
 PlateNotes::PlateNotes(const QList<Finding> &findings, PlateFormat format, const PipettingLimits &limits)
     : all(findings)
     , foundWith(limits)
