@@ -5,6 +5,7 @@
 // its labels, lists, number fields and buttons, the procedure and findings
 // docks, and the status bar with the plate's size.
 
+#include "core/wellnames.h"
 #include "firstframe.h"
 
 #include <QApplication>
@@ -37,11 +38,6 @@ namespace {
 
 const int rows = 8;
 const int columns = 12;
-
-QString wellName(int row, int column)
-{
-    return QChar('A' + row) + (column >= 9 ? QStringLiteral("_") : QString()) + QString::number(column + 1);
-}
 
 QWidget *plate()
 {
