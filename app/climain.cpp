@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +220,7 @@ int main(int argc, char *argv[])
     // The plate, read as the window's Open reads it.
     QObject owner;
     Model model(&owner);
-    QStandardItemModel *plate = model.createPlateTable(&owner);
+    PlateTable *plate = model.createPlateTable(&owner);
     QString error;
     ExperimentContent content;
     if (!loadExperiment(fileName, &model, &content, &error)) {

@@ -49,7 +49,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSettings>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextDocument>

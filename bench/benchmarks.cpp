@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -38,7 +39,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,9 +85,9 @@ PlateFormat formatOf(const benchmark::State &state)
     return PlateFormat::ofWellCount(int(state.range(0)));
 }
 
-QStandardItemModel *plateTable()
+PlateTable *plateTable()
 {
-    return static_cast<QStandardItemModel *>(window->selectionWidget->proxyModel->sourceModel());
+    return static_cast<PlateTable *>(window->selectionWidget->proxyModel->sourceModel());
 }
 
 QString savedPlate(const PlateFormat &format, int k)
@@ -134,7 +134,7 @@ struct FloorResult
 };
 
 // Writes a cell of a bare table, noting its change for the undo step.
-void writeCell(QStandardItemModel *table, int row, int column, const QVariant &value, FloorResult *result)
+void writeCell(QAbstractItemModel *table, int row, int column, const QVariant &value, FloorResult *result)
 {
     const QModelIndex index = table->index(row, column);
     const QVariant before = index.data();
@@ -145,7 +145,7 @@ void writeCell(QStandardItemModel *table, int row, int column, const QVariant &v
 }
 
 // The cells an apply of this setting leaves in a row, volumes included.
-void writeRowAsApplied(QStandardItemModel *table, int row, const Setting &s, double concentration,
+void writeRowAsApplied(QAbstractItemModel *table, int row, const Setting &s, double concentration,
                        FloorResult *result)
 {
     const double stockVolume = concentration / Converter::convert(s.stock, s.stockUnit, s.seriesUnit) * s.volume;
@@ -160,32 +160,64 @@ void writeRowAsApplied(QStandardItemModel *table, int row, const Setting &s, dou
         writeCell(table, row, cell.first, cell.second, result);
 }
 
-// The findings of a bare table as a list shows them, and its shading.
-void checkAndShade(const QAbstractItemModel *table, const PipettingLimits &limits, FloorResult *result,
-                   QStringListModel *list, bool shade = true)
+// The findings of a plate's series as a list shows them.
+void checkAndList(const QList<Series> &found, const PipettingLimits &limits, FloorResult *result,
+                  QStringListModel *list)
 {
-    const QList<SeriesRow> rows = seriesRows(table);
-    const QList<Series> found = findSeries(rows);
     result->findings = checkPlans(planSeries(found, limits), limits);
-    if (shade)
-        result->shading = fillLevels(rows, found);
     QStringList texts;
     for (const Finding &finding : qAsConst(result->findings))
         texts.append(finding.text());
     list->setStringList(texts);
 }
 
-// A bare table of the plate's size, its wells named.
-class BareTable : public QStandardItemModel
+// The findings of a bare table as a list shows them, and its shading.
+void checkAndShade(const QAbstractItemModel *table, const PipettingLimits &limits, FloorResult *result,
+                   QStringListModel *list)
+{
+    const QList<SeriesRow> rows = seriesRows(table);
+    const QList<Series> found = findSeries(rows);
+    checkAndList(found, limits, result, list);
+    result->shading = fillLevels(rows, found);
+}
+
+// A bare table of the plate's size, its wells named: one array of cells
+// read and written by the display role, the least a table can be.
+class BareTable : public QAbstractTableModel
 {
 public:
     explicit BareTable(const PlateFormat &format)
-        : QStandardItemModel(format.wellCount(), PlateColumn::Count)
+        : cells(format.wellCount() * PlateColumn::Count)
     {
         const QStringList names = format.wellNames();
         for (int row = 0; row < names.size(); ++row)
-            setData(index(row, PlateColumn::Well), names.at(row));
+            cells[row * PlateColumn::Count] = names.at(row);
     }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : cells.size() / PlateColumn::Count;
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : PlateColumn::Count;
+    }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return QVariant();
+        return cells.at(index.row() * PlateColumn::Count + index.column());
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return false;
+        cells[index.row() * PlateColumn::Count + index.column()] = value;
+        return true;
+    }
+
+private:
+    QVector<QVariant> cells;
 };
 
 // Whether a floor's findings are the window's: the same texts in the same order.
@@ -246,7 +278,7 @@ void BM_Load(benchmark::State &state)
 }
 
 // One pass over the file's bytes, each well's last record into its cells.
-void loadIntoBareTable(const QString &fileName, QStandardItemModel *bare, const PlateFormat &format,
+void loadIntoBareTable(const QString &fileName, QAbstractItemModel *bare, const PlateFormat &format,
                        const QStringList &keys, FloorResult *result)
 {
     QFile file(fileName);
@@ -348,9 +380,12 @@ void BM_CheckFloor(benchmark::State &state)
     usePlate(formatOf(state));
     QStringListModel list;
     FloorResult result;
+    // The plate has not changed: only the limits the series are checked
+    // against have, so the series are read once.
+    const QList<Series> found = findSeries(seriesRows(plateTable()));
     int k = 0;
     for (auto _ : state)
-        checkAndShade(plateTable(), benchLimits(++k), &result, &list, false);
+        checkAndList(found, benchLimits(++k), &result, &list);
     window->setLimits(benchLimits(k));
     window->runChecks();
     compareFindings(state, result.findings);

@@ -5,7 +5,6 @@
 #include "core/seriesplan.h"
 
 #include <QCoreApplication>
-#include <QStandardItemModel>
 
 #include <cstdio>
 
@@ -23,7 +22,7 @@ int main(int argc, char *argv[])
         return 2;
     QObject owner;
     Model model(&owner);
-    QStandardItemModel *plate = model.createPlateTable(&owner);
+    PlateTable *plate = model.createPlateTable(&owner);
     QString error;
     ExperimentContent content;
     if (!loadExperiment(QString::fromLocal8Bit(argv[1]), &model, &content, &error))

@@ -3,8 +3,6 @@
 #include "core/converter.h"
 #include "core/diagnostics.h"
 
-#include <QStandardItemModel>
-
 #include <algorithm>
 
 double rowMolarMass(const QAbstractItemModel *table, int row)
@@ -59,7 +57,7 @@ void Model::recomputeDeferred(bool recompute)
         plateTable->endQuietWrites();
         return;
     }
-    // Written quietly, the cells raised no itemChanged: the table names them.
+    // Written quietly, the cells told nobody: the table names them.
     QList<int> rows;
     if (recompute) {
         for (int row : plateTable->quietlyWrittenRows())
@@ -69,15 +67,15 @@ void Model::recomputeDeferred(bool recompute)
     }
     deferredRows.clear();
     for (int row : qAsConst(rows))
-        updateLine(plateTable->item(row, PlateColumn::Well));
-    // The announcement raises itemChanged for every cell it covers; those
-    // rows are computed already.
+        updateLine(row);
+    // The announcement covers every cell written; those rows are computed
+    // already.
     announcing = true;
     plateTable->endQuietWrites();
     announcing = false;
 }
 
-QStandardItemModel *Model::createPlateTable(QObject *parent)
+PlateTable *Model::createPlateTable(QObject *parent)
 {
     plateTable = new PlateTable(PlateFormat(), columnKeys.size(), parent);
     recomputers().insert(plateTable, this);
@@ -90,18 +88,21 @@ QStandardItemModel *Model::createPlateTable(QObject *parent)
         plateTable->setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::EditRole);
 
     // Made after the table has named its wells, so that naming them recomputes nothing.
-    connect(plateTable, SIGNAL(itemChanged(QStandardItem*)), this, SLOT(updateLine(QStandardItem*)));
+    connect(plateTable, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    updateLine(row);
+            });
     return plateTable;
 }
 
-void Model::updateLine(QStandardItem *item)
+void Model::updateLine(int row)
 {
     if (announcing)
         return;
-    const int row = item->index().row();
     diagnostic() << "updateLIne";
     diagnostic() << "indexfromitem" << row;
-    // Writing the volumes raises itemChanged for this row again; a result
+    // Writing the volumes tells of a change in this row again; a result
     // that is NaN or infinite never compares equal to itself, so without
     // this guard the nested runs would not end.
     if (row == rowInUpdate)

@@ -7,8 +7,6 @@
 #include <QStringList>
 
 class QAbstractItemModel;
-class QStandardItem;
-class QStandardItemModel;
 
 // Column indexes of the plate table, shared by everything that reads or
 // writes a well's row.
@@ -51,7 +49,7 @@ public:
 
     ~Model() override;
 
-    QStandardItemModel *createPlateTable(QObject *parent);
+    PlateTable *createPlateTable(QObject *parent);
 
     // the Model that recomputes a plate table, if any
     static Model *of(const QAbstractItemModel *table);
@@ -64,10 +62,11 @@ public:
     void recomputeDeferred(bool recompute = true);
 
 signals:
-    void sendModel(QStandardItemModel *model);
+    void sendModel(PlateTable *model);
 
 public slots:
-    void updateLine(QStandardItem *item);
+    // recomputes the stock and buffer volumes of a row of the plate table
+    void updateLine(int row);
 
 public:
     // the plate table, owned by the object given to createPlateTable

@@ -4,80 +4,163 @@
 
 #include <QAbstractProxyModel>
 
+namespace {
 
-PlateTable::PlateTable(PlateFormat format, int columns, QObject *parent)
-    : QStandardItemModel(format.wellCount(), columns, parent)
+// The edit role reads and writes what the cell shows.
+int storedRole(int role)
+{
+    return role == Qt::EditRole ? Qt::DisplayRole : role;
+}
+
+} // namespace
+
+PlateTable::PlateTable(PlateFormat format, int columnCount, QObject *parent)
+    : QAbstractTableModel(parent)
     , plateFormat(format)
+    , columns(columnCount)
+    , labels(columnCount)
 {
     nameWells();
 }
 
 void PlateTable::nameWells()
 {
+    shownCells.fill(QVariant(), plateFormat.wellCount() * columns);
+    roleCells.clear();
     const QStringList names = plateFormat.wellNames();
     for (int row = 0; row < names.size(); ++row)
-        setItem(row, 0, new QStandardItem(names.at(row)));
+        shownCells[row * columns] = names.at(row);
 }
 
 void PlateTable::resetPlate(PlateFormat format)
 {
-    plateFormat = format;
     // One reset rather than a signal per cell: every view reads the plate anew.
     beginResetModel();
-    const bool wereBlocked = blockSignals(true);
-    removeRows(0, rowCount());
-    setRowCount(format.wellCount());
+    plateFormat = format;
     nameWells();
-    blockSignals(wereBlocked);
     // A plate of another size starts with no history.
     clearJournal();
+    writtenCells.clear();
     endResetModel();
+}
+
+int PlateTable::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : plateFormat.wellCount();
+}
+
+int PlateTable::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : columns;
+}
+
+QVector<QVariant> *PlateTable::cellsOf(int role)
+{
+    if (role == Qt::DisplayRole)
+        return &shownCells;
+    auto cells = roleCells.find(role);
+    return cells == roleCells.end() ? nullptr : &cells.value();
+}
+
+const QVector<QVariant> *PlateTable::cellsOf(int role) const
+{
+    return const_cast<PlateTable *>(this)->cellsOf(role);
+}
+
+bool PlateTable::isCell(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this;
+}
+
+QVariant PlateTable::data(const QModelIndex &index, int role) const
+{
+    if (!isCell(index))
+        return QVariant();
+    const QVector<QVariant> *cells = cellsOf(storedRole(role));
+    return cells ? cells->at(index.row() * columns + index.column()) : QVariant();
 }
 
 bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (index.isValid())
-        noteWrite(index, role);
-    if (quietDepth == 0 || !index.isValid())
-        return QStandardItemModel::setData(index, value, role);
-    if (!QStandardItemModel::setData(index, value, role))
+    if (!isCell(index))
         return false;
-    const bool shown = role == Qt::EditRole || role == Qt::DisplayRole;
-    (shown ? valueCells : roleCells).add(index);
+    role = storedRole(role);
+    QVector<QVariant> *cells = cellsOf(role);
+    if (!cells) {
+        if (!value.isValid())
+            return true;
+        cells = &roleCells.insert(role, QVector<QVariant>(shownCells.size())).value();
+    }
+    const int cell = index.row() * columns + index.column();
+    QVariant &stored = (*cells)[cell];
+    // Nothing to tell when the cell keeps its value: listeners that write
+    // back what they read come to rest.
+    if (stored.userType() == value.userType() && stored == value)
+        return true;
+    noteWrite(cell, role, stored);
+    stored = value;
+    const bool shown = role == Qt::DisplayRole;
+    if (quietDepth == 0) {
+        emit dataChanged(index, index, shown ? QVector<int>{Qt::DisplayRole, Qt::EditRole} : QVector<int>{role});
+        return true;
+    }
+    (shown ? quietShownCells : quietRoleCells).add(index.row(), index.column());
     if (!shown && !writtenRoles.contains(role))
         writtenRoles.append(role);
-    if (writtenRows.size() <= index.row())
-        writtenRows.resize(rowCount());
     writtenRows[index.row()] = true;
     return true;
 }
 
-void PlateTable::noteWrite(const QModelIndex &index, int role)
+Qt::ItemFlags PlateTable::flags(const QModelIndex &index) const
 {
-    const int stored = role == Qt::EditRole ? Qt::DisplayRole : role;
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+        | Qt::ItemIsDropEnabled;
+}
+
+QVariant PlateTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < columns
+        && (role == Qt::DisplayRole || role == Qt::EditRole) && !labels.at(section).isNull())
+        return labels.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool PlateTable::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns
+        || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    labels[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+void PlateTable::noteWrite(int cell, int role, const QVariant &before)
+{
     // A flag per cell and role rather than a set of places: an apply
     // writes every cell of the plate.
-    QVector<bool> &written = writtenCells[stored];
-    const int cells = rowCount() * columnCount();
-    if (written.size() != cells) {
-        written.fill(false, cells);
+    QVector<bool> &written = writtenCells[role];
+    if (written.size() != shownCells.size()) {
+        written.fill(false, shownCells.size());
         for (const Write &write : qAsConst(writes)) {
-            if (write.role == stored && write.row < rowCount() && write.column < columnCount())
-                written[write.row * columnCount() + write.column] = true;
+            if (write.role == role)
+                written[write.row * columns + write.column] = true;
         }
     }
-    bool &cellWritten = written[index.row() * columnCount() + index.column()];
+    bool &cellWritten = written[cell];
     if (cellWritten)
         return;
     cellWritten = true;
-    writes.append({index.row(), index.column(), stored, index.data(stored == Qt::DisplayRole ? Qt::EditRole : stored)});
+    writes.append({cell / columns, cell % columns, role, before});
 }
 
 void PlateTable::clearJournal()
 {
     for (const Write &write : qAsConst(writes)) {
         QVector<bool> &written = writtenCells[write.role];
-        const int cell = write.row * columnCount() + write.column;
+        const int cell = write.row * columns + write.column;
         if (cell < written.size())
             written[cell] = false;
     }
@@ -88,9 +171,8 @@ void PlateTable::beginQuietWrites()
 {
     if (quietDepth++ > 0)
         return;
-    signalsWereBlocked = blockSignals(true);
-    valueCells = WrittenCells();
-    roleCells = WrittenCells();
+    quietShownCells = WrittenCells();
+    quietRoleCells = WrittenCells();
     writtenRoles.clear();
     writtenRows.fill(false, rowCount());
 }
@@ -109,30 +191,29 @@ bool PlateTable::endQuietWrites()
 {
     if (--quietDepth > 0)
         return false;
-    blockSignals(signalsWereBlocked);
     // By role, so that a view sorted or filtered by what a cell shows is
     // not re-sorted for a role it does not read.
-    if (!valueCells.isEmpty() && !signalsWereBlocked)
-        emit dataChanged(index(valueCells.top, valueCells.left), index(valueCells.bottom, valueCells.right),
-                         {Qt::DisplayRole, Qt::EditRole});
-    if (!roleCells.isEmpty() && !signalsWereBlocked)
-        emit dataChanged(index(roleCells.top, roleCells.left), index(roleCells.bottom, roleCells.right),
-                         writtenRoles);
+    if (!quietShownCells.isEmpty())
+        emit dataChanged(index(quietShownCells.top, quietShownCells.left),
+                         index(quietShownCells.bottom, quietShownCells.right), {Qt::DisplayRole, Qt::EditRole});
+    if (!quietRoleCells.isEmpty())
+        emit dataChanged(index(quietRoleCells.top, quietRoleCells.left),
+                         index(quietRoleCells.bottom, quietRoleCells.right), writtenRoles);
     writtenRows.clear();
     return true;
 }
 
-void PlateTable::WrittenCells::add(const QModelIndex &cell)
+void PlateTable::WrittenCells::add(int row, int column)
 {
     if (isEmpty()) {
-        top = bottom = cell.row();
-        left = right = cell.column();
+        top = bottom = row;
+        left = right = column;
         return;
     }
-    top = qMin(top, cell.row());
-    bottom = qMax(bottom, cell.row());
-    left = qMin(left, cell.column());
-    right = qMax(right, cell.column());
+    top = qMin(top, row);
+    bottom = qMax(bottom, row);
+    left = qMin(left, column);
+    right = qMax(right, column);
 }
 
 PlateFormat plateFormatOf(const QAbstractItemModel *table)

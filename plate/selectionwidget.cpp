@@ -10,7 +10,6 @@
 
 #include <QItemSelectionModel>
 #include <QMessageBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,7 +51,7 @@ SelectionWidget::~SelectionWidget()
     delete calculator;
 }
 
-void SelectionWidget::setPlateModel(QStandardItemModel *model)
+void SelectionWidget::setPlateModel(QAbstractItemModel *model)
 {
     proxyModel->setSourceModel(model);
 }

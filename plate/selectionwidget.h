@@ -7,7 +7,7 @@
 class Calculator;
 class ModQSortProxyModel;
 class QItemSelectionModel;
-class QStandardItemModel;
+class QAbstractItemModel;
 class QTableView;
 
 // The table of the wells selected on the plate: a filtered, sorted view of
@@ -21,7 +21,7 @@ public:
     SelectionWidget();
     ~SelectionWidget() override;
 
-    void setPlateModel(QStandardItemModel *model);
+    void setPlateModel(QAbstractItemModel *model);
 
 signals:
     // a word for the status bar, such as that no well is selected

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,7 +60,7 @@ private:
 
     QTemporaryDir dir;
     MainWindow *window = nullptr;
-    QStandardItemModel *plate = nullptr;
+    PlateTable *plate = nullptr;
     ModalBoxes *boxes = nullptr;
 };
 
@@ -74,7 +73,7 @@ void ExperimentFileTest::initTestCase()
 void ExperimentFileTest::init()
 {
     window = PlateHarness::showMainWindow();
-    plate = static_cast<QStandardItemModel *>(window->selectionWidget->proxyModel->sourceModel());
+    plate = static_cast<PlateTable *>(window->selectionWidget->proxyModel->sourceModel());
     boxes = new ModalBoxes;
 }
 

@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -136,7 +135,7 @@ void FileSafetyTest::charactersRoundTrip()
 
     QObject owner;
     Model model(&owner);
-    QStandardItemModel *first = model.createPlateTable(&owner);
+    PlateTable *first = model.createPlateTable(&owner);
     first->setData(first->index(0, PlateColumn::Sample), typed);
     first->setData(first->index(0, PlateColumn::Concentration), 1.0);
     const QStringList keys = experimentKeys(model.columnKeys);
@@ -145,7 +144,7 @@ void FileSafetyTest::charactersRoundTrip()
     ExperimentContent content;
     QString error;
     QVERIFY2(readExperiment(saved, keys, &content, &error), qPrintable(error));
-    QStandardItemModel *second = model.createPlateTable(&owner);
+    PlateTable *second = model.createPlateTable(&owner);
     writeRecords(content, second);
     QCOMPARE(second->index(0, PlateColumn::Sample).data().toString(), kept);
     QCOMPARE(experimentBytes(second, keys), saved);

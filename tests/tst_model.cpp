@@ -12,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QtTest>
 
 #include <cmath>
@@ -46,7 +45,7 @@ private:
 
     QObject *owner = nullptr;
     Model *model = nullptr;
-    QStandardItemModel *table = nullptr;
+    PlateTable *table = nullptr;
 };
 
 void ModelTest::init()
@@ -223,7 +222,7 @@ void ModelTest::newTableIsEmptyAndFillingRecomputesNothing()
             [](QtMsgType, const QMessageLogContext &, const QString &message) { lines.append(message); });
     QObject other;
     Model second(&other);
-    QStandardItemModel *fresh = second.createPlateTable(&other);
+    PlateTable *fresh = second.createPlateTable(&other);
     QCOMPARE(lines.count(QStringLiteral("updateLIne")), 0);
     fresh->setData(fresh->index(0, PlateColumn::Sample), QStringLiteral("s"));
     QCOMPARE(lines.count(QStringLiteral("updateLIne")), 1);
@@ -324,7 +323,7 @@ void ModelTest::updateLine()
 void ModelTest::editingAnotherCellRewritesSameVolumes()
 {
     fillRow(3, {"ng/ul", "ng/ul", 10.0, 100.0, 50.0});
-    QSignalSpy changes(table, &QStandardItemModel::itemChanged);
+    QSignalSpy changes(table, &QAbstractItemModel::dataChanged);
     table->setData(table->index(3, PlateColumn::Sample), "DNA", Qt::EditRole);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(cell(3, PlateColumn::StockVolume).toDouble(), 5.0);
@@ -379,7 +378,7 @@ void ModelTest::batchTellsViewsOnceWithTheSameVolumes()
     QCOMPARE(cell(40, PlateColumn::StockVolume).toDouble(), 5.0);
 
     // After the batch, a single write is told and recomputed at once again.
-    QSignalSpy items(table, &QStandardItemModel::itemChanged);
+    QSignalSpy items(table, &QAbstractItemModel::dataChanged);
     table->setData(table->index(40, PlateColumn::Concentration), 20.0, Qt::EditRole);
     QCOMPARE(cell(40, PlateColumn::StockVolume).toDouble(), 10.0);
     QCOMPARE(items.count(), 3);

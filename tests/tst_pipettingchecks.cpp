@@ -7,7 +7,6 @@
 #include "core/plateformat.h"
 #include "core/wellnames.h"
 
-#include <QStandardItemModel>
 #include <QtTest>
 
 // The checks before the bench, without a window: a plate table with its
@@ -54,7 +53,7 @@ PlateSeries tubeFullSeries()
     return series;
 }
 
-void apply(QStandardItemModel *table, const PlateSeries &series, int firstRow)
+void apply(QAbstractItemModel *table, const PlateSeries &series, int firstRow)
 {
     for (int k = 0; k < series.wells.size(); ++k) {
         const int row = firstRow + k;
@@ -72,10 +71,10 @@ void apply(QStandardItemModel *table, const PlateSeries &series, int firstRow)
 
 // A plate of two series: the worked example in A1 to A4, fine, and one
 // well in B1 whose stock is weaker than the well.
-QStandardItemModel *fineAndWeakPlate(QObject *owner)
+PlateTable *fineAndWeakPlate(QObject *owner)
 {
     auto *model = new Model(owner);
-    QStandardItemModel *table = model->createPlateTable(owner);
+    PlateTable *table = model->createPlateTable(owner);
     PlateSeries fine;
     fine.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
     apply(table, fine, 0);
@@ -260,7 +259,7 @@ void PipettingChecksTest::findings()
     QFETCH(QStringList, expected);
     QObject owner;
     Model model(&owner);
-    QStandardItemModel *table = model.createPlateTable(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
     apply(table, series, 0);
     QCOMPARE(texts(checkPlate(seriesRows(table), series.limits)), expected);
 }
@@ -314,7 +313,7 @@ void PipettingChecksTest::directFindings()
     QFETCH(QStringList, expected);
     QObject owner;
     Model model(&owner);
-    QStandardItemModel *table = model.createPlateTable(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
     apply(table, series, 0);
     const QList<Series> found = findSeries(seriesRows(table));
     QCOMPARE(found.size(), 1);
@@ -326,7 +325,7 @@ void PipettingChecksTest::seriesAreCheckedApart()
     // Two series on one plate: each is planned with its own stock, and a
     // finding of one never names a well of the other.
     QObject owner;
-    QStandardItemModel *table = fineAndWeakPlate(&owner);
+    PlateTable *table = fineAndWeakPlate(&owner);
     const QList<Finding> findings = checkPlate(seriesRows(table), PipettingLimits());
     QCOMPARE(texts(findings), weakFindings);
     QCOMPARE(findings.at(0).well, QStringLiteral("B1"));
@@ -343,7 +342,7 @@ void PipettingChecksTest::seriesAreCheckedApart()
 void PipettingChecksTest::repeatedChecksFollowEveryChange()
 {
     QObject owner;
-    QStandardItemModel *table = fineAndWeakPlate(&owner);
+    PlateTable *table = fineAndWeakPlate(&owner);
     const int b1 = PlateFormat().wellNames().indexOf("B1");
 
     PlateChecks checks;
@@ -408,7 +407,7 @@ void PipettingChecksTest::textThatIsNoNumber()
     QFETCH(QString, finding);
     QObject owner;
     Model model(&owner);
-    QStandardItemModel *table = model.createPlateTable(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
     PlateSeries worked;
     worked.wells = QStringList{"12.5:100", "25:100", "50:100", "100:100"};
     apply(table, worked, 0);
@@ -437,7 +436,7 @@ void PipettingChecksTest::textThatIsNoNumber()
 void PipettingChecksTest::findingsDifferInAnyWord()
 {
     QObject owner;
-    QStandardItemModel *table = fineAndWeakPlate(&owner);
+    PlateTable *table = fineAndWeakPlate(&owner);
     const QList<Finding> weak = checkPlate(seriesRows(table), PipettingLimits());
     QCOMPARE(checkPlate(seriesRows(table), PipettingLimits()), weak);
 

@@ -9,7 +9,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
 
@@ -101,7 +100,7 @@ void SelectionWidgetTest::searchString()
 
 void SelectionWidgetTest::plateOrderAfterUserSort()
 {
-    QStandardItemModel *plate = model->plateTable;
+    PlateTable *plate = model->plateTable;
     plate->setData(plate->index(0, PlateColumn::Sample), "z");
     plate->setData(plate->index(1, PlateColumn::Sample), "y");
     plate->setData(plate->index(12, PlateColumn::Sample), "x");

@@ -14,7 +14,6 @@
 #include "core/wellnames.h"
 
 #include <QCoreApplication>
-#include <QStandardItemModel>
 
 #include <cstdint>
 
@@ -44,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QObject owner;
     Model model(&owner);
-    QStandardItemModel *plate = model.createPlateTable(&owner);
+    PlateTable *plate = model.createPlateTable(&owner);
     ModQSortProxyModel proxy(&owner);
     proxy.setSourceModel(plate);
 
@@ -75,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ExperimentContent again;
     require(readExperiment(saved, experimentKeys(model.columnKeys), &again, &error), "a saved plate that does not open");
     Model reopened(&owner);
-    QStandardItemModel *copy = reopened.createPlateTable(&owner);
+    PlateTable *copy = reopened.createPlateTable(&owner);
     reopened.plateTable->resetPlate(again.format);
     writeRecords(again, copy);
     require(plateTexts(copy) == plateTexts(plate), "a cell that changed in a save");
