@@ -296,6 +296,11 @@ void MainWindow::createDocks()
     findingsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every finding is a line: none is laid out just to learn its height.
     findingsList->setUniformItemSizes(true);
+    // Plain sentences need no text shaping; a full plate's findings repaint
+    // within a frame without it.
+    QFont findingsFont = findingsList->font();
+    findingsFont.setStyleStrategy(QFont::PreferNoShaping);
+    findingsList->setFont(findingsFont);
     findingsDock->setWidget(findingsList);
     // Below the plate, like a list of problems under an editor; a few
     // lines high so that the plate keeps its room.

@@ -138,6 +138,9 @@ void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
 
     QFont font(QStringLiteral("Tahoma"), 15, 50, false);
     font.setPointSizeF(15 * labelScale());
+    // Letters and digits need no text shaping; the labels are drawn anew
+    // with every repaint of the plate.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     painter->setFont(font);
     painter->setPen(Qt::blue);
     for (int row = 0; row < plateFormat.rows(); ++row) {

@@ -30,6 +30,11 @@ SelectionWidget::SelectionWidget()
     tableView->setAlternatingRowColors(true);
     tableView->setModel(proxyModel);
     tableView->setSortingEnabled(true);
+    // Names, numbers and units need no text shaping; laying out each shown
+    // cell without it keeps a repaint of a full table within a frame.
+    QFont cellFont = tableView->font();
+    cellFont.setStyleStrategy(QFont::PreferNoShaping);
+    tableView->setFont(cellFont);
     selectionModel = tableView->selectionModel();
 
     // The table takes the whole dock: every pixel shows a column.
