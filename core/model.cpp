@@ -60,10 +60,13 @@ void Model::recomputeDeferred(bool recompute)
     // Written quietly, the cells told nobody: the table names them.
     QList<int> rows;
     if (recompute) {
-        for (int row : plateTable->quietlyWrittenRows())
-            deferredRows.insert(row);
-        rows = deferredRows.values();
-        std::sort(rows.begin(), rows.end());
+        rows = plateTable->quietlyWrittenRows();
+        if (!deferredRows.isEmpty()) {
+            for (int row : qAsConst(rows))
+                deferredRows.insert(row);
+            rows = deferredRows.values();
+            std::sort(rows.begin(), rows.end());
+        }
     }
     deferredRows.clear();
     for (int row : qAsConst(rows))

@@ -158,6 +158,14 @@ void PlateTable::noteWrite(int cell, int role, const QVariant &before)
 
 void PlateTable::clearJournal()
 {
+    // After a write of much of the plate, clearing every flag is quicker
+    // than finding the written ones.
+    if (writes.size() * 4 > shownCells.size()) {
+        for (QVector<bool> &written : writtenCells)
+            written.fill(false);
+        writes.clear();
+        return;
+    }
     for (const Write &write : qAsConst(writes)) {
         QVector<bool> &written = writtenCells[write.role];
         const int cell = write.row * columns + write.column;

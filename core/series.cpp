@@ -139,9 +139,13 @@ bool sameNumber(double a, double b)
 QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
 {
     QList<SeriesRow> rows;
-    for (int row = 0; row < table->rowCount(); ++row) {
+    const int rowCount = table->rowCount();
+    rows.reserve(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
         auto cell = [table, row](int column) { return table->index(row, column).data(Qt::DisplayRole); };
-        SeriesRow series;
+        // filled in place rather than copied in
+        rows.append(SeriesRow());
+        SeriesRow &series = rows.last();
         series.well = cell(PlateColumn::Well).toString();
         series.concentration = cell(PlateColumn::Concentration);
         numberCell(series.concentration, PlateColumn::Concentration, &series);
@@ -157,7 +161,6 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();
         series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
         series.molarMass = rowMolarMass(table, row);
-        rows.append(series);
     }
     return rows;
 }

@@ -37,8 +37,12 @@ struct SeriesRow
     // reads as 0 above, which must never be planned or exported
     QList<UnreadableNumber> unreadableNumbers;
 
-    // an empty Concentration cell holds no series; 0 is a blank and counts
-    bool holdsSeries() const { return !concentration.toString().isEmpty(); }
+    // an empty Concentration cell holds no series; 0 is a blank and counts.
+    // A number is never empty: it is not formatted as text to learn that.
+    bool holdsSeries() const
+    {
+        return concentration.userType() == QMetaType::Double || !concentration.toString().isEmpty();
+    }
 };
 
 // One dilution series: the wells with a concentration that share dilution
