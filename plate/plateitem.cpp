@@ -167,19 +167,23 @@ void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
     const bool copied = plateFormat.wellCount() > 96;
     // Copies are placed on whole pixels of the view; the world transform
     // leaves out where the view sits in its window, which the painter adds.
-    const QTransform toView = painter->worldTransform();
+    if (copied) {
+        const QTransform toView = painter->worldTransform();
+        painter->save();
+        painter->resetTransform();
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const int well = row * plateFormat.columns() + column;
+                const QPointF corner = toView.map(wellRect(well).topLeft() - QPointF(lookMargin, lookMargin));
+                painter->drawPixmap(corner.toPoint(), lookPixmap(looks.at(well), labels, toView.m11()));
+            }
+        }
+        painter->restore();
+        return;
+    }
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const int well = row * plateFormat.columns() + column;
-            if (copied) {
-                const QPixmap look = lookPixmap(looks.at(well), labels, toView.m11());
-                const QPointF corner = toView.map(wellRect(well).topLeft() - QPointF(lookMargin, lookMargin));
-                painter->save();
-                painter->resetTransform();
-                painter->drawPixmap(corner.toPoint(), look);
-                painter->restore();
-                continue;
-            }
             painter->save();
             painter->translate(wellRect(well).topLeft());
             looks.at(well).paint(painter, labels);

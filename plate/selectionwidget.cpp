@@ -109,17 +109,24 @@ void SelectionWidget::calculatePipetingProcedure()
 void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
 {
     diagnostic() << "SelectionWidget::fillSelection()";
-    const QModelIndexList selected = selectionModel->selectedIndexes();
     diagnostic() << "minVal" << minVal;
     diagnostic() << "maxVal" << maxVal;
-    if (selected.isEmpty())
-        return;
 
     // The targets are fixed as wells before the first write and receive the
     // series in fill order, whatever column the user has sorted the table by.
+    // Read range by range, a cell of each selected row and column, rather
+    // than as a list of every selected index.
     QList<int> wells;
-    for (const QModelIndex &index : selected)
-        wells.append(proxyModel->mapToSource(index).row());
+    const QItemSelection selected = selectionModel->selection();
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const int well = proxyModel->mapToSource(proxyModel->index(row, range.left())).row();
+            for (int column = range.left(); column <= range.right(); ++column)
+                wells.append(well);
+        }
+    }
+    if (wells.isEmpty())
+        return;
 
     const QList<QPair<int, double>> fill =
             replicateFill(wells, replicates, fillOrder, plateFormatOf(proxyModel), mode, minVal, maxVal);
