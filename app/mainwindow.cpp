@@ -680,11 +680,13 @@ void MainWindow::refreshFindings()
     const QSortFilterProxyModel *table = selectionWidget->proxyModel;
     const PlateFormat format = plateFormatOf(plateTable());
     const QList<SeriesRow> &plate = plateSeriesRows();
-    const bool wholePlate = table->rowCount() == 0;
-    QVector<bool> shown(format.wellCount(), wholePlate);
-    for (int row = 0; row < table->rowCount(); ++row)
-        shown[table->mapToSource(table->index(row, PlateColumn::Well)).row()] = true;
-    const bool everyWellShown = wholePlate || table->rowCount() == format.wellCount();
+    const int shownRows = table->rowCount();
+    const bool everyWellShown = shownRows == 0 || shownRows == format.wellCount();
+    QVector<bool> shown(format.wellCount(), everyWellShown);
+    if (!everyWellShown) {
+        for (int row = 0; row < shownRows; ++row)
+            shown[table->mapToSource(table->index(row, PlateColumn::Well)).row()] = true;
+    }
     const QList<Finding> &found = notes.findings();
     QList<Finding> problems;
     if (everyWellShown) {
@@ -1022,7 +1024,7 @@ void MainWindow::getCalculationResults(QString text)
     textEdit->setPlainText(text);
     staleNotice->hide();
     runChecks();
-    const int planned = findSeries(seriesRows(selectionWidget->proxyModel)).size();
+    const int planned = selectionWidget->plannedSeries();
     showCheckSummary(planned > 1 ? tr("%1 series planned. ").arg(planned) : QString());
     diagnostic() << ":getCalculationResults";
 }

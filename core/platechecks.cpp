@@ -42,12 +42,14 @@ QList<Finding> PlateChecks::check(const QList<Series> &found, const PipettingLim
     QList<CheckedSeries> now;
     QList<Finding> findings;
     for (const Series &members : found) {
-        auto before = std::find_if(checked.cbegin(), checked.cend(), [&members](const CheckedSeries &series) {
-            return sameRows(series.rows, members.rows);
-        });
-        CheckedSeries series{members.rows, sameLimits && before != checked.cend()
-                                                   ? before->findings
-                                                   : checkPlateSeries(members, limits)};
+        // Under other limits every series is checked again: none is looked up.
+        auto before = sameLimits ? std::find_if(checked.cbegin(), checked.cend(),
+                                                [&members](const CheckedSeries &series) {
+                                                    return sameRows(series.rows, members.rows);
+                                                })
+                                 : checked.cend();
+        CheckedSeries series{members.rows, before != checked.cend() ? before->findings
+                                                                    : checkPlateSeries(members, limits)};
         findings += series.findings;
         now.append(series);
     }

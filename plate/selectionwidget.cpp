@@ -95,6 +95,7 @@ void SelectionWidget::calculatePipetingProcedure()
         QMessageBox::warning(this, tr("Ooops!"), noSeriesRefusal());
         return;
     }
+    seriesPlanned = found.size();
     if (found.size() == 1) {
         const Series &series = found.first();
         const DilutionInputs &in = series.inputs;

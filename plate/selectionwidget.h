@@ -22,6 +22,8 @@ public:
     ~SelectionWidget() override;
 
     void setPlateModel(QAbstractItemModel *model);
+    // how many series the last calculation planned
+    int plannedSeries() const { return seriesPlanned; }
 
 signals:
     // a word for the status bar, such as that no well is selected
@@ -45,6 +47,7 @@ public:
     Calculator *calculator = nullptr;
 
 private:
+    int seriesPlanned = 0;
     int replicates = 1;
     FillOrder fillOrder = FillOrder::RowByRow;
 };
