@@ -403,7 +403,11 @@ void BM_CalculateFloor(benchmark::State &state)
 {
     usePlate(formatOf(state));
     selectWholePlate();
+    // Shown at the size of the window's procedure, as the window lays out
+    // the text it shows.
     QPlainTextEdit bareText;
+    bareText.resize(window->textEdit->size());
+    bareText.show();
     for (auto _ : state) {
         const Series series = findSeries(seriesRows(window->selectionWidget->proxyModel)).value(0);
         bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass, window->limits)));
