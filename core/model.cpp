@@ -3,8 +3,6 @@
 #include "core/converter.h"
 #include "core/diagnostics.h"
 
-#include <algorithm>
-
 double rowMolarMass(const QAbstractItemModel *table, int row)
 {
     const QVariant stored = table->index(row, PlateColumn::Well).data(molarMassRole);
@@ -58,19 +56,10 @@ void Model::recomputeDeferred(bool recompute)
         return;
     }
     // Written quietly, the cells told nobody: the table names them.
-    QList<int> rows;
     if (recompute) {
-        rows = plateTable->quietlyWrittenRows();
-        if (!deferredRows.isEmpty()) {
-            for (int row : qAsConst(rows))
-                deferredRows.insert(row);
-            rows = deferredRows.values();
-            std::sort(rows.begin(), rows.end());
-        }
+        for (int row : plateTable->quietlyWrittenRows())
+            updateLine(row);
     }
-    deferredRows.clear();
-    for (int row : qAsConst(rows))
-        updateLine(row);
     // The announcement covers every cell written; those rows are computed
     // already.
     announcing = true;
@@ -110,10 +99,6 @@ void Model::updateLine(int row)
     // this guard the nested runs would not end.
     if (row == rowInUpdate)
         return;
-    if (deferrals > 0) {
-        deferredRows.insert(row);
-        return;
-    }
     const int outerRow = rowInUpdate;
     rowInUpdate = row;
     recomputeRow(row);

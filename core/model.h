@@ -3,7 +3,6 @@
 #include "core/platetable.h"
 
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 
 class QAbstractItemModel;
@@ -80,9 +79,8 @@ private:
     // the row whose volumes are being written, so that the writes' own
     // change notifications do not start the recomputation again
     int rowInUpdate = -1;
-    // nested deferrals, and the rows changed meanwhile
+    // nested deferrals
     int deferrals = 0;
-    QSet<int> deferredRows;
     // the end of a batch is telling the views about its cells
     bool announcing = false;
 };

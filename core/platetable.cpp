@@ -54,17 +54,17 @@ int PlateTable::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : columns;
 }
 
-QVector<QVariant> *PlateTable::cellsOf(int role)
+const QVector<QVariant> *PlateTable::cellsOf(int role) const
 {
     if (role == Qt::DisplayRole)
         return &shownCells;
-    auto cells = roleCells.find(role);
-    return cells == roleCells.end() ? nullptr : &cells.value();
+    const auto cells = roleCells.constFind(role);
+    return cells == roleCells.cend() ? nullptr : &cells.value();
 }
 
-const QVector<QVariant> *PlateTable::cellsOf(int role) const
+QVector<QVariant> *PlateTable::cellsOf(int role)
 {
-    return const_cast<PlateTable *>(this)->cellsOf(role);
+    return const_cast<QVector<QVariant> *>(qAsConst(*this).cellsOf(role));
 }
 
 bool PlateTable::isCell(const QModelIndex &index) const
