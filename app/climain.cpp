@@ -125,9 +125,13 @@ int main(int argc, char *argv[])
         {QCommandLineOption(QStringLiteral("tube-capacity"), tr("What the mixing tube holds, in ul."), tr("ul")),
          &PipettingLimits::tubeCapacity},
         {QCommandLineOption(QStringLiteral("dead-volume"),
-                            tr("What stays in the mixing tube after the last well, in ul."), tr("ul")),
+                            tr("What stays in a tube whenever liquid is drawn from it, in ul."), tr("ul")),
          &PipettingLimits::deadVolume}};
-    parser.addOptions({wellsOption, methodOption, outputOption, forceOption});
+    const QCommandLineOption mixCyclesOption(QStringLiteral("mix-cycles"),
+                                             tr("How many times a worklist draws up and dispenses to mix a "
+                                                "tube (1 to 20)."),
+                                             tr("count"));
+    parser.addOptions({wellsOption, methodOption, outputOption, forceOption, mixCyclesOption});
     for (const auto &limit : limitOptions)
         parser.addOption(limit.first);
 
@@ -217,6 +221,16 @@ int main(int argc, char *argv[])
         givenLimits.append({limit.second, value});
     }
 
+    int mixCycles = -1;
+    if (parser.isSet(mixCyclesOption)) {
+        bool number = false;
+        mixCycles = parser.value(mixCyclesOption).toInt(&number);
+        if (!number || mixCycles < 1 || mixCycles > 20) {
+            say(stderr, tr("--mix-cycles takes a count from 1 to 20, not %1.\n").arg(parser.value(mixCyclesOption)));
+            return failed;
+        }
+    }
+
     // The plate, read as the window's Open reads it.
     QObject owner;
     Model model(&owner);
@@ -230,6 +244,8 @@ int main(int argc, char *argv[])
     PipettingLimits limits = PipettingLimits::load(content.format);
     for (const auto &limit : qAsConst(givenLimits))
         limits.*limit.first = limit.second;
+    if (mixCycles > 0)
+        limits.mixCycles = mixCycles;
     if (content.skippedRecords > 0) {
         say(stderr, content.skippedRecords == 1
                             ? tr("1 record of the file named no well of the plate and was skipped.\n")
@@ -293,15 +309,15 @@ int main(int argc, char *argv[])
         }
         const TransferMethod how = method == QLatin1String("direct") ? TransferMethod::Direct : TransferMethod::Serial;
         const TransferFile file = format == QLatin1String("gwl") ? TransferFile::Worklist : TransferFile::List;
-        const QList<Transfer> steps = transfers(plans, how);
-        const QList<Finding> problems = transferFindings(plans, how, steps, file, limits);
+        const LiquidOperations steps = transfers(plans, how);
+        const QList<Finding> problems = transferFindings(plans, how, limits);
         if (!problems.isEmpty() && !parser.isSet(forceOption)) {
             sayFindings(problems);
             say(stderr, tr("Nothing was written: the plan cannot be pipetted as it stands. --force writes it "
                            "anyway.\n"));
             return 1;
         }
-        output = file == TransferFile::Worklist ? worklistGwl(steps, content.format) : transferListCsv(steps);
+        output = file == TransferFile::Worklist ? worklistGwl(steps, content.format, limits.mixCycles) : transferListCsv(steps);
     } else {
         if (!refusals.isEmpty()) {
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));

@@ -933,11 +933,10 @@ void MainWindow::exportShownWells(ExportFormat format)
         }
         const bool direct = format == ExportFormat::DirectTransfers || format == ExportFormat::DirectWorklist;
         const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
-        const TransferFile file = worklist ? TransferFile::Worklist : TransferFile::List;
-        const QList<Transfer> steps = transfers(plans, method);
-        if (!confirmUnpipettable(transferFindings(plans, method, steps, file, limits)))
+        if (!confirmUnpipettable(transferFindings(plans, method, limits)))
             return;
-        bytes = worklist ? worklistGwl(steps, report.format) : transferListCsv(steps);
+        const LiquidOperations steps = transfers(plans, method);
+        bytes = worklist ? worklistGwl(steps, report.format, limits.mixCycles) : transferListCsv(steps);
     }
     const QString filter = format == ExportFormat::Pdf ? tr("PDF (*.pdf)")
                            : worklist                  ? tr("Worklist (*.gwl)")

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QSpinBox>
 
 namespace {
 
@@ -30,6 +31,9 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, con
     wellCapacitySpin = volumeField(current.wellCapacity, 0.0001, 100000, this);
     tubeCapacitySpin = volumeField(current.tubeCapacity, 0.0001, 1000000, this);
     deadVolumeSpin = volumeField(current.deadVolume, 0, 1000000, this);
+    mixCyclesSpin = new QSpinBox(this);
+    mixCyclesSpin->setRange(1, 20);
+    mixCyclesSpin->setValue(current.mixCycles);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -39,13 +43,14 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, con
         {minimumVolumeSpin, tr("Minimum pipetting volume")},
         {wellCapacitySpin, tr("Well capacity")},
         {tubeCapacitySpin, tr("Mixing-tube capacity")},
-        {deadVolumeSpin, tr("Dead volume of the mixing tube")}};
+        {deadVolumeSpin, tr("Dead volume of a tube")}};
     // Each field under its label, and named so in a refusal.
     auto *layout = new QFormLayout(this);
     for (const auto &field : named) {
         static_cast<DecimalSpinBox *>(field.first)->setFieldName(field.second);
         layout->addRow(field.second, field.first);
     }
+    layout->addRow(tr("Mixing cycles in worklists"), mixCyclesSpin);
     // Each plate size keeps a well capacity of its own.
     auto *sizeNote = new QLabel(tr("The well capacity is kept for plates of %1.").arg(format.description()), this);
     sizeNote->setObjectName(QStringLiteral("plateSizeNote"));
@@ -60,5 +65,6 @@ PipettingLimits PipettingLimitsDialog::limits() const
     chosen.wellCapacity = wellCapacitySpin->value();
     chosen.tubeCapacity = tubeCapacitySpin->value();
     chosen.deadVolume = deadVolumeSpin->value();
+    chosen.mixCycles = mixCyclesSpin->value();
     return chosen;
 }

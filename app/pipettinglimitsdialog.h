@@ -6,9 +6,11 @@
 
 class PlateFormat;
 class QDoubleSpinBox;
+class QSpinBox;
 
 // The small "Pipetting limits" dialog: the minimum pipetting volume, the
-// well capacity, the mixing-tube capacity and its dead volume, in ul. The main window opens
+// well capacity, the mixing-tube capacity and a tube's dead volume, in ul,
+// and the mixing cycles of worklists. The main window opens
 // it from the Edit menu and keeps what the user accepts; the well capacity
 // is the one of the plate's size.
 class PipettingLimitsDialog : public QDialog
@@ -25,4 +27,5 @@ public:
     QDoubleSpinBox *wellCapacitySpin = nullptr;
     QDoubleSpinBox *tubeCapacitySpin = nullptr;
     QDoubleSpinBox *deadVolumeSpin = nullptr;
+    QSpinBox *mixCyclesSpin = nullptr;
 };

@@ -15,30 +15,35 @@ namespace {
 // rounding step past it.
 constexpr double rounding = 1e-9;
 
-// Volume V(j) prepared for the next well: what remains of V(j-1) after its
-// well is served, diluted from c(j-1) down to c(j).
-double nextVolume(const DilutionInputs &in, double previousVolume, int j)
+// The levels of the series that the mixing tube serves, in order: every
+// well but the blanks, which receive buffer only.
+QVector<int> servedLevels(const DilutionInputs &in)
 {
-    if (in.concentrations.at(j) == 0)
-        return 0;
-    const double above = Converter::convert(in.concentrations.at(j - 1), in.stockUnit, in.concentrationUnit);
-    const double below = Converter::convert(in.concentrations.at(j), in.stockUnit, in.concentrationUnit);
-    return (previousVolume - in.wellVolumes.at(j - 1)) * above / below;
+    QVector<int> served;
+    for (int i = 0; i < in.concentrations.size(); ++i) {
+        if (in.concentrations.at(i) != 0)
+            served.append(i);
+    }
+    return served;
 }
 
-// The volume each well is prepared for: its own, and for the last well
-// the tube serves, the dead volume besides.
-QList<double> wellVolumesWithDeadVolume(const DilutionInputs &in, const PipettingLimits &limits)
+// What the tube must hold at each level it serves, in the volume unit,
+// worked back from the last: each level serves its well and leaves a
+// remainder that, diluted, makes the next level. The last remainder is the
+// dead volume; one the next level is made from is at least the dead volume
+// and the minimum volume, so that the tube is never drawn into its dead
+// volume and no level is made from a remainder that cannot be measured.
+QVector<double> levelVolumes(const DilutionInputs &in, const QVector<int> &served, double deadVolume, double keep)
 {
-    QList<double> volumes = in.wellVolumes;
-    if (limits.deadVolume <= 0)
-        return volumes;
-    int lastServed = volumes.size() - 1;
-    while (lastServed > 0 && in.concentrations.at(lastServed) == 0)
-        --lastServed;
-    if (lastServed >= 0)
-        volumes[lastServed] += limits.deadVolume / Converter::toMicrolitres(1, in.volumeUnit);
-    return volumes;
+    QVector<double> needed(served.size());
+    for (int k = served.size() - 1; k >= 0; --k) {
+        const int i = served.at(k);
+        const double left = k + 1 == served.size()
+                ? deadVolume
+                : std::max(keep, needed.at(k + 1) * in.concentrations.at(served.at(k + 1)) / in.concentrations.at(i));
+        needed[k] = in.wellVolumes.at(i) + left;
+    }
+    return needed;
 }
 
 // Where the stock is too strong to pipette for the mix, dilutes it first
@@ -67,11 +72,12 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
         stages.append(std::min(largestStage, left));
     // From the mix back to the stock: each stage makes what the next takes,
     // and takes at least the minimum itself.
+    const double deadVolume = limits.deadVolume / toUl;
     QList<PreDilution> made;
     double needed = diluted;
     for (int k = stages.size() - 1; k >= 0; --k) {
         const double factor = std::pow(10.0, stages.at(k));
-        const double taken = std::max(minimum, needed / factor);
+        const double taken = std::max(minimum, (needed + deadVolume) / factor);
         if (taken * factor * toUl > limits.tubeCapacity * (1 + rounding))
             return;
         made.prepend({factor, taken, taken * factor - taken, 0});
@@ -85,6 +91,9 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
     plan->preDilutions = made;
     plan->stockVolume = diluted;
     plan->mixStockConcentration = concentration;
+    // The stock tube gives only what the first stage takes.
+    plan->totalAmount = Converter::fromBaseAmount(
+            stockInCommon * Converter::toBaseVolume(made.first().taken, in.volumeUnit), plan->amountUnit);
 }
 
 } // namespace
@@ -119,57 +128,68 @@ DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limit
     const QString &vol = in.volumeUnit;
     DilutionPlan plan;
     plan.commonUnit = Converter::baseUnit(unit);
-
-    // The dead volume stays in the tube after the last well the tube serves
-    // (a blank after it gets buffer only): the series is prepared as if that
-    // well held it too.
-    const QList<double> preparedFor = wellVolumesWithDeadVolume(in, limits);
-    for (int i = 0; i < n; ++i) {
-        plan.totalSubstance += Converter::convert(in.concentrations.at(i), unit, plan.commonUnit)
-                * Converter::toBaseVolume(preparedFor.at(i), vol);
-    }
     plan.amountUnit = Converter::amountUnit(unit);
     diagnostic() << "userQuantityUnit" << plan.amountUnit;
+
+    const double toUl = Converter::toMicrolitres(1, vol);
+    const double deadVolume = limits.deadVolume / toUl;
+    const double keep = std::max(deadVolume, limits.minimumVolume / toUl);
+    const QVector<int> served = servedLevels(in);
+    const int first = served.value(0, 0);
+    const double firstInCommon = Converter::convert(in.concentrations.at(first), unit, plan.commonUnit);
+    const QVector<double> needed = levelVolumes(in, served, deadVolume, keep);
+    const double firstVolume = needed.value(0, 0);
+    plan.totalSubstance = firstInCommon * Converter::toBaseVolume(firstVolume, vol);
     plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
 
     const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
     plan.stockVolume = Converter::fromBaseVolume(plan.totalSubstance / stockInCommon, vol);
     plan.mixStockConcentration = in.stockConcentration;
 
-    const double firstInCommon = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit);
     // Compared in one unit; the margin keeps a sample exactly as strong as
     // its stock from being flagged for the rounding of the conversions.
-    plan.sampleAboveStock = firstInCommon > stockInCommon * (1 + 1e-12);
-    const double firstVolumeInBase = plan.totalSubstance / firstInCommon;
-    const double firstVolume = Converter::fromBaseVolume(firstVolumeInBase, vol);
+    plan.sampleAboveStock = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit)
+            > stockInCommon * (1 + 1e-12);
     diagnostic() << "outUnit " << unit;
-    diagnostic() << "ivCommon " << firstInCommon;
     diagnostic() << "commonInUnit " << plan.commonUnit;
     diagnostic() << "conc in common" << firstInCommon;
     diagnostic() << "inUnit " << in.stockUnit;
-    diagnostic() << "iv " << firstVolumeInBase;
     diagnostic() << "volumeUnit " << vol;
-    diagnostic() << "iv common " << firstVolumeInBase;
     diagnostic() << "iv  " << firstVolume;
-    diagnostic() << "volumeUnit " << vol;
     plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + 1e-12);
     plan.allFinite = std::isfinite(plan.stockVolume) && std::isfinite(plan.totalAmount);
 
     double prepared = firstVolume;
+    int level = 0;
     for (int i = 0; i < n; ++i) {
         PlanStep step;
         step.well = in.wellNames.at(i);
         step.concentration = in.concentrations.at(i);
-        step.prepared = prepared;
+        step.shareOfStock = Converter::convert(step.concentration, unit, plan.commonUnit) / stockInCommon;
         step.pipetted = in.wellVolumes.at(i);
-        step.remaining = prepared - step.pipetted;
-        plan.allFinite = plan.allFinite && std::isfinite(prepared);
-        if (i + 1 < n) {
-            prepared = nextVolume(in, prepared, i + 1);
-            const double buffer = prepared - step.remaining;
-            // A blank is not made from the tube: what remains stays there.
-            if (in.concentrations.at(i + 1) != 0 && !(std::abs(buffer) <= bufferCutOff))
-                step.bufferAdded = buffer;
+        step.fromBuffer = step.concentration == 0;
+        if (!step.fromBuffer) {
+            step.prepared = prepared;
+            step.remaining = prepared - step.pipetted;
+            plan.allFinite = plan.allFinite && std::isfinite(prepared);
+            if (++level < served.size()) {
+                const int next = served.at(level);
+                // Never less than the next level needs: a rounding short of
+                // it would be carried on, multiplied by every dilution after.
+                prepared = std::max(needed.at(level),
+                                    step.remaining * step.concentration / in.concentrations.at(next));
+                const double buffer = prepared - step.remaining;
+                if (!(std::abs(buffer) <= bufferCutOff))
+                    step.bufferAdded = buffer;
+                // A remainder kept above what the next level needs would
+                // carry its surplus on, growing by each dilution's factor:
+                // what can be drawn of it goes to waste.
+                const double surplus = prepared - needed.at(level);
+                if (surplus >= limits.minimumVolume / toUl * (1 - rounding)) {
+                    step.discarded = surplus;
+                    prepared = needed.at(level);
+                }
+            }
         }
         plan.steps.append(step);
     }
@@ -205,36 +225,47 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     text += QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
     text += procedureNumber(plan.totalAmount) + plan.amountUnit
             + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
-    text += QStringLiteral("You will need  ") + volume(plan.stockVolume) + QStringLiteral(" of stock solution.\n");
+    text += QStringLiteral("You will need  ") + volume(plan.stockVolume)
+            + (plan.preDilutions.isEmpty() ? QStringLiteral(" of stock solution.\n")
+                                           : QStringLiteral(" of the last pre-dilution.\n"));
     text += QStringLiteral("Add ") + volume(plan.mixBuffer())
             + QStringLiteral(" of buffer to get to the total liquid volume of ") + volume(plan.mixVolume())
             + QStringLiteral(" for all dilutions. ");
     text += QStringLiteral("\nNow: \n");
 
-    for (int i = 0; i + 1 < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         const PlanStep &step = plan.steps.at(i);
+        const bool last = i + 1 == n;
+        if (step.fromBuffer) {
+            // A blank is filled from the buffer, never from the tube.
+            text += QString::number(i + 1) + QStringLiteral(".)Pipette ") + volume(step.pipetted)
+                    + QStringLiteral("of buffer to well ") + step.well;
+            if (!last)
+                text += QLatin1Char('\n');
+            continue;
+        }
+        if (last) {
+            text += QString::number(n) + QStringLiteral(".)");
+            if (step.prepared > 0)
+                text += QStringLiteral("Pipette ") + volume(step.pipetted) + QStringLiteral(" to well ") + step.well;
+            continue;
+        }
         text += QString::number(i + 1) + QStringLiteral(".) ");
         text += QStringLiteral("Pipette") + volume(step.pipetted) + QStringLiteral(" of liquid to well ")
                 + step.well + QStringLiteral(". ");
         if (step.bufferAdded > 0) {
             text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of buffer to the remaining ")
                     + volume(step.remaining) + QStringLiteral(".\n");
-            text += QStringLiteral("You now have ") + volume(plan.steps.at(i + 1).prepared)
+            text += QStringLiteral("You now have ") + volume(step.discarded > 0 ? step.remaining + step.bufferAdded
+                                                                 : plan.steps.at(i + 1).prepared)
                     + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
+            if (step.discarded > 0) {
+                text += QStringLiteral("Discard ") + volume(step.discarded) + QStringLiteral(" of it to waste: ")
+                        + volume(plan.steps.at(i + 1).prepared)
+                        + QStringLiteral(" stay for the rest of the dilutions.\n");
+            }
         }
         text += QLatin1Char('\n');
-    }
-
-    if (n > 1) {
-        const PlanStep &last = plan.steps.last();
-        text += QString::number(n) + QStringLiteral(".)");
-        if (last.prepared > 0) {
-            text += QStringLiteral("Pipette ") + volume(last.pipetted) + QStringLiteral(" to well ") + last.well;
-        } else if (last.prepared == 0) {
-            // A blank: the last well receives buffer only.
-            text += QStringLiteral("Pipette ") + volume(last.pipetted) + QStringLiteral("of buffer to well ")
-                    + last.well;
-        }
     }
     return text;
 }

@@ -21,22 +21,30 @@ struct DilutionInputs
 
 // One well of the serial dilution, in the volume unit: the liquid prepared
 // for the well, what is pipetted into it and what remains in the mixing
-// tube, and the buffer then added to prepare the next well.
+// tube, and the buffer then added to prepare the next well. A blank
+// (concentration 0) is served from the buffer, never from the tube.
 struct PlanStep
 {
     QString well;
     double concentration = 0; // in the series unit
-    double prepared = 0;      // V(i)
+    double shareOfStock = 0;  // the concentration as a share of the stock's
+    bool fromBuffer = false;  // a blank: the well receives buffer only
+    double prepared = 0;      // V(i); 0 for a blank
     double pipetted = 0;      // w(i)
-    double remaining = 0;     // V(i) - w(i)
-    // V(i+1) - remaining; 0 when nothing is added: after the last well, or
-    // when the difference is within bufferCutOff of nothing
+    double remaining = 0;     // V(i) - w(i): at least the dead volume, and at least
+                              // the minimum volume where the next level is made from it
+    // V(i+1) - remaining; 0 when nothing is added: after the last well the
+    // tube serves, or when the difference is within bufferCutOff of nothing
     double bufferAdded = 0;
+    // drawn to waste once the buffer is added, where the remainder had to be
+    // kept larger than the next level needs; 0 for most steps
+    double discarded = 0;
 };
 
 // A dilution of the stock before the mix, when the mix would take less
 // stock than can be pipetted: what is taken of the stock (or of the stage
-// before) and the buffer it is mixed with, in the volume unit.
+// before) and the buffer it is mixed with, in the volume unit. It makes what
+// the next stage (or the mix) takes and the tube's dead volume besides.
 struct PreDilution
 {
     double factor = 1;        // 10, 100, ...
@@ -57,8 +65,8 @@ struct DilutionPlan
 {
     QString commonUnit;            // CU, the base unit of the series unit
     QString amountUnit;            // AU, the unit of totalAmount
-    double totalSubstance = 0;     // S, grams or moles
-    double totalAmount = 0;        // T, in amountUnit
+    double totalSubstance = 0;     // S, grams or moles, in the mix
+    double totalAmount = 0;        // T, in amountUnit: what is drawn from the stock tube
     double stockVolume = 0;        // Vs, in the volume unit: stock (or its last pre-dilution) into the mixing tube
     double mixStockConcentration = 0; // what Vs holds, in the stock's unit
     QList<PreDilution> preDilutions;  // before the mix, first stage first; none for most stocks
@@ -73,9 +81,11 @@ struct DilutionPlan
     double mixBuffer() const { return mixVolume() - stockVolume; }
 };
 
-// Computes the serial dilution for the bench's limits (the pre-dilution of
-// a stock too strong to pipette, and the tube's dead volume) with the molar
-// mass currently set on the converter. The inputs must hold at least one well.
+// Computes the serial dilution for the bench's limits with the molar mass
+// currently set on the converter: the pre-dilution of a stock too strong to
+// pipette, a dead volume kept in every tube whenever it is drawn from, and
+// never a level made from a remainder below the minimum volume. The inputs
+// must hold at least one well.
 DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limits);
 // The same with a series' own molar mass; the converter's is left as it was.
 DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits);

@@ -1,8 +1,10 @@
 #include "core/exports.h"
 
+#include "core/benchplaces.h"
 #include "core/converter.h"
 #include "core/experimentfile.h"
 #include "core/model.h"
+#include "core/planoperations.h"
 #include "core/shading.h"
 #include "core/wellnames.h"
 
@@ -21,9 +23,6 @@
 #include <cmath>
 
 namespace {
-
-// the liquid handler's name for the plate; every other rack holds liquids for it
-const QString plateRack = QStringLiteral("Plate");
 
 QString tr(const char *text)
 {
@@ -64,18 +63,11 @@ QByteArray csv(const QList<QStringList> &lines)
 // of a 96-well plate; the plate has its own size.
 const PlateFormat rackFormat;
 
-// Where a well of the plate or a rack is on a liquid handler: counted down the columns.
-int handlerPosition(const Transfer &step, bool source, const PlateFormat &plateFormat)
+// Where a place of the plate or a rack is on a liquid handler: counted down the columns.
+int handlerPosition(const Place &place, const PlateFormat &plateFormat)
 {
-    const QString &rack = source ? step.sourceRack : step.destinationRack;
-    const PlateFormat &format = rack == plateRack ? plateFormat : rackFormat;
-    return format.handlerPosition(format.wellIndex(source ? step.sourceWell : step.destinationWell));
-}
-
-// The place of series k (from 1) in a rack, counted like a plate's.
-QString rackWell(int k)
-{
-    return wellName((k - 1) % rackFormat.rows(), (k - 1) / rackFormat.rows());
+    const PlateFormat &format = place.rack == BenchPlaces::plateRack ? plateFormat : rackFormat;
+    return format.handlerPosition(format.wellIndex(place.well));
 }
 
 // The rows that hold a series, by well name.
@@ -87,15 +79,6 @@ QHash<QString, int> seriesRowOfWell(const QList<SeriesRow> &rows)
             byWell.insert(rows.at(k).well, k);
     }
     return byWell;
-}
-
-// A volume as a file of transfers writes it: to the thousandth of a ul in
-// the shortest form in a transfer list, with two decimals in a worklist.
-QString writtenVolume(double volume, TransferFile file)
-{
-    if (file == TransferFile::List)
-        return shortestNumber(std::round(volume * 1000) / 1000);
-    return QString::number(volume, 'f', 2);
 }
 
 // The drawn plate: each well shaded by its share of the highest
@@ -177,105 +160,53 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
     return csv(lines);
 }
 
-QList<Transfer> transfers(const QList<SeriesPlan> &plans, TransferMethod method)
+LiquidOperations transfers(const QList<SeriesPlan> &plans, TransferMethod method)
 {
-    const QString a1 = QStringLiteral("A1");
-    const QString stock = QStringLiteral("Stock");
-    const QString buffer = QStringLiteral("Buffer");
-    const QString mix = QStringLiteral("Mix");
-    const QString plate = plateRack;
-    const QString preDilution = QStringLiteral("Predilution");
-    int preDilutionPlaces = 0;
-    QList<Transfer> steps;
-    for (int k = 0; k < plans.size(); ++k) {
-        const SeriesPlan &planned = plans.at(k);
-        const QString stockWell = rackWell(k + 1);
-        const QString &unit = planned.series.inputs.volumeUnit;
-        auto ul = [&unit](double volume) { return Converter::toMicrolitres(volume, unit); };
-        if (method == TransferMethod::Direct) {
-            for (const SeriesRow &row : planned.series.rows) {
-                steps.append({stock, stockWell, plate, row.well, ul(row.stockVolume)});
-                steps.append({buffer, a1, plate, row.well, ul(row.bufferVolume)});
-            }
-            continue;
-        }
-        const DilutionPlan &plan = planned.plan;
-        const QString mixWell = stockWell;
-        // Each pre-dilution in a place of its own, made from the one before.
-        QString source = stock;
-        QString sourceWell = stockWell;
-        for (const PreDilution &stage : plan.preDilutions) {
-            const QString stageWell = rackWell(++preDilutionPlaces);
-            steps.append({source, sourceWell, preDilution, stageWell, ul(stage.taken)});
-            steps.append({buffer, a1, preDilution, stageWell, ul(stage.buffer)});
-            source = preDilution;
-            sourceWell = stageWell;
-        }
-        steps.append({source, sourceWell, mix, mixWell, ul(plan.stockVolume)});
-        steps.append({buffer, a1, mix, mixWell, ul(plan.mixBuffer())});
-        for (const PlanStep &step : plan.steps) {
-            steps.append({mix, mixWell, plate, step.well, ul(step.pipetted)});
-            if (step.bufferAdded > 0)
-                steps.append({buffer, a1, mix, mixWell, ul(step.bufferAdded)});
-        }
-    }
+    LiquidOperations steps;
+    for (const SeriesPlan &plan : plans)
+        steps += method == TransferMethod::Direct ? plan.directOperations : plan.operations;
     return steps;
 }
 
 QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod method,
-                                const QList<Transfer> &steps, TransferFile file, const PipettingLimits &limits)
+                                const PipettingLimits &limits)
 {
+    if (method == TransferMethod::Serial)
+        return checkPlans(plans, limits);
     QList<Finding> findings;
-    if (method == TransferMethod::Serial) {
-        findings = checkPlans(plans, limits);
-    } else {
-        for (const SeriesPlan &plan : plans)
-            findings += checkDirect(plan.series, limits);
-    }
-    for (const Transfer &step : steps) {
-        const QString written = writtenVolume(step.volume, file);
-        if (!(step.volume > 0) || written.toDouble() != 0)
-            continue;
-        const QString text = tr("%1 %2 to %3 %4: %5 ul would be written as %6 ul")
-                                     .arg(step.sourceRack, exportWellName(step.sourceWell), step.destinationRack,
-                                          exportWellName(step.destinationWell), procedureNumber(step.volume), written);
-        Finding finding;
-        finding.well = step.destinationRack == plateRack ? step.destinationWell : QString();
-        finding.column = PlateColumn::Well;
-        finding.volume = step.volume;
-        finding.limit = limits.minimumVolume;
-        finding.words = text;
-        findings.append(finding);
-    }
+    for (const SeriesPlan &plan : plans)
+        findings += checkDirect(plan, limits);
     return findings;
 }
 
-QByteArray transferListCsv(const QList<Transfer> &steps)
+QByteArray transferListCsv(const LiquidOperations &steps)
 {
     QList<QStringList> lines{{QStringLiteral("Source Plate Name"), QStringLiteral("Source Well"),
                               QStringLiteral("Destination Plate Name"), QStringLiteral("Destination Well"),
                               QStringLiteral("Transfer Volume")}};
-    for (const Transfer &step : steps) {
-        lines.append({step.sourceRack, exportWellName(step.sourceWell), step.destinationRack,
-                      exportWellName(step.destinationWell),
-                      writtenVolume(step.volume, TransferFile::List)});
+    for (const LiquidOperation &step : steps) {
+        lines.append({step.source.rack, exportWellName(step.source.well), step.destination.rack,
+                      exportWellName(step.destination.well), transferListVolume(step.volume)});
     }
     return csv(lines);
 }
 
-QByteArray worklistGwl(const QList<Transfer> &steps, const PlateFormat &format)
+QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, int mixCycles)
 {
     QString text;
-    for (const Transfer &step : steps) {
-        const QString volume = writtenVolume(step.volume, TransferFile::Worklist);
-        text += QStringLiteral("A;%1;;;%2;;%3;;;;\r\n")
-                        .arg(step.sourceRack)
-                        .arg(handlerPosition(step, true, format))
-                        .arg(volume);
-        text += QStringLiteral("D;%1;;;%2;;%3;;;;\r\n")
-                        .arg(step.destinationRack)
-                        .arg(handlerPosition(step, false, format))
-                        .arg(volume);
+    for (const LiquidOperation &step : steps) {
+        const QString volume = worklistVolume(step.volume);
+        const QString aspirate = QStringLiteral("A;%1;;;%2;;%3;;;;\r\n")
+                                         .arg(step.source.rack)
+                                         .arg(handlerPosition(step.source, format))
+                                         .arg(volume);
+        const QString dispense = QStringLiteral("D;%1;;;%2;;%3;;;;\r\n")
+                                         .arg(step.destination.rack)
+                                         .arg(handlerPosition(step.destination, format))
+                                         .arg(volume);
+        const int cycles = step.kind == LiquidOperation::Kind::Mix ? mixCycles : 1;
+        for (int cycle = 0; cycle < cycles; ++cycle)
+            text += aspirate + dispense;
         text += QStringLiteral("W;\r\n");
     }
     return text.toUtf8();
@@ -319,7 +250,7 @@ void buildReport(QTextDocument *document, const Report &report)
                 plan.refusal.isEmpty() ? procedureText(plan.series.inputs, plan.plan) : plan.refusal;
         html += QStringLiteral("<%1>%2</%1><pre>%3</pre>").arg(heading, escaped(tr("Procedure")), escaped(procedure));
         html += QStringLiteral("<%1>%2</%1>").arg(heading, escaped(tr("Checks before the bench")));
-        const QList<Finding> findings = checkSeries(plan.series, plan.plan, report.limits);
+        const QList<Finding> findings = checkSeries(plan, report.limits);
         if (findings.isEmpty()) {
             html += QStringLiteral("<p>%1</p>").arg(escaped(tr("All volumes can be pipetted")));
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/liquidoperation.h"
 #include "core/pipettingchecks.h"
 #include "core/plateformat.h"
 #include "core/seriesplan.h"
@@ -27,43 +28,31 @@ struct Report
 // each well straight from the stock and the buffer.
 enum class TransferMethod { Serial, Direct };
 
-// One liquid transfer of a worklist, in ul, between wells named as on the
-// plate ("A_10"). The racks other than the plate count their places like
-// a plate, down the columns: series k of a file takes its stock from place
-// k of the stock rack and is mixed in place k of the mixing rack; the buffer
-// is in A1. Pre-dilutions are made in a rack of their own, one place each,
-// in the order of the series.
-struct Transfer
-{
-    QString sourceRack;
-    QString sourceWell;
-    QString destinationRack;
-    QString destinationWell;
-    double volume = 0;
-};
-
 // The grid of concentrations, a line for each row of the plate.
 QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format);
 // One line for each well that holds a series.
 QByteArray wellListCsv(const QList<SeriesRow> &rows);
 
-// The transfers of every series of the plans, series after series: the
-// steps of each plan, or each well straight from the stock and the buffer.
-QList<Transfer> transfers(const QList<SeriesPlan> &plans, TransferMethod method);
+// The operations of every series of the plans, series after series: the
+// serial dilution of each plan, or each well straight from the stock and
+// the buffer. Where each liquid stands is told in benchplaces.h.
+LiquidOperations transfers(const QList<SeriesPlan> &plans, TransferMethod method);
 
 // The two files of transfers: a CSV transfer list, and a GWL worklist.
 enum class TransferFile { List, Worklist };
 
 // What stops the transfers from being pipetted as a file writes them: the
-// findings of the plans (serial) or of each well (direct), and any volume
-// that the file would write as 0.
+// findings of the plans (serial) or of each well (direct), their operations
+// carried out as the files print them included.
 QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod method,
-                                const QList<Transfer> &steps, TransferFile file, const PipettingLimits &limits);
+                                const PipettingLimits &limits);
 
-QByteArray transferListCsv(const QList<Transfer> &steps);
+// A transfer list marks a mix as a row from a tube to itself.
+QByteArray transferListCsv(const LiquidOperations &steps);
 // A worklist gives places as positions counted down the columns: the
-// plate's by its size, the racks' as on a 96-well plate.
-QByteArray worklistGwl(const QList<Transfer> &steps, const PlateFormat &format);
+// plate's by its size, the racks' as on a 96-well plate. A mix draws up
+// and dispenses in the tube as many times as the limits ask.
+QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, int mixCycles);
 
 // The printed report: title, date, file name, the drawn plate, and for each
 // series the table of its wells, its procedure and its findings.

@@ -1,9 +1,12 @@
 #include "core/pipettingchecks.h"
 
+#include "core/benchplaces.h"
 #include "core/converter.h"
 #include "core/model.h"
+#include "core/planoperations.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <cmath>
 
@@ -127,6 +130,22 @@ public:
         findings.append(finding);
     }
 
+    // Carries out the operations with their volumes as an output prints
+    // them, and notes each fault once, however many outputs share it.
+    void execute(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets, const QString &how)
+    {
+        for (const ExecutionFault &fault : executeOperations(operations, targets, limits)) {
+            const bool inWell = fault.place.rack == BenchPlaces::plateRack;
+            const QString text = fault.text + how;
+            if (said.contains(fault.text))
+                continue;
+            said.insert(fault.text);
+            Finding finding = at(inWell ? fault.place.well : QString(), PlateColumn::Well, 0, 0);
+            finding.words = (inWell ? seriesPrefix : tubePlace() + QStringLiteral(": ")) + text;
+            findings.append(finding);
+        }
+    }
+
     // The series' mixing tube, worded once. A series across a large plate
     // is named by its ends: a line of a thousand names tells the user
     // nothing more.
@@ -149,8 +168,31 @@ public:
     QStringList wells;
     QString seriesPrefix;
     QString tube;
+    QSet<QString> said;
     QList<Finding> findings;
 };
+
+// The outputs whose printed volumes a plan is proven with, and how a fault
+// of each is told.
+const QList<QPair<PlanOutput, const char *>> provenOutputs = {
+    {PlanOutput::Procedure, QT_TRANSLATE_NOOP("PipettingChecks", " (as the procedure prints it)")},
+    {PlanOutput::TransferList, QT_TRANSLATE_NOOP("PipettingChecks", " (as the transfer list prints it)")},
+    {PlanOutput::Worklist, QT_TRANSLATE_NOOP("PipettingChecks", " (as the worklist prints it)")}};
+
+// Executes the operations as planned, then as each output prints them,
+// when nothing else was found: a plan found wrong already is not proven.
+void prove(Checker &check, const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
+           const QString &volumeUnit, bool procedurePrinted)
+{
+    if (!check.findings.isEmpty())
+        return;
+    check.execute(operations, targets, QString());
+    for (const auto &output : provenOutputs) {
+        if (output.first == PlanOutput::Procedure && !procedurePrinted)
+            continue;
+        check.execute(asPrinted(operations, output.first, volumeUnit), targets, tr(output.second));
+    }
+}
 
 } // namespace
 
@@ -191,8 +233,10 @@ bool Finding::operator==(const Finding &other) const
             && stockUnit == other.stockUnit;
 }
 
-QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const PipettingLimits &limits)
+QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &limits)
 {
+    const Series &series = planned.series;
+    const DilutionPlan &plan = planned.plan;
     Checker check(series, limits);
     const DilutionInputs &in = series.inputs;
 
@@ -212,14 +256,26 @@ QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const
                                procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
     }
 
+    // Each pre-dilution is a tube of its own, filled from the stock or the
+    // stage before.
+    const QString tubeCapacity = tr("tube capacity");
+    for (const PreDilution &stage : plan.preDilutions) {
+        const QString what = tr("pre-dilution 1:%1").arg(procedureNumber(stage.factor));
+        check.pipetted(QString(), PlateColumn::Well, tr("stock for the %1").arg(what), stage.taken);
+        check.pipetted(QString(), PlateColumn::Well, tr("buffer for the %1").arg(what), stage.buffer);
+        check.fits(QString(), PlateColumn::Well, tr("for the %1").arg(what), stage.taken + stage.buffer,
+                   limits.tubeCapacity, tubeCapacity);
+    }
+
     // The mixing tube: the stock that matters is the one mixed first. A
     // stock that could be pre-diluted is, in the plan, in stages made to
     // these limits; one still below the minimum could not be.
     check.pipetted(QString(), PlateColumn::Well, tr("stock for the mix"), plan.stockVolume);
+    const QString mixingTubeCapacity = tr("mixing-tube capacity");
     if (!plan.steps.isEmpty()) {
         check.pipetted(QString(), PlateColumn::Well, tr("buffer for the mix"), plan.mixBuffer());
         check.fits(QString(), PlateColumn::Well, tr("mixed"), plan.mixVolume(), limits.tubeCapacity,
-                   tr("mixing-tube capacity"));
+                   mixingTubeCapacity);
     }
 
     // Worded once for the whole series rather than once a well.
@@ -230,18 +286,24 @@ QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const
     const QString bufferAdded = tr("buffer added after the well");
     for (int i = 0; i < plan.steps.size(); ++i) {
         const PlanStep &step = plan.steps.at(i);
-        if (i > 0)
+        if (i > 0 && !step.fromBuffer) {
+            // Every level the tube holds, not the first alone, must fit it.
             check.pipetted(step.well, PlateColumn::Well, prepared, step.prepared);
+            check.fits(step.well, PlateColumn::Well, prepared, step.prepared, limits.tubeCapacity,
+                       mixingTubeCapacity);
+        }
         check.pipetted(step.well, PlateColumn::WellVolume, pipetted, step.pipetted);
         check.fits(step.well, PlateColumn::WellVolume, inWell, step.pipetted, limits.wellCapacity, wellCapacity);
         if (step.bufferAdded != 0)
             check.pipetted(step.well, PlateColumn::Well, bufferAdded, step.bufferAdded);
     }
+    prove(check, planned.operations, planned.targets, in.volumeUnit, true);
     return check.findings;
 }
 
-QList<Finding> checkDirect(const Series &series, const PipettingLimits &limits)
+QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &limits)
 {
+    const Series &series = planned.series;
     Checker check(series, limits);
     const QString stock = tr("stock");
     const QString buffer = tr("buffer");
@@ -253,19 +315,20 @@ QList<Finding> checkDirect(const Series &series, const PipettingLimits &limits)
         check.pipetted(row.well, PlateColumn::BufferVolume, buffer, row.bufferVolume);
         check.fits(row.well, PlateColumn::WellVolume, inWell, row.wellVolume, limits.wellCapacity, wellCapacity);
     }
+    prove(check, planned.directOperations, planned.targets, series.inputs.volumeUnit, false);
     return check.findings;
 }
 
 QList<Finding> checkPlateSeries(const Series &series, const PipettingLimits &limits)
 {
-    return checkSeries(series, planDilution(series.inputs, series.molarMass, limits), limits);
+    return checkSeries(planOneSeries(series, limits), limits);
 }
 
 QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits &limits)
 {
     QList<Finding> findings;
     for (const SeriesPlan &plan : plans)
-        findings += checkSeries(plan.series, plan.plan, limits);
+        findings += checkSeries(plan, limits);
     return findings;
 }
 

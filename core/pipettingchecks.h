@@ -38,16 +38,19 @@ struct Finding
     bool operator==(const Finding &other) const;
 };
 
-// Checks the serial dilution of one series as the procedure prints it:
-// the stock (or its pre-dilution) and buffer into the mixing tube, the mix
-// against the tube, then every step's transfer, buffer addition and well. Every volume
-// is compared in ul, and every finding names the series and its wells.
-QList<Finding> checkSeries(const Series &series, const DilutionPlan &plan, const PipettingLimits &limits);
+// Checks the serial dilution of one series: the pre-dilutions and the mix
+// against the minimum volume and the tube, every level of the mixing tube,
+// every well's transfer and the buffer added after it, each volume compared
+// in ul, and every finding naming the series and its wells. A plan with
+// none of these is then proven: its operations are carried out as planned
+// and as each output prints them, and whatever goes wrong is a finding.
+QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &limits);
 
 // Checks each well of one series as a dilution of its own, straight from
 // the stock and the buffer, as a direct transfer list pipettes it; a stock
-// volume below the minimum comes with the pre-dilution that fixes it.
-QList<Finding> checkDirect(const Series &series, const PipettingLimits &limits);
+// volume below the minimum comes with the pre-dilution that fixes it. Then
+// proves the direct operations as the transfer files print them.
+QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &limits);
 
 // Plans one series and checks its serial dilution.
 QList<Finding> checkPlateSeries(const Series &series, const PipettingLimits &limits);

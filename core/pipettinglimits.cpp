@@ -53,13 +53,15 @@ PipettingLimits PipettingLimits::load(const PlateFormat &format)
     limits.wellCapacity = settings.value(wellCapacityKey(format), limits.wellCapacity).toDouble();
     limits.tubeCapacity = settings.value(QStringLiteral("limits/tubeCapacity"), limits.tubeCapacity).toDouble();
     limits.deadVolume = settings.value(QStringLiteral("limits/deadVolume"), limits.deadVolume).toDouble();
+    limits.mixCycles = settings.value(QStringLiteral("limits/mixCycles"), limits.mixCycles).toInt();
     return limits;
 }
 
 bool PipettingLimits::operator==(const PipettingLimits &other) const
 {
     return minimumVolume == other.minimumVolume && wellCapacity == other.wellCapacity
-            && tubeCapacity == other.tubeCapacity && deadVolume == other.deadVolume;
+            && tubeCapacity == other.tubeCapacity && deadVolume == other.deadVolume
+            && mixCycles == other.mixCycles;
 }
 
 void PipettingLimits::save(const PlateFormat &format) const
@@ -69,4 +71,5 @@ void PipettingLimits::save(const PlateFormat &format) const
     settings.setValue(wellCapacityKey(format), wellCapacity);
     settings.setValue(QStringLiteral("limits/tubeCapacity"), tubeCapacity);
     settings.setValue(QStringLiteral("limits/deadVolume"), deadVolume);
+    settings.setValue(QStringLiteral("limits/mixCycles"), mixCycles);
 }

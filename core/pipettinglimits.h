@@ -3,16 +3,18 @@
 class PlateFormat;
 
 // What the bench can do, in ul: the smallest volume a pipette takes, the
-// most a well or the mixing tube holds, and what must stay in the mixing
-// tube after the last well (its dead volume). Plans are made for these
-// limits and checked against them. Kept in the settings, the well capacity
-// once for each plate size.
+// most a well or a tube holds, and what must stay in a tube whenever liquid
+// is drawn from it (its dead volume: the mixing tube and every pre-dilution
+// tube keep it), and how many times a worklist draws up and dispenses to
+// mix a tube. Plans are made for these limits and checked against them.
+// Kept in the settings, the well capacity once for each plate size.
 struct PipettingLimits
 {
     double minimumVolume = 0.5;
     double wellCapacity = 360;
     double tubeCapacity = 1500;
     double deadVolume = 0;
+    int mixCycles = 3;
 
     // the limits of a bench that nobody has set, with the total volume of a
     // standard flat-bottom well of the plate size

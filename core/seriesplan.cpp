@@ -1,15 +1,37 @@
 #include "core/seriesplan.h"
 
+#include "core/planoperations.h"
+
+namespace {
+
+SeriesPlan planned(const Series &one, int index, int firstPreDilution, const PipettingLimits &limits)
+{
+    SeriesPlan made{one, planDilution(one.inputs, one.molarMass, limits), QString(), index, {}, {}, {}};
+    // A plan from a cell that holds no number would be made from a 0.
+    const QStringList unreadable = unreadableNumberTexts(one.rows);
+    made.refusal = unreadable.isEmpty() ? planRefusal(one.inputs, made.plan) : unreadable.join('\n');
+    made.operations = serialOperations(one.inputs, made.plan, index, firstPreDilution, limits);
+    made.directOperations = directOperations(one, index);
+    made.targets = wellTargets(one.inputs, made.plan, index);
+    return made;
+}
+
+} // namespace
+
 QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits &limits)
 {
     QList<SeriesPlan> plans;
+    int preDilutions = 0;
     for (const Series &one : series) {
-        const DilutionPlan plan = planDilution(one.inputs, one.molarMass, limits);
-        // A plan from a cell that holds no number would be made from a 0.
-        const QStringList unreadable = unreadableNumberTexts(one.rows);
-        plans.append({one, plan, unreadable.isEmpty() ? planRefusal(one.inputs, plan) : unreadable.join('\n')});
+        plans.append(planned(one, plans.size(), preDilutions, limits));
+        preDilutions += plans.last().plan.preDilutions.size();
     }
     return plans;
+}
+
+SeriesPlan planOneSeries(const Series &series, const PipettingLimits &limits)
+{
+    return planned(series, 0, 0, limits);
 }
 
 QString proceduresText(const QList<SeriesPlan> &plans, bool headed)

@@ -1,22 +1,34 @@
 #pragma once
 
 #include "core/dilutionplan.h"
+#include "core/execution.h"
+#include "core/liquidoperation.h"
 #include "core/series.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
-// One series with the plan of its serial dilution, made once and read by
-// every view: the procedure, the checks, the transfer lists and the report.
+// One series with the plan of its serial dilution and the liquid operations
+// that carry it out, made once and read by every view: the procedure, the
+// checks, the transfer lists, the worklists and the report.
 struct SeriesPlan
 {
     Series series;
     DilutionPlan plan;
     QString refusal; // why no procedure can be made, or empty when it can
+    int index = 0;   // the series' number on the bench: its stock and mixing-tube place
+    LiquidOperations operations;       // the serial dilution
+    LiquidOperations directOperations; // each well straight from the stock and the buffer
+    QHash<Place, WellTarget> targets;  // what each well is to end with
 };
 
-// The plan of each series for the bench's limits, in the given order.
+// The plan of each series for the bench's limits, in the given order, each
+// numbered on the bench by its place in the list.
 QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits &limits);
+
+// The plan of one series, as the first on the bench.
+SeriesPlan planOneSeries(const Series &series, const PipettingLimits &limits);
 
 // The bench procedures of the plans. Headed, each plan stands under
 // "== NAME: WELLS" (the wells in the given order, as the exports spell

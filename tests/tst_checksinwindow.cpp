@@ -172,10 +172,12 @@ void ChecksInWindowTest::strongStockIsPreDiluted()
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
     QVERIFY(!window->plateView->plate->look(0).findingMark);
     QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
-    // 0.1875 ul of stock; diluted 1:10, 1.875 ul, made from 0.5 ul of stock.
+    // 0.1875 ul of stock; diluted 1:10, 1.875 ul, made from 0.5 ul of stock,
+    // which holds 50000 ng.
     QString expected = WorkedExamples::massText;
-    expected.replace("You will need  18.75ul", "You will need  1.875ul")
-            .replace("Add 168.75ul of buffer", "Add 185.625ul of buffer");
+    expected.replace("You will need  18.75ul of stock solution", "You will need  1.875ul of the last pre-dilution")
+            .replace("Add 168.75ul of buffer", "Add 185.625ul of buffer")
+            .replace("consumption for this dilution is: 18750ng", "consumption for this dilution is: 50000ng");
     QCOMPARE(window->textEdit->toPlainText(),
              "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer to get 10000ng/ul.\n"
                      + expected);
@@ -203,7 +205,7 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
         auto *form = qobject_cast<QFormLayout *>(dialog->layout());
         QVERIFY(form);
         QCOMPARE(qobject_cast<QLabel *>(form->labelForField(dialog->deadVolumeSpin))->text(),
-                 QStringLiteral("Dead volume of the mixing tube"));
+                 QStringLiteral("Dead volume of a tube"));
         PlateHarness::typeInto(dialog->wellCapacitySpin, "80");
         PlateHarness::typeInto(dialog->deadVolumeSpin, "10");
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();

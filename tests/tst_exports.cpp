@@ -391,19 +391,25 @@ void ExportsTest::wholePlateInOneFile()
     QCOMPARE(out, golden("two-series.transfers.csv")
                           + "Stock,B1,Mix,B1,37.24\r\n"
                             "Buffer,A1,Mix,B1,312.76\r\n"
+                            "Mix,B1,Mix,B1,175\r\n"
                             "Mix,B1,Plate,B3,200\r\n"
                             "Buffer,A1,Mix,B1,150\r\n"
+                            "Mix,B1,Mix,B1,150\r\n"
                             "Mix,B1,Plate,B2,200\r\n"
                             "Buffer,A1,Mix,B1,100\r\n"
+                            "Mix,B1,Mix,B1,100\r\n"
                             "Mix,B1,Plate,B1,200\r\n");
     QCOMPARE(cli({"export", "gwl", QFINDTESTDATA("data/two-series.xml")}, &out), 0);
     QVERIFY(out.startsWith(golden("two-series.gwl")));
     QVERIFY(out.endsWith("A;Stock;;;2;;37.24;;;;\r\nD;Mix;;;2;;37.24;;;;\r\nW;\r\n"
                          "A;Buffer;;;1;;312.76;;;;\r\nD;Mix;;;2;;312.76;;;;\r\nW;\r\n"
+                         + QByteArray("A;Mix;;;2;;175.00;;;;\r\nD;Mix;;;2;;175.00;;;;\r\n").repeated(3) + "W;\r\n"
                          "A;Mix;;;2;;200.00;;;;\r\nD;Plate;;;18;;200.00;;;;\r\nW;\r\n"
                          "A;Buffer;;;1;;150.00;;;;\r\nD;Mix;;;2;;150.00;;;;\r\nW;\r\n"
+                         + QByteArray("A;Mix;;;2;;150.00;;;;\r\nD;Mix;;;2;;150.00;;;;\r\n").repeated(3) + "W;\r\n"
                          "A;Mix;;;2;;200.00;;;;\r\nD;Plate;;;10;;200.00;;;;\r\nW;\r\n"
                          "A;Buffer;;;1;;100.00;;;;\r\nD;Mix;;;2;;100.00;;;;\r\nW;\r\n"
+                         + QByteArray("A;Mix;;;2;;100.00;;;;\r\nD;Mix;;;2;;100.00;;;;\r\n").repeated(3) + "W;\r\n"
                          "A;Mix;;;2;;200.00;;;;\r\nD;Plate;;;2;;200.00;;;;\r\nW;\r\n"));
 
     // Replicates share their step: no buffer is added between them. 6000 ng
@@ -412,9 +418,11 @@ void ExportsTest::wholePlateInOneFile()
     QCOMPARE(out, QByteArray("Source Plate Name,Source Well,Destination Plate Name,Destination Well,Transfer Volume\r\n"
                              "Stock,A1,Mix,A1,40\r\n"
                              "Buffer,A1,Mix,A1,260\r\n"
+                             "Mix,A1,Mix,A1,150\r\n"
                              "Mix,A1,Plate,A2,100\r\n"
                              "Mix,A1,Plate,B2,100\r\n"
                              "Buffer,A1,Mix,A1,100\r\n"
+                             "Mix,A1,Mix,A1,100\r\n"
                              "Mix,A1,Plate,A1,100\r\n"
                              "Mix,A1,Plate,B1,100\r\n"));
 }
@@ -433,12 +441,6 @@ void ExportsTest::robotFilesRefuseImpossiblePlans_data()
         << "data/weak-stock.xml" << "transfers" << QStringList()
         << QStringList{"weak, A4: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
                        "weak, mixing tube (A1, A2, A3, A4): -187.5 ul of buffer for the mix is negative",
-                       "Nothing was written: the plan cannot be pipetted as it stands. --force writes it anyway."};
-    // With tips down to 0.001 ul, 0.0018 ul of stock can be pipetted, but a
-    // worklist of two decimals would write it as 0.00.
-    QTest::newRow("traces with fine tips, worklist")
-        << "data/traces.xml" << "gwl" << QStringList{"--min-volume", "0.001"}
-        << QStringList{"Stock A1 to Mix A1: 0.0018 ul would be written as 0.00 ul",
                        "Nothing was written: the plan cannot be pipetted as it stands. --force writes it anyway."};
 }
 
@@ -571,14 +573,19 @@ void ExportsTest::benchReadyPlans()
     // 0.1875 ul of the 100,000 ng/ul stock; with a 2 ul minimum, diluted
     // 1:100 to 1000 ng/ul: the worked example from there on.
     QCOMPARE(cli({"procedure", strong, "--wells", "A1,A2,A3,A4", "--min-volume", "2"}, &out), 0);
+    // The stock tube gives the 2 ul of the pre-dilution: 200,000 ng.
     QCOMPARE(QString::fromUtf8(out),
              "Pre-dilute the stock 1:100: mix 2ul of stock solution with 198ul of buffer to get 1000ng/ul.\n"
-                     + WorkedExamples::massText + "\n");
+                     + QString(WorkedExamples::massText)
+                               .replace("is: 18750ng", "is: 200000ng")
+                               .replace("of stock solution.", "of the last pre-dilution.")
+                     + "\n");
     QCOMPARE(cli({"check", strong}, &out), 0);
     QVERIFY(out.isEmpty());
 
     // The pre-dilution is the first step of a transfer list, in a rack of
-    // its own: 0.5 ul of stock in 5 ul, of which the mix takes 1.875 ul.
+    // its own: 0.5 ul of stock in 5 ul, mixed with half of it, of which the
+    // mix takes 1.875 ul.
     QCOMPARE(cli({"export", "transfers", strong}, &out), 0);
     QList<QByteArray> lines = golden("worked-example.transfers.csv").split('\n');
     lines.removeLast();
@@ -586,6 +593,7 @@ void ExportsTest::benchReadyPlans()
     QCOMPARE(out, lines.first() + "\n"
                           "Stock,A1,Predilution,A1,0.5\r\n"
                           "Buffer,A1,Predilution,A1,4.5\r\n"
+                          "Predilution,A1,Predilution,A1,2.5\r\n"
                           "Predilution,A1,Mix,A1,1.875\r\n"
                           "Buffer,A1,Mix,A1,185.625\r\n"
                           + rest);
@@ -601,9 +609,19 @@ void ExportsTest::benchReadyPlans()
              qPrintable(text));
     QVERIFY(text.endsWith("4.)Pipette 100ul to well A1\n"));
 
+    // With tips down to 0.001 ul, 0.0018 ul of stock can be pipetted: the
+    // worklist writes every digit it needs, never 0.00, and mixes as often
+    // as asked.
+    const QString traces = QFINDTESTDATA("data/traces.xml");
+    QCOMPARE(cli({"export", "gwl", traces, "--min-volume", "0.001", "--mix-cycles", "2"}, &out), 0);
+    QVERIFY2(out.startsWith("A;Stock;;;1;;0.0018;;;;\r\nD;Mix;;;1;;0.0018;;;;\r\nW;\r\n"), out.constData());
+    QCOMPARE(out.count("A;Mix;;;1;;56.25;;;;\r\nD;Mix;;;1;;56.25;;;;\r\n"), 2);
+    QCOMPARE(out.count("A;Mix;;;1;;50.00;;;;\r\nD;Mix;;;1;;50.00;;;;\r\n"), 2);
+    QCOMPARE(cli({"export", "gwl", traces, "--mix-cycles", "0"}, &out), 2);
+
     QCOMPARE(cli({"--help"}, &out), 0);
     for (const char *option : {"--min-volume <ul>", "--well-capacity <ul>", "--tube-capacity <ul>",
-                               "--dead-volume <ul>", "--force"})
+                               "--dead-volume <ul>", "--mix-cycles <count>", "--force"})
         QVERIFY2(out.contains(option), option);
 }
 

@@ -130,7 +130,9 @@ void MolarMassTest::mixedKinds_data()
     QTest::addColumn<QString>("minVal");
     QTest::addColumn<QString>("maxVal");
     QTest::addColumn<QList<double>>("volumes"); // stock volumes of A1..A4 in ul, worked by hand
-    QTest::addColumn<QString>("need");          // the procedure's stock lines; too little is pre-diluted
+    // the procedure's stock lines; too little is pre-diluted, and what is
+    // drawn from the stock tube is the first stage's share of it
+    QTest::addColumn<QString>("need");
 
     // 5 mg/ml is 5 g/L: 100 uM at 50000 g/mol, 5 mM at 1000, 5 M at 1.
     QTest::newRow("mass stock, molar series, 50000 g/mol")
@@ -139,14 +141,14 @@ void MolarMassTest::mixedKinds_data()
     QTest::newRow("mass stock, molar series, 1000 g/mol")
         << "5" << "mg/ml" << "uM" << "1000" << "1" << "8" << QList<double>{0.02, 0.04, 0.08, 0.16}
         << "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer to get 0.5mg/ml.\n"
-           "Total stock consumption for this dilution is: 0.0015uMol\n"
-           "You will need  3ul of stock solution.";
+           "Total stock consumption for this dilution is: 0.0025uMol\n"
+           "You will need  3ul of the last pre-dilution.";
     QTest::newRow("mass stock, molar series, 1 g/mol")
         << "5" << "mg/ml" << "uM" << "1" << "1" << "8" << QList<double>{2e-5, 4e-5, 8e-5, 1.6e-4}
         << "Pre-dilute the stock 1:1000: mix 0.5ul of stock solution with 499.5ul of buffer to get 0.005mg/ml.\n"
            "Pre-dilute again 1:10: mix 0.5ul of the last pre-dilution with 4.5ul of buffer to get 0.0005mg/ml.\n"
-           "Total stock consumption for this dilution is: 0.0015uMol\n"
-           "You will need  3ul of stock solution.";
+           "Total stock consumption for this dilution is: 2.5uMol\n"
+           "You will need  3ul of the last pre-dilution.";
     // 1 mM is 50000 ng/ul at 50000 g/mol, 1000 ng/ul at 1000, 1 ng/ul at 1.
     QTest::newRow("molar stock, mass series, 50000 g/mol")
         << "1" << "mM" << "ng/ul" << "50000" << "100" << "800" << QList<double>{0.2, 0.4, 0.8, 1.6}

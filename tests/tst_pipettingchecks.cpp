@@ -225,11 +225,10 @@ void PipettingChecksTest::findings_data()
     // 0.2 ul for A2, which takes none of it, and then made up to 100 ul.
     PlateSeries thinStep;
     thinStep.wells = QStringList{"0.1:100", "50:0", "100:100"};
-    QTest::newRow("liquid prepared for a well below the minimum")
-        << thinStep
-        << QStringList{"d, A3: 0.1 ul of buffer added after the well is below the minimum pipetting volume of 0.5 ul",
-                       "d, A2: 0.2 ul of liquid prepared for the well is below the minimum pipetting volume of "
-                       "0.5 ul"};
+    // The remainder after A3 would be 0.25 ul; it is kept at the minimum
+    // and the surplus of the next level goes to waste, so nothing is too thin.
+    QTest::newRow("a remainder below the minimum is kept at it")
+        << thinStep << QStringList();
 
     PlateSeries replicates;
     replicates.wells = QStringList{"10:100", "10:100", "20:100", "20:100", "0:100"};
@@ -250,7 +249,8 @@ void PipettingChecksTest::findings_data()
         << unnamed
         << QStringList{"mixing tube (A1, A2): 0.0018 ul of stock for the mix is below the minimum pipetting volume "
                        "of 0.5 ul",
-                       "mixing tube (A1, A2): 112.5 ul mixed is above the mixing-tube capacity of 4 ul"};
+                       "mixing tube (A1, A2): 112.5 ul mixed is above the mixing-tube capacity of 4 ul",
+                       "A1: 100 ul liquid prepared for the well is above the mixing-tube capacity of 4 ul"};
 }
 
 void PipettingChecksTest::findings()
@@ -317,7 +317,7 @@ void PipettingChecksTest::directFindings()
     apply(table, series, 0);
     const QList<Series> found = findSeries(seriesRows(table));
     QCOMPARE(found.size(), 1);
-    QCOMPARE(texts(checkDirect(found.first(), PipettingLimits())), expected);
+    QCOMPARE(texts(checkDirect(planOneSeries(found.first(), PipettingLimits()), PipettingLimits())), expected);
 }
 
 void PipettingChecksTest::seriesAreCheckedApart()

@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QStandardItemModel>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -66,12 +67,13 @@ void ProcedureTest::text_data()
     milligrams.stockUnit = "mg/ml";
     QTest::newRow("stock in mg/ml gives the same volumes") << milligrams << massText;
 
-    QTest::newRow("one well is the header alone")
+    QTest::newRow("one well is pipetted from the mix")
         << DilutionInputs{{"C1"}, {50}, {80}, 1000, "ng/ul", "ng/ul", "ul"}
         << QStringLiteral("Total stock consumption for this dilution is: 4000ng\n"
                           "You will need  4ul of stock solution.\n"
                           "Add 76ul of buffer to get to the total liquid volume of 80ul for all dilutions. \n"
-                          "Now: \n");
+                          "Now: \n"
+                          "1.)Pipette 80ul to well C1");
 
     QTest::newRow("equal concentrations need no buffer between wells")
         << DilutionInputs{{"D1", "D2", "D3"}, {10, 10, 10}, {50, 50, 50}, 100, "ng/ul", "ng/ul", "ul"}
@@ -92,6 +94,17 @@ void ProcedureTest::text_data()
                           "1.) Pipette50ul of liquid to well E1. \n"
                           "2.)Pipette 50ulof buffer to well E2");
 
+    // Replicate blanks are each filled from the buffer, never from the mix.
+    QTest::newRow("replicate blanks get buffer only")
+        << DilutionInputs{{"E1", "E2", "E3"}, {10, 0, 0}, {50, 40, 40}, 100, "ng/ul", "ng/ul", "ul"}
+        << QStringLiteral("Total stock consumption for this dilution is: 500ng\n"
+                          "You will need  5ul of stock solution.\n"
+                          "Add 45ul of buffer to get to the total liquid volume of 50ul for all dilutions. \n"
+                          "Now: \n"
+                          "1.) Pipette50ul of liquid to well E1. \n"
+                          "2.)Pipette 40ulof buffer to well E2\n"
+                          "3.)Pipette 40ulof buffer to well E3");
+
     DilutionInputs weak = workedExample();
     weak.stockConcentration = 50;
     QTest::newRow("weak stock gives negative buffer")
@@ -110,6 +123,13 @@ void ProcedureTest::benchText_data()
     QTest::addColumn<QString>("expected");
     const PipettingLimits standard;
     // At 10,000 ng/ul the mix takes 1.875 ul, made from 0.5 ul of stock.
+    // What is drawn from the stock tube is what the first stage takes.
+    auto preDiluted = [](const QString &text, const QString &drawn) {
+        return QString(text)
+                .replace(QRegularExpression("consumption for this dilution is: [^\n]*"),
+                         "consumption for this dilution is: " + drawn)
+                .replace(" of stock solution.", " of the last pre-dilution.");
+    };
     const QString at10000 = QString(massText)
                                     .replace("You will need  18.75ul", "You will need  1.875ul")
                                     .replace("Add 168.75ul", "Add 185.625ul");
@@ -119,13 +139,13 @@ void ProcedureTest::benchText_data()
     QTest::newRow("stock 100 times too strong: 1:10, as from 10000 ng/ul")
         << strong << standard
         << "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer to get 10000ng/ul.\n"
-                   + at10000;
+                   + preDiluted(at10000, "50000ng");
     PipettingLimits twoUl;
     twoUl.minimumVolume = 2;
     QTest::newRow("a 2 ul minimum: 1:100, then the worked example")
         << strong << twoUl
         << "Pre-dilute the stock 1:100: mix 2ul of stock solution with 198ul of buffer to get 1000ng/ul.\n"
-                   + massText;
+                   + preDiluted(massText, "200000ng");
     // 10^4 in a 1.5 ml tube from 0.5 ul: 1:1000 (500 ul), then 1:10.
     DilutionInputs stronger = workedExample();
     stronger.stockConcentration = 1e8;
@@ -133,7 +153,7 @@ void ProcedureTest::benchText_data()
         << stronger << standard
         << "Pre-dilute the stock 1:1000: mix 0.5ul of stock solution with 499.5ul of buffer to get 100000ng/ul.\n"
            "Pre-dilute again 1:10: mix 0.5ul of the last pre-dilution with 4.5ul of buffer to get 10000ng/ul.\n"
-                   + at10000;
+                   + preDiluted(at10000, "5e+07ng");
     // 100 ng from 10^9 ng/ul is 10^-7 ul; a 100 ml tube takes a 1:10^6 stage.
     PipettingLimits bigTube;
     bigTube.minimumVolume = 0.1;
@@ -142,24 +162,27 @@ void ProcedureTest::benchText_data()
         << DilutionInputs{{"C1"}, {1}, {100}, 1e9, "ng/ul", "ng/ul", "ul"} << bigTube
         << "Pre-dilute the stock 1:1000000: mix 0.1ul of stock solution with 99999.9ul of buffer to get "
            "1000ng/ul.\n"
-           "Total stock consumption for this dilution is: 100ng\n"
-           "You will need  0.1ul of stock solution.\n"
+           "Total stock consumption for this dilution is: 1e+08ng\n"
+           "You will need  0.1ul of the last pre-dilution.\n"
            "Add 99.9ul of buffer to get to the total liquid volume of 100ul for all dilutions. \n"
-           "Now: \n";
+           "Now: \n"
+           "1.)Pipette 100ul to well C1";
     // 22.2 ul at 1000 uM; from a 1 M stock 0.0222 ul, 2.22 ul once diluted 1:100.
     QTest::newRow("molar stock 1:100")
         << DilutionInputs{{"B3", "B2", "B1"}, {100, 10, 1}, {200, 200, 200}, 1, "M", "uM", "ul"} << standard
         << "Pre-dilute the stock 1:100: mix 0.5ul of stock solution with 49.5ul of buffer to get 0.01M.\n"
-                   + QString(molarText)
-                             .replace("You will need  22.2ul", "You will need  2.22ul")
-                             .replace("Add 199.8ul", "Add 219.78ul");
+                   + preDiluted(QString(molarText)
+                                        .replace("You will need  22.2ul", "You will need  2.22ul")
+                                        .replace("Add 199.8ul", "Add 219.78ul"),
+                                "0.5uMol");
     // 0.4 ul of stock would be the whole mix: diluted, it would not fit.
     QTest::newRow("no pre-dilution that the mix cannot hold")
         << DilutionInputs{{"C1"}, {1000}, {0.4}, 1000, "ng/ul", "ng/ul", "ul"} << standard
         << "Total stock consumption for this dilution is: 400ng\n"
            "You will need  0.4ul of stock solution.\n"
            "Add 0ul of buffer to get to the total liquid volume of 0.4ul for all dilutions. \n"
-           "Now: \n";
+           "Now: \n"
+           "1.)Pipette 0.4ul to well C1";
 
     PipettingLimits deadVolume;
     deadVolume.deadVolume = 10;
@@ -254,28 +277,33 @@ void ProcedureTest::substanceIsConserved()
             in.wellVolumes.append(1 + random.bounded(500.0));
             c *= 0.3 + random.bounded(0.7);
         }
-        const DilutionPlan plan = planDilution(in, PipettingLimits());
+        const PipettingLimits limits;
+        const DilutionPlan plan = planDilution(in, limits);
         const QString context = QStringLiteral("plate %1, n %2").arg(plate).arg(n);
-        // Each step carries the rounding of the one before, scaled by the
-        // dilution ratio, so the last well is exact up to that condition.
-        double substance = 0;
-        for (int i = 0; i < n; ++i)
-            substance += in.concentrations.at(i) * in.wellVolumes.at(i);
-        const double tolerance = 64 * n * std::numeric_limits<double>::epsilon() * substance
-                / in.concentrations.at(n - 1);
-        QVERIFY2(std::abs(plan.steps.at(n - 1).prepared - in.wellVolumes.at(n - 1)) <= tolerance,
-                 qPrintable(context + QStringLiteral(": %1 for %2").arg(plan.steps.at(n - 1).prepared).arg(in.wellVolumes.at(n - 1))));
+        const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
+        // Each level is the remainder of the one before, diluted, less what
+        // was discarded: no substance is lost or invented between wells.
         for (int i = 0; i + 1 < n; ++i) {
-            const double remaining = plan.steps.at(i).prepared - in.wellVolumes.at(i);
-            QVERIFY2(close(remaining * in.concentrations.at(i), plan.steps.at(i + 1).prepared * in.concentrations.at(i + 1)),
+            const PlanStep &step = plan.steps.at(i);
+            QVERIFY2(step.remaining * toUl >= limits.minimumVolume * (1 - 1e-9), qPrintable(context));
+            QVERIFY2(close(step.remaining * in.concentrations.at(i),
+                           (plan.steps.at(i + 1).prepared + step.discarded) * in.concentrations.at(i + 1)),
                      qPrintable(context));
         }
+        // The last well leaves less than a pipette could take: the tube is
+        // prepared for the wells, not more.
+        const double left = plan.steps.last().remaining * toUl;
+        QVERIFY2(left >= -1e-9 && left < limits.minimumVolume, qPrintable(context + QStringLiteral(": %1 ul left").arg(left)));
         // What goes into the mix is the stock, or its last pre-dilution.
         const double stockInCommon = Converter::convert(plan.mixStockConcentration, in.stockUnit, plan.commonUnit);
         const double stockSubstance = Converter::toBaseVolume(plan.stockVolume, in.volumeUnit) * stockInCommon;
         QVERIFY2(close(stockSubstance, plan.totalSubstance), qPrintable(context));
-        QVERIFY2(close(Converter::toBaseAmount(plan.totalAmount, plan.amountUnit), plan.totalSubstance),
-                 qPrintable(context));
+        // What is drawn from the stock tube is the mix's share, or the first stage's.
+        const double drawn = plan.preDilutions.isEmpty()
+                ? plan.totalSubstance
+                : Converter::toBaseVolume(plan.preDilutions.first().taken, in.volumeUnit)
+                        * Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
+        QVERIFY2(close(Converter::toBaseAmount(plan.totalAmount, plan.amountUnit), drawn), qPrintable(context));
     }
 }
 
@@ -393,10 +421,10 @@ void ProcedureTest::planSteps_data()
         << 0.0;
     QTest::newRow("a blank gets buffer only")
         << DilutionInputs{{"A2", "A1"}, {10, 0}, {100, 50}, 100, "ng/ul", "ng/ul", "ul"}
-        << QStringList{"A2 100 100 0 0", "A1 0 50 -50 0"} << 10.0 << 0.0;
+        << QStringList{"A2 100 100 0 0", "A1 0 50 0 0"} << 10.0 << 0.0;
     QTest::newRow("the dead volume stays before a blank")
         << DilutionInputs{{"A2", "A1"}, {10, 0}, {100, 50}, 100, "ng/ul", "ng/ul", "ul"}
-        << QStringList{"A2 110 100 10 0", "A1 0 50 -50 0"} << 11.0 << 10.0;
+        << QStringList{"A2 110 100 10 0", "A1 0 50 0 0"} << 11.0 << 10.0;
     // 18750 ng from 50 ng/ul is 375 ul: more than the 187.5 ul of the mix.
     DilutionInputs weak = workedExample();
     weak.stockConcentration = 50;

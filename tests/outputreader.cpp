@@ -1,0 +1,463 @@
+#include "outputreader.h"
+
+#include "core/benchplaces.h"
+#include "core/converter.h"
+#include "core/plateformat.h"
+#include "core/wellnames.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+#include <functional>
+
+namespace OutputReader {
+
+namespace {
+
+LiquidOperation transfer(const Place &source, const Place &destination, double volume)
+{
+    return {LiquidOperation::Kind::Transfer, source, destination, volume};
+}
+
+LiquidOperation mix(const Place &place, double volume)
+{
+    return {LiquidOperation::Kind::Mix, place, place, volume};
+}
+
+// A read pair of places: the same place twice mixes it.
+LiquidOperation operation(const Place &source, const Place &destination, double volume)
+{
+    return source == destination ? mix(source, volume) : transfer(source, destination, volume);
+}
+
+// The places a rack has: the plate's by its format, every other rack's as
+// on a 96-well plate. False for a label that is no rack of the bench.
+bool rackFormat(const QString &rack, const PlateFormat &plate, PlateFormat *format, QString *error)
+{
+    const BenchPlaces::Role role = BenchPlaces::roleOf(rack);
+    if (role == BenchPlaces::Role::Unknown) {
+        *error = QStringLiteral("'%1' is no rack of the bench").arg(rack);
+        return false;
+    }
+    *format = role == BenchPlaces::Role::Plate ? plate : PlateFormat();
+    return true;
+}
+
+// The place of a well on a rack, from its index in the rack's plate order.
+Place placeAt(const QString &rack, const PlateFormat &format, int index)
+{
+    return {rack, wellName(index / format.columns(), index % format.columns())};
+}
+
+// A well as the files spell it ("A10"), on its rack.
+bool placeOfWell(const QString &rack, const QString &name, const PlateFormat &plate, Place *place, QString *error)
+{
+    PlateFormat format;
+    if (!rackFormat(rack, plate, &format, error))
+        return false;
+    const int index = name.contains(QLatin1Char('_')) ? -1 : format.wellIndexOfEitherSpelling(name);
+    if (index < 0) {
+        *error = QStringLiteral("'%1' is no well of the rack %2 as the files spell them").arg(name, rack);
+        return false;
+    }
+    *place = placeAt(rack, format, index);
+    return true;
+}
+
+// A position counted down the columns from 1, on its rack.
+bool placeOfPosition(const QString &rack, const QString &text, const PlateFormat &plate, Place *place,
+                     QString *error)
+{
+    PlateFormat format;
+    if (!rackFormat(rack, plate, &format, error))
+        return false;
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,6}$"));
+    const int position = digits.match(text).hasMatch() ? text.toInt() : 0;
+    if (position < 1 || position > format.wellCount()) {
+        *error = QStringLiteral("'%1' is no position of the rack %2 (1 to %3)")
+                         .arg(text, rack)
+                         .arg(format.wellCount());
+        return false;
+    }
+    const int row = (position - 1) % format.rows();
+    const int column = (position - 1) / format.rows();
+    *place = placeAt(rack, format, row * format.columns() + column);
+    return true;
+}
+
+bool readVolume(const QString &text, double *volume, QString *error)
+{
+    bool ok = false;
+    *volume = text.toDouble(&ok);
+    if (!ok || !std::isfinite(*volume)) {
+        *error = QStringLiteral("'%1' is no volume").arg(text);
+        return false;
+    }
+    return true;
+}
+
+// The lines of a file whose every line ends in CRLF, without their ends.
+bool crlfLines(const QByteArray &bytes, QStringList *lines, QString *error)
+{
+    const QString text = QString::fromUtf8(bytes);
+    if (!text.isEmpty() && !text.endsWith(QLatin1String("\r\n"))) {
+        *error = QStringLiteral("the last line does not end in CRLF");
+        return false;
+    }
+    *lines = text.split(QStringLiteral("\r\n"));
+    lines->removeLast();
+    for (int k = 0; k < lines->size(); ++k) {
+        if (lines->at(k).contains(QLatin1Char('\n')) || lines->at(k).contains(QLatin1Char('\r'))) {
+            *error = QStringLiteral("line %1 does not end in CRLF").arg(k + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool lineError(int line, const QString &what, QString *error)
+{
+    *error = QStringLiteral("line %1: %2").arg(line).arg(what);
+    return false;
+}
+
+// One aspirate or dispense of a worklist.
+struct WorklistRecord
+{
+    QString kind; // "A" or "D"
+    Place place;
+    QString volumeText;
+};
+
+bool readRecord(const QString &line, const PlateFormat &plate, WorklistRecord *record, QString *error)
+{
+    const QStringList fields = line.split(QLatin1Char(';'));
+    const QList<int> emptyFields = {2, 3, 5, 7, 8, 9, 10};
+    bool shaped = fields.size() == 11 && (fields.at(0) == QLatin1String("A") || fields.at(0) == QLatin1String("D"));
+    for (int k : emptyFields)
+        shaped = shaped && fields.value(k).isEmpty();
+    if (!shaped) {
+        *error = QStringLiteral("'%1' is no aspirate or dispense").arg(line);
+        return false;
+    }
+    record->kind = fields.at(0);
+    record->volumeText = fields.at(6);
+    return placeOfPosition(fields.at(1), fields.at(4), plate, &record->place, error);
+}
+
+// The records up to a wash: one aspirate and one dispense move liquid; the
+// same place and volume aspirated and dispensed mixCycles times mixes it.
+bool readGroup(const QVector<WorklistRecord> &group, int mixCycles, LiquidOperation *read, QString *error)
+{
+    if (group.isEmpty() || group.size() % 2 != 0) {
+        *error = QStringLiteral("a wash after %1 aspirates and dispenses").arg(group.size());
+        return false;
+    }
+    for (int k = 0; k < group.size(); ++k) {
+        const WorklistRecord &record = group.at(k);
+        if (record.kind != (k % 2 == 0 ? QLatin1String("A") : QLatin1String("D"))) {
+            *error = QStringLiteral("aspirates and dispenses do not alternate");
+            return false;
+        }
+        if (record.volumeText != group.first().volumeText) {
+            *error = QStringLiteral("a dispense of another volume than its aspirate");
+            return false;
+        }
+    }
+    const Place &source = group.first().place;
+    const Place &destination = group.at(1).place;
+    const bool oneTransfer = group.size() == 2 && source != destination;
+    if (!oneTransfer) {
+        for (const WorklistRecord &record : group) {
+            if (record.place != source) {
+                *error = QStringLiteral("several transfers before one wash");
+                return false;
+            }
+        }
+        if (group.size() / 2 != mixCycles) {
+            *error = QStringLiteral("a mix of %1 cycles, not %2").arg(group.size() / 2).arg(mixCycles);
+            return false;
+        }
+    }
+    double volume = 0;
+    if (!readVolume(group.first().volumeText, &volume, error))
+        return false;
+    *read = operation(source, destination, volume);
+    return true;
+}
+
+// The number and unit of a volume in the procedure, as captured.
+const QString number = QStringLiteral("([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:e[-+]?\\d+)?)");
+const QString volumeUnits = QStringLiteral("(ul|ml|nl)");
+const QString wellText = QStringLiteral("([A-Z]+_?\\d+)");
+
+// What a procedure has said so far and the operations it asked for, on a
+// bench where it is the first series.
+struct Procedure
+{
+    const PlateFormat &format;
+    LiquidOperations *operations;
+    const Place stock = BenchPlaces::stock(0);
+    const Place tube = BenchPlaces::mixingTube(0);
+    int preDilutions = 0; // made so far
+    int lastStep = 0;     // the number of the last numbered step
+
+    void add(const LiquidOperation &operation) { operations->append(operation); }
+};
+
+// One form of line: literal text with volumes ("VOLUME"), wells ("WELL"),
+// a step's number ("NUMBER", captured first), a dilution factor ("FACTOR")
+// and text read past ("ANYTHING"), and what reading it does.
+struct LineForm
+{
+    QRegularExpression pattern;
+    std::function<bool(const QRegularExpressionMatch &, Procedure *, QString *)> read;
+};
+
+QRegularExpression linePattern(QString form)
+{
+    form = QRegularExpression::escape(form);
+    form.replace(QLatin1String("VOLUME"), number + volumeUnits);
+    form.replace(QLatin1String("WELL"), wellText);
+    form.replace(QLatin1String("NUMBER"), QStringLiteral("(\\d+)"));
+    form.replace(QLatin1String("FACTOR"), QStringLiteral("\\d+"));
+    form.replace(QLatin1String("ANYTHING"), QStringLiteral(".+"));
+    // one space of the text stands for any run of spaces, and for none before a volume
+    form.replace(QLatin1String("\\ "), QStringLiteral(" +"));
+    form.replace(QLatin1String(" +("), QStringLiteral(" *("));
+    return QRegularExpression(QLatin1Char('^') + form + QLatin1Char('$'));
+}
+
+// The volume of the capture from group on, in ul.
+double volumeAt(const QRegularExpressionMatch &match, int group)
+{
+    return Converter::toMicrolitres(match.captured(group).toDouble(), match.captured(group + 1));
+}
+
+bool wellAt(const QRegularExpressionMatch &match, int group, const Procedure &procedure, Place *place,
+            QString *error)
+{
+    const int index = procedure.format.wellIndexOfEitherSpelling(match.captured(group));
+    if (index < 0) {
+        *error = QStringLiteral("'%1' is no well of the plate").arg(match.captured(group));
+        return false;
+    }
+    *place = placeAt(BenchPlaces::plateRack, procedure.format, index);
+    return true;
+}
+
+// Numbered steps follow each other from 1.
+bool nextStep(const QRegularExpressionMatch &match, Procedure *procedure, QString *error)
+{
+    const int step = match.captured(1).toInt();
+    if (step != procedure->lastStep + 1) {
+        *error = QStringLiteral("step %1 follows step %2").arg(step).arg(procedure->lastStep);
+        return false;
+    }
+    procedure->lastStep = step;
+    return true;
+}
+
+bool lastPreDilution(const Procedure &procedure, Place *place, QString *error)
+{
+    if (procedure.preDilutions == 0) {
+        *error = QStringLiteral("the last pre-dilution before any was made");
+        return false;
+    }
+    *place = BenchPlaces::preDilution(procedure.preDilutions - 1);
+    return true;
+}
+
+// A pre-dilution from a source: the source and the buffer into a new tube, mixed.
+void preDilute(const Place &source, const QRegularExpressionMatch &match, Procedure *procedure)
+{
+    const Place tube = BenchPlaces::preDilution(procedure->preDilutions++);
+    procedure->add(transfer(source, tube, volumeAt(match, 1)));
+    procedure->add(transfer(BenchPlaces::buffer(), tube, volumeAt(match, 3)));
+    procedure->add(mix(tube, 0));
+}
+
+const QList<LineForm> &lineForms()
+{
+    using Match = QRegularExpressionMatch;
+    static const QList<LineForm> forms = {
+        {linePattern("Pre-dilute the stock 1:FACTOR: mix VOLUME of stock solution with VOLUME of buffer to get "
+                     "ANYTHING."),
+         [](const Match &m, Procedure *p, QString *) {
+             preDilute(p->stock, m, p);
+             return true;
+         }},
+        {linePattern("Pre-dilute again 1:FACTOR: mix VOLUME of the last pre-dilution with VOLUME of buffer to get "
+                     "ANYTHING."),
+         [](const Match &m, Procedure *p, QString *error) {
+             Place source;
+             if (!lastPreDilution(*p, &source, error))
+                 return false;
+             preDilute(source, m, p);
+             return true;
+         }},
+        {linePattern("Total stock consumption for this dilution is: ANYTHING"),
+         [](const Match &, Procedure *, QString *) { return true; }},
+        {linePattern("You will need VOLUME of stock solution."),
+         [](const Match &m, Procedure *p, QString *) {
+             p->add(transfer(p->stock, p->tube, volumeAt(m, 1)));
+             return true;
+         }},
+        {linePattern("You will need VOLUME of the last pre-dilution."),
+         [](const Match &m, Procedure *p, QString *error) {
+             Place source;
+             if (!lastPreDilution(*p, &source, error))
+                 return false;
+             p->add(transfer(source, p->tube, volumeAt(m, 1)));
+             return true;
+         }},
+        {linePattern("Add VOLUME of buffer to get to the total liquid volume of VOLUME for all dilutions."),
+         [](const Match &m, Procedure *p, QString *) {
+             p->add(transfer(BenchPlaces::buffer(), p->tube, volumeAt(m, 1)));
+             p->add(mix(p->tube, 0));
+             return true;
+         }},
+        {linePattern("Now:"), [](const Match &, Procedure *, QString *) { return true; }},
+        {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL."),
+         [](const Match &m, Procedure *p, QString *error) {
+             Place well;
+             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
+                 return false;
+             p->add(transfer(p->tube, well, volumeAt(m, 2)));
+             return true;
+         }},
+        {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Add VOLUME of buffer to the remaining "
+                     "VOLUME."),
+         [](const Match &m, Procedure *p, QString *error) {
+             Place well;
+             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
+                 return false;
+             p->add(transfer(p->tube, well, volumeAt(m, 2)));
+             p->add(transfer(BenchPlaces::buffer(), p->tube, volumeAt(m, 5)));
+             return true;
+         }},
+        {linePattern("You now have VOLUME of liquid for the rest of the dilutions. Shake rattle and roll!"),
+         [](const Match &, Procedure *p, QString *) {
+             p->add(mix(p->tube, 0));
+             return true;
+         }},
+        {linePattern("Discard VOLUME of it to waste: VOLUME stay for the rest of the dilutions."),
+         [](const Match &m, Procedure *p, QString *) {
+             p->add(transfer(p->tube, BenchPlaces::waste(), volumeAt(m, 1)));
+             return true;
+         }},
+        {linePattern("NUMBER.)Pipette VOLUME to well WELL"),
+         [](const Match &m, Procedure *p, QString *error) {
+             Place well;
+             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
+                 return false;
+             p->add(transfer(p->tube, well, volumeAt(m, 2)));
+             return true;
+         }},
+        {linePattern("NUMBER.)Pipette VOLUMEof buffer to well WELL"),
+         [](const Match &m, Procedure *p, QString *error) {
+             Place well;
+             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
+                 return false;
+             p->add(transfer(BenchPlaces::buffer(), well, volumeAt(m, 2)));
+             return true;
+         }},
+    };
+    return forms;
+}
+
+} // namespace
+
+bool readTransferList(const QByteArray &csv, const PlateFormat &format, LiquidOperations *operations,
+                      QString *error)
+{
+    QStringList lines;
+    if (!crlfLines(csv, &lines, error))
+        return false;
+    const QString header = QStringLiteral(
+            "Source Plate Name,Source Well,Destination Plate Name,Destination Well,Transfer Volume");
+    if (lines.value(0) != header)
+        return lineError(1, QStringLiteral("'%1' is not the header").arg(lines.value(0)), error);
+    operations->clear();
+    for (int k = 1; k < lines.size(); ++k) {
+        const QStringList fields = lines.at(k).split(QLatin1Char(','));
+        if (fields.size() != 5 || lines.at(k).contains(QLatin1Char('"')))
+            return lineError(k + 1, QStringLiteral("'%1' is no transfer").arg(lines.at(k)), error);
+        Place source;
+        Place destination;
+        double volume = 0;
+        QString what;
+        if (!placeOfWell(fields.at(0), fields.at(1), format, &source, &what)
+            || !placeOfWell(fields.at(2), fields.at(3), format, &destination, &what)
+            || !readVolume(fields.at(4), &volume, &what))
+            return lineError(k + 1, what, error);
+        operations->append(operation(source, destination, volume));
+    }
+    return true;
+}
+
+bool readWorklist(const QByteArray &gwl, const PlateFormat &format, int mixCycles, LiquidOperations *operations,
+                  QString *error)
+{
+    QStringList lines;
+    if (!crlfLines(gwl, &lines, error))
+        return false;
+    operations->clear();
+    QVector<WorklistRecord> group;
+    for (int k = 0; k < lines.size(); ++k) {
+        QString what;
+        if (lines.at(k) == QLatin1String("W;")) {
+            LiquidOperation read;
+            if (!readGroup(group, mixCycles, &read, &what))
+                return lineError(k + 1, what, error);
+            operations->append(read);
+            group.clear();
+            continue;
+        }
+        WorklistRecord record;
+        if (!readRecord(lines.at(k), format, &record, &what))
+            return lineError(k + 1, what, error);
+        group.append(record);
+    }
+    if (!group.isEmpty())
+        return lineError(lines.size(), QStringLiteral("aspirates and dispenses without a wash"), error);
+    return true;
+}
+
+bool readProcedure(const QString &text, const PlateFormat &format, LiquidOperations *operations, QString *error)
+{
+    operations->clear();
+    Procedure procedure{format, operations};
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int k = 0; k < lines.size(); ++k) {
+        const QString line = lines.at(k).trimmed();
+        if (line.isEmpty())
+            continue;
+        bool known = false;
+        for (const LineForm &form : lineForms()) {
+            const QRegularExpressionMatch match = form.pattern.match(line);
+            if (!match.hasMatch())
+                continue;
+            QString what;
+            if (!form.read(match, &procedure, &what))
+                return lineError(k + 1, what, error);
+            known = true;
+            break;
+        }
+        if (!known)
+            return lineError(k + 1, QStringLiteral("'%1' is no line of a procedure").arg(line), error);
+    }
+    return true;
+}
+
+QString describe(const LiquidOperation &operation)
+{
+    auto place = [](const Place &p) { return p.rack + QLatin1Char(':') + p.well; };
+    const QString volume = QString::number(operation.volume, 'g', 6);
+    if (operation.kind == LiquidOperation::Kind::Mix)
+        return QStringLiteral("Mix %1 %2").arg(place(operation.source), volume);
+    return QStringLiteral("Transfer %1 -> %2 %3").arg(place(operation.source), place(operation.destination), volume);
+}
+
+} // namespace OutputReader

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/liquidoperation.h"
+
+#include <QByteArray>
+#include <QString>
+
+class PlateFormat;
+
+// Reads what Tessaro prints for the bench back into liquid operations, the
+// way the robot or the person at the bench reads it, so that a test can carry
+// out the printed output and not the plan it was made from. Every reader
+// takes its output whole or refuses it with a message: a line it does not
+// know, a place off its rack or a volume that is no number is never guessed.
+namespace OutputReader {
+
+// A transfer list: the CSV of rack, well, rack, well and volume in ul. A
+// row whose source is its destination mixes that place.
+bool readTransferList(const QByteArray &csv, const PlateFormat &format, LiquidOperations *operations,
+                      QString *error);
+
+// A GWL worklist: each transfer an aspirate, a dispense and a wash; each mix
+// mixCycles aspirates and dispenses in one place, then a wash. Positions
+// count down the columns from 1, the plate's by its format and every other
+// rack's as on a 96-well plate.
+bool readWorklist(const QByteArray &gwl, const PlateFormat &format, int mixCycles, LiquidOperations *operations,
+                  QString *error);
+
+// The procedure text of one series, read as the first series of a bench of
+// its own: its stock in the first place of the stock rack, its mix in the
+// first mixing tube, its pre-dilutions in the first pre-dilution places.
+bool readProcedure(const QString &text, const PlateFormat &format, LiquidOperations *operations,
+                   QString *error);
+
+// One operation in a line, for messages and for comparing operations:
+// "Transfer Stock:A1 -> Mix:A1 12.5", "Mix Plate:A_10 0".
+QString describe(const LiquidOperation &operation);
+
+} // namespace OutputReader

@@ -1,0 +1,645 @@
+#include "outputreader.h"
+
+#include "core/benchplaces.h"
+#include "core/converter.h"
+#include "core/execution.h"
+#include "core/exports.h"
+#include "core/pipettingchecks.h"
+#include "core/plateformat.h"
+#include "core/series.h"
+#include "core/seriesplan.h"
+#include "core/wellnames.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+// Every plan the program accepts is pipetted as printed: random plates are
+// planned and checked as the command line does, and each output of an
+// accepted plate (each series' procedure, the serial and the direct transfer
+// lists and worklists) is read back from its text and carried out on a
+// simulated bench against what each well must end with, worked out here from
+// the plate's rows. The readers are first shown on hand-written outputs.
+class RandomPlansTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsTransferList_data();
+    void readsTransferList();
+    void readsWorklist_data();
+    void readsWorklist();
+    void readsProcedure_data();
+    void readsProcedure();
+    void acceptedPlatesExecuteAsPrinted();
+};
+
+namespace {
+
+using Operations = QStringList; // described with OutputReader::describe
+
+Operations described(const LiquidOperations &operations)
+{
+    Operations lines;
+    for (const LiquidOperation &operation : operations)
+        lines.append(OutputReader::describe(operation));
+    return lines;
+}
+
+// A random plate: its rows series by series, in the order the program finds
+// the series, and the bench it is planned for.
+struct RandomPlate
+{
+    quint32 seed = 0;
+    PlateFormat format;
+    PipettingLimits limits;
+    QList<QList<SeriesRow>> series;
+
+    QList<SeriesRow> rows() const
+    {
+        QList<SeriesRow> all;
+        for (const QList<SeriesRow> &one : series)
+            all += one;
+        return all;
+    }
+};
+
+double uniform(QRandomGenerator &rng, double low, double high)
+{
+    return low + rng.generateDouble() * (high - low);
+}
+
+double logUniform(QRandomGenerator &rng, double lowPower, double highPower)
+{
+    return std::pow(10.0, uniform(rng, lowPower, highPower));
+}
+
+template <typename T>
+T pick(QRandomGenerator &rng, const QList<T> &choices)
+{
+    return choices.at(rng.bounded(choices.size()));
+}
+
+// The bench of a plate; a gentle one pipettes small volumes.
+PipettingLimits randomLimits(QRandomGenerator &rng, const PlateFormat &format, bool gentle)
+{
+    PipettingLimits limits = PipettingLimits::defaults(format);
+    const double u = rng.generateDouble();
+    limits.minimumVolume = 0.1 * std::pow(gentle ? 5.0 : 50.0, u * u); // 0.1 to 5, mostly small
+    limits.wellCapacity *= uniform(rng, 0.8, 1.2);
+    limits.tubeCapacity = uniform(rng, 200, 5000);
+    const int dead = rng.bounded(4);
+    limits.deadVolume = dead < 2 ? 0 : dead == 2 ? uniform(rng, 1, 20) : uniform(rng, 20, 200);
+    limits.mixCycles = 1 + rng.bounded(5);
+    return limits;
+}
+
+// The shape of a series: levels of concentration, each in replicates, and
+// maybe blanks as the lowest level.
+struct SeriesShape
+{
+    int levels = 1;
+    int replicates = 1;
+    bool blank = false;
+};
+
+SeriesShape randomShape(QRandomGenerator &rng, int wells)
+{
+    if (wells == 1)
+        return {1, 1, false};
+    if (wells == 2)
+        return pick<SeriesShape>(rng, {{2, 1, false}, {1, 2, false}, {1, 1, true}});
+    if (rng.bounded(100) < 15)
+        return {1, 1, false};
+    return {2 + rng.bounded(7), rng.bounded(100) < 60 ? 1 : 2 + rng.bounded(2), rng.bounded(100) < 30};
+}
+
+// The levels, highest first: linear down to a step above 0, or by a factor.
+QList<double> randomLevels(QRandomGenerator &rng, int levels)
+{
+    const double top = logUniform(rng, -2, 3);
+    const bool exponential = rng.bounded(2) == 0;
+    const double factor = pick<double>(rng, {2, 3, 10, uniform(rng, 1.2, 10)});
+    QList<double> values;
+    for (int k = 0; k < levels; ++k)
+        values.append(exponential ? top / std::pow(factor, k) : top * (levels - k) / levels);
+    return values;
+}
+
+double inVolumeUnit(double microlitres, const QString &unit)
+{
+    if (unit == QLatin1String("ml"))
+        return microlitres / 1000;
+    if (unit == QLatin1String("nl"))
+        return microlitres * 1000;
+    return microlitres;
+}
+
+// A series of so many wells (0: any number) with random units, volumes and
+// stock, its rows filled as the plate table fills them, wells still unnamed.
+// A gentle series has neither a stock too weak nor wells above capacity, so
+// that a plate of a hundred of them is not refused for one.
+QList<SeriesRow> randomSeries(QRandomGenerator &rng, const PipettingLimits &limits, int index, int wells,
+                              bool gentle)
+{
+    const QStringList concentrationUnits = {"ng/ul", "ug/ml", "mg/ml", "M", "mM", "uM", "nM"};
+    SeriesRow row;
+    row.dilutionName = QStringLiteral("series%1").arg(index);
+    row.sample = QStringLiteral("sample");
+    row.buffer = QStringLiteral("PBS");
+    row.volumeUnit = pick<QString>(rng, {"ul", "ul", "ul", "ml", "nl"});
+    row.concentrationUnit = pick(rng, concentrationUnits);
+    row.stockUnit = rng.bounded(2) == 0 ? row.concentrationUnit : pick(rng, concentrationUnits);
+    row.molarMass = 50 * std::pow(4000.0, rng.generateDouble());
+
+    const SeriesShape shape = randomShape(rng, wells);
+    QList<double> levels = randomLevels(rng, shape.levels);
+    // a stock too weak for the top level, one so strong it must be pre-diluted, or one in between
+    const int strength = gentle ? 4 + rng.bounded(96) : rng.bounded(100);
+    const double ratio = strength < 4 ? uniform(rng, 0.5, 1.2) : strength < 35 ? logUniform(rng, 3, 7)
+                                                                                 : logUniform(rng, 0.2, 2.5);
+    row.stockConcentration = Converter::convert(levels.first() * ratio, row.concentrationUnit, row.stockUnit,
+                                                row.molarMass);
+    if (shape.blank)
+        levels.append(0.0);
+
+    const double capacity = limits.wellCapacity;
+    const double baseVolume = !gentle && rng.bounded(100) < 2 ? capacity * 1.1 : capacity * uniform(rng, 0.1, 0.9);
+    const bool volumesVary = rng.bounded(100) < 20;
+    QList<SeriesRow> rows;
+    for (double level : qAsConst(levels)) {
+        for (int r = 0; r < shape.replicates; ++r) {
+            SeriesRow well = row;
+            const double microlitres = volumesVary ? baseVolume * uniform(rng, 0.5, 1) : baseVolume;
+            well.wellVolume = inVolumeUnit(microlitres, row.volumeUnit);
+            well.concentration = level;
+            well.stockVolume = Converter::convert(level, row.concentrationUnit, row.stockUnit, row.molarMass)
+                               / row.stockConcentration * well.wellVolume;
+            well.bufferVolume = well.wellVolume - well.stockVolume;
+            rows.append(well);
+        }
+    }
+    if (rng.bounded(100) < 30)
+        std::shuffle(rows.begin(), rows.end(), rng);
+    return rows;
+}
+
+// Series after series in runs of wells with small gaps, until the plate is full.
+RandomPlate randomPlate(quint32 seed, int wellCount, bool manySeries)
+{
+    QRandomGenerator rng(seed);
+    RandomPlate plate;
+    plate.seed = seed;
+    plate.format = PlateFormat::ofWellCount(wellCount);
+    plate.limits = randomLimits(rng, plate.format, manySeries);
+    const QStringList names = plate.format.wellNames();
+    const int seriesWanted = manySeries ? 100 + rng.bounded(31) : 1 + rng.bounded(12);
+    int next = rng.bounded(4);
+    for (int s = 0; s < seriesWanted && next < names.size(); ++s) {
+        QList<SeriesRow> rows = randomSeries(rng, plate.limits, s, manySeries ? 1 + rng.bounded(2) : 0, manySeries);
+        rows = rows.mid(0, names.size() - next);
+        for (SeriesRow &row : rows)
+            row.well = names.at(next++);
+        plate.series.append(rows);
+        next += manySeries ? rng.bounded(2) : rng.bounded(3);
+    }
+    return plate;
+}
+
+QString describePlate(const RandomPlate &plate)
+{
+    const PipettingLimits &l = plate.limits;
+    QString text = QStringLiteral("plate of seed %1: %2 wells; minimum %3 ul, well %4 ul, tube %5 ul, "
+                                  "dead %6 ul, %7 mix cycles\n")
+                           .arg(plate.seed)
+                           .arg(plate.format.wellCount())
+                           .arg(l.minimumVolume)
+                           .arg(l.wellCapacity)
+                           .arg(l.tubeCapacity)
+                           .arg(l.deadVolume)
+                           .arg(l.mixCycles);
+    for (const QList<SeriesRow> &rows : plate.series) {
+        const SeriesRow &first = rows.first();
+        text += QStringLiteral("  %1: stock %2 %3, molar mass %4, wells (%5, %6):")
+                        .arg(first.dilutionName)
+                        .arg(first.stockConcentration, 0, 'g', 10)
+                        .arg(first.stockUnit)
+                        .arg(first.molarMass, 0, 'g', 10)
+                        .arg(first.concentrationUnit, first.volumeUnit);
+        for (const SeriesRow &row : rows) {
+            text += QStringLiteral(" %1 %2@%3").arg(row.well).arg(row.concentration.toDouble(), 0, 'g', 10)
+                            .arg(row.wellVolume, 0, 'g', 10);
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// What the wells of one series must end with, from its rows alone.
+void addTargets(const QList<SeriesRow> &rows, const Place &stock, QHash<Place, WellTarget> *targets)
+{
+    for (const SeriesRow &row : rows) {
+        const double share = Converter::convert(row.concentration.toDouble(), row.concentrationUnit, row.stockUnit,
+                                                row.molarMass)
+                             / row.stockConcentration;
+        targets->insert(BenchPlaces::well(row.well),
+                        {stock, share, Converter::toMicrolitres(row.wellVolume, row.volumeUnit)});
+    }
+}
+
+QHash<Place, WellTarget> plateTargets(const RandomPlate &plate)
+{
+    QHash<Place, WellTarget> targets;
+    for (int s = 0; s < plate.series.size(); ++s)
+        addTargets(plate.series.at(s), BenchPlaces::stock(s), &targets);
+    return targets;
+}
+
+QString describeFaults(const QVector<ExecutionFault> &faults, const LiquidOperations &operations)
+{
+    QStringList lines;
+    for (const ExecutionFault &fault : faults.mid(0, 8)) {
+        const QString at = fault.operation >= 0 && fault.operation < operations.size()
+                                   ? OutputReader::describe(operations.at(fault.operation))
+                                   : QStringLiteral("the end");
+        lines.append(QStringLiteral("    at %1 (%2), %3:%4: %5")
+                             .arg(fault.operation)
+                             .arg(at, fault.place.rack, fault.place.well, fault.text));
+    }
+    if (faults.size() > 8)
+        lines.append(QStringLiteral("    and %1 more").arg(faults.size() - 8));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What is told of the plates: how many there were and how many were
+// accepted, in all and for each feature; and what went wrong.
+struct Tally
+{
+    QMap<QString, QPair<int, int>> plates; // feature -> (plates, accepted)
+    QStringList failures;
+
+    void count(const QStringList &features, bool accepted)
+    {
+        for (const QString &feature : features) {
+            plates[feature].first += 1;
+            plates[feature].second += accepted ? 1 : 0;
+        }
+    }
+    int accepted(const QString &feature) const { return plates.value(feature).second; }
+};
+
+QStringList featuresOf(const RandomPlate &plate, const QList<SeriesPlan> &plans)
+{
+    QStringList features{QStringLiteral("all")};
+    const QList<SeriesRow> rows = plate.rows();
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const SeriesRow &r) { return r.concentration.toDouble() == 0; }))
+        features.append(QStringLiteral("blanks"));
+    if (std::any_of(plans.cbegin(), plans.cend(), [](const SeriesPlan &p) { return !p.plan.preDilutions.isEmpty(); }))
+        features.append(QStringLiteral("pre-dilution"));
+    if (plate.limits.deadVolume > 0)
+        features.append(QStringLiteral("dead volume"));
+    const auto discards = [](const SeriesPlan &p) {
+        const auto discarded = [](const PlanStep &step) { return step.discarded > 0; };
+        return std::any_of(p.plan.steps.cbegin(), p.plan.steps.cend(), discarded);
+    };
+    if (std::any_of(plans.cbegin(), plans.cend(), discards))
+        features.append(QStringLiteral("discard to waste"));
+    const auto oneWell = [](const QList<SeriesRow> &series) { return series.size() == 1; };
+    if (std::any_of(plate.series.cbegin(), plate.series.cend(), oneWell))
+        features.append(QStringLiteral("one-well series"));
+    if (plate.series.size() > 96)
+        features.append(QStringLiteral("over 96 series"));
+    return features;
+}
+
+// Reads one output and carries it out; an empty text when it executes as it should.
+using Reader = std::function<bool(LiquidOperations *, QString *)>;
+
+QString executionFailure(const QString &output, const Reader &read, const QHash<Place, WellTarget> &targets,
+                         const PipettingLimits &limits)
+{
+    LiquidOperations operations;
+    QString error;
+    if (!read(&operations, &error))
+        return QStringLiteral("  %1 cannot be read: %2").arg(output, error);
+    const QVector<ExecutionFault> faults = executeOperations(operations, targets, limits);
+    if (faults.isEmpty())
+        return QString();
+    return QStringLiteral("  %1 (%2 operations) does not execute:\n%3")
+            .arg(output)
+            .arg(operations.size())
+            .arg(describeFaults(faults, operations));
+}
+
+// The serial or direct transfer list and worklist of a plate, each when the
+// program would write it. Serial files of an accepted plate must be written.
+QStringList transferFailures(const RandomPlate &plate, const QList<SeriesPlan> &plans, TransferMethod method,
+                             const QHash<Place, WellTarget> &targets)
+{
+    const QString name = method == TransferMethod::Serial ? QStringLiteral("serial") : QStringLiteral("direct");
+    const QList<Finding> findings = transferFindings(plans, method, plate.limits);
+    if (!findings.isEmpty()) {
+        if (method == TransferMethod::Direct)
+            return {};
+        return {QStringLiteral("  %1 files refused: %2").arg(name, findings.first().text())};
+    }
+    const LiquidOperations steps = transfers(plans, method);
+    QStringList failures;
+    for (TransferFile file : {TransferFile::List, TransferFile::Worklist}) {
+        const QString output = name + (file == TransferFile::List ? " transfer list" : " worklist");
+        const Reader read = [&](LiquidOperations *operations, QString *error) {
+            if (file == TransferFile::List)
+                return OutputReader::readTransferList(transferListCsv(steps), plate.format, operations, error);
+            return OutputReader::readWorklist(worklistGwl(steps, plate.format, plate.limits.mixCycles), plate.format,
+                                              plate.limits.mixCycles, operations, error);
+        };
+        failures.append(executionFailure(output, read, targets, plate.limits));
+    }
+    failures.removeAll(QString());
+    return failures;
+}
+
+// Every output of an accepted plate, each carried out as printed.
+QStringList plateFailures(const RandomPlate &plate, const QList<SeriesPlan> &plans)
+{
+    QStringList failures;
+    for (int s = 0; s < plans.size(); ++s) {
+        const SeriesPlan &plan = plans.at(s);
+        const QString text = procedureText(plan.series.inputs, plan.plan);
+        QHash<Place, WellTarget> targets;
+        addTargets(plate.series.at(s), BenchPlaces::stock(0), &targets);
+        const Reader read = [&](LiquidOperations *operations, QString *error) {
+            return OutputReader::readProcedure(text, plate.format, operations, error);
+        };
+        const QString failure = executionFailure(QStringLiteral("procedure of %1").arg(plan.series.dilutionName()),
+                                                 read, targets, plate.limits);
+        if (!failure.isEmpty())
+            failures.append(failure + QStringLiteral("\n  as printed:\n") + text);
+    }
+    const QHash<Place, WellTarget> targets = plateTargets(plate);
+    failures += transferFailures(plate, plans, TransferMethod::Serial, targets);
+    failures += transferFailures(plate, plans, TransferMethod::Direct, targets);
+    return failures;
+}
+
+void runPlate(const RandomPlate &plate, Tally *tally)
+{
+    const QList<SeriesPlan> plans = planSeries(findSeries(plate.rows()), plate.limits);
+    if (plans.size() != plate.series.size()) {
+        tally->failures.append(describePlate(plate) + QStringLiteral("  %1 series found, %2 made")
+                                                              .arg(plans.size())
+                                                              .arg(plate.series.size()));
+        return;
+    }
+    const bool accepted = planRefusals(plans).isEmpty() && checkPlans(plans, plate.limits).isEmpty();
+    QStringList features = featuresOf(plate, plans);
+    if (accepted && transferFindings(plans, TransferMethod::Direct, plate.limits).isEmpty())
+        features.append(QStringLiteral("direct files written"));
+    tally->count(features, accepted);
+    if (!accepted)
+        return;
+    const QStringList failures = plateFailures(plate, plans);
+    if (!failures.isEmpty())
+        tally->failures.append(describePlate(plate) + failures.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+void RandomPlansTest::initTestCase()
+{
+    Converter converter;
+}
+
+void RandomPlansTest::readsTransferList_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("wells");
+    QTest::addColumn<Operations>("operations");
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray header = "Source Plate Name,Source Well,Destination Plate Name,Destination Well,"
+                              "Transfer Volume\r\n";
+    QTest::newRow("transfers and a mix, wells as exported")
+            << header + "Stock2,H12,Mix2,A1,12.5\r\nBuffer,A1,Mix2,A1,87.5\r\nMix2,A1,Mix2,A1,0\r\n"
+                        "Mix2,A1,Plate,P24,50\r\nMix2,A1,Waste,A1,0.25\r\n"
+            << 384
+            << Operations{"Transfer Stock2:H_12 -> Mix2:A1 12.5", "Transfer Buffer:A1 -> Mix2:A1 87.5",
+                          "Mix Mix2:A1 0", "Transfer Mix2:A1 -> Plate:P_24 50", "Transfer Mix2:A1 -> Waste:A1 0.25"}
+            << QString();
+    QTest::newRow("a header alone") << header << 96 << Operations() << QString();
+    QTest::newRow("another header") << QByteArray("Source,Well,Destination,Well,Volume\r\n") << 96 << Operations()
+                                    << "not the header";
+    QTest::newRow("a well as the plate spells it") << header + "Mix,A1,Plate,A_10,50\r\n" << 96 << Operations()
+                                                   << "A_10";
+    QTest::newRow("a well off the plate") << header + "Mix,A1,Plate,Q1,50\r\n" << 384 << Operations() << "Q1";
+    QTest::newRow("a place off a rack") << header + "Stock,I1,Mix,A1,5\r\n" << 1536 << Operations() << "I1";
+    QTest::newRow("an unknown rack") << header + "Shelf,A1,Mix,A1,5\r\n" << 96 << Operations() << "Shelf";
+    QTest::newRow("a volume that is no number") << header + "Stock,A1,Mix,A1,5ul\r\n" << 96 << Operations() << "5ul";
+    QTest::newRow("a line without CRLF") << header + "Stock,A1,Mix,A1,5\n" << 96 << Operations() << "CRLF";
+    QTest::newRow("a short line") << header + "Stock,A1,Mix,A1\r\n" << 96 << Operations() << "no transfer";
+}
+
+void RandomPlansTest::readsTransferList()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, wells);
+    QFETCH(Operations, operations);
+    QFETCH(QString, refusal);
+
+    LiquidOperations read;
+    QString error;
+    const bool ok = OutputReader::readTransferList(csv, PlateFormat::ofWellCount(wells), &read, &error);
+    QCOMPARE(ok, refusal.isEmpty());
+    if (ok)
+        QCOMPARE(described(read), operations);
+    else
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+}
+
+void RandomPlansTest::readsWorklist_data()
+{
+    QTest::addColumn<QByteArray>("gwl");
+    QTest::addColumn<int>("wells");
+    QTest::addColumn<int>("mixCycles");
+    QTest::addColumn<Operations>("operations");
+    QTest::addColumn<QString>("refusal");
+
+    // position 17 of a rack is A3 (8 rows), of a 384-well plate A2 (16 rows)
+    const QByteArray transfer = "A;Stock;;;17;;12.50;;;;\r\nD;Plate;;;17;;12.50;;;;\r\nW;\r\n";
+    const QByteArray mix = "A;Mix;;;96;;40.00;;;;\r\nD;Mix;;;96;;40.00;;;;\r\n";
+    QTest::newRow("a transfer and a mix of two cycles")
+            << transfer + mix + mix + "W;\r\n" << 384 << 2
+            << Operations{"Transfer Stock:A3 -> Plate:A2 12.5", "Mix Mix:H_12 40"} << QString();
+    QTest::newRow("the last well of a 1536-well plate")
+            << QByteArray("A;Mix3;;;1;;1.00;;;;\r\nD;Plate;;;1536;;1.00;;;;\r\nW;\r\n") << 1536 << 3
+            << Operations{"Transfer Mix3:A1 -> Plate:AF_48 1"} << QString();
+    QTest::newRow("one cycle mixes too") << mix + "W;\r\n" << 96 << 1 << Operations{"Mix Mix:H_12 40"} << QString();
+    QTest::newRow("a mix of too few cycles") << mix + "W;\r\n" << 96 << 3 << Operations() << "1 cycles, not 3";
+    QTest::newRow("position 0") << QByteArray("A;Stock;;;0;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3
+                                << Operations() << "no position";
+    QTest::newRow("a negative position")
+            << QByteArray("A;Stock;;;-1;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3 << Operations()
+            << "no position";
+    QTest::newRow("a position off a rack")
+            << QByteArray("A;Stock;;;97;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 1536 << 3 << Operations()
+            << "no position";
+    QTest::newRow("a position off the plate")
+            << QByteArray("A;Mix;;;1;;5.00;;;;\r\nD;Plate;;;385;;5.00;;;;\r\nW;\r\n") << 384 << 3 << Operations()
+            << "no position";
+    QTest::newRow("a dispense of another volume")
+            << QByteArray("A;Stock;;;1;;5.00;;;;\r\nD;Mix;;;1;;5.01;;;;\r\nW;\r\n") << 96 << 3 << Operations()
+            << "another volume";
+    QTest::newRow("two transfers before a wash") << transfer.left(transfer.size() - 4) + transfer << 96 << 3
+                                                 << Operations() << "several transfers";
+    QTest::newRow("no wash at the end") << transfer.left(transfer.size() - 4) << 96 << 3 << Operations()
+                                        << "without a wash";
+    QTest::newRow("an unknown rack") << QByteArray("A;Shelf;;;1;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96
+                                     << 3 << Operations() << "Shelf";
+    QTest::newRow("a field too many")
+            << QByteArray("A;Stock;;;1;;5.00;;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3 << Operations()
+            << "no aspirate";
+}
+
+void RandomPlansTest::readsWorklist()
+{
+    QFETCH(QByteArray, gwl);
+    QFETCH(int, wells);
+    QFETCH(int, mixCycles);
+    QFETCH(Operations, operations);
+    QFETCH(QString, refusal);
+
+    LiquidOperations read;
+    QString error;
+    const bool ok = OutputReader::readWorklist(gwl, PlateFormat::ofWellCount(wells), mixCycles, &read, &error);
+    QCOMPARE(ok, refusal.isEmpty());
+    if (ok)
+        QCOMPARE(described(read), operations);
+    else
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+}
+
+void RandomPlansTest::readsProcedure_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Operations>("operations");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("pre-diluted twice, a step with buffer and waste, a blank")
+            << QString("Pre-dilute the stock 1:100: mix 2ul of stock solution with 198ul of buffer to get 10ng/ul.\n"
+                       "Pre-dilute again 1:10: mix 20ul of the last pre-dilution with 180ul of buffer to get 1ng/ul.\n"
+                       "Total stock consumption for this dilution is: 2000ng\n"
+                       "You will need  50ul of the last pre-dilution.\n"
+                       "Add 150ul of buffer to get to the total liquid volume of 200ul for all dilutions. \n"
+                       "Now: \n"
+                       "1.) Pipette100ul of liquid to well A_10. Add 1.875e-05ul of buffer to the remaining 100ul.\n"
+                       "You now have 100.00001875ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+                       "Discard 0.5ul of it to waste: 99.5ul stay for the rest of the dilutions.\n"
+                       "\n"
+                       "2.) Pipette50ul of liquid to well A_11. \n"
+                       "\n"
+                       "3.)Pipette 50ul to well A_12\n"
+                       "4.)Pipette 40ulof buffer to well B1")
+            << Operations{"Transfer Stock:A1 -> Predilution:A1 2",
+                          "Transfer Buffer:A1 -> Predilution:A1 198",
+                          "Mix Predilution:A1 0",
+                          "Transfer Predilution:A1 -> Predilution:B1 20",
+                          "Transfer Buffer:A1 -> Predilution:B1 180",
+                          "Mix Predilution:B1 0",
+                          "Transfer Predilution:B1 -> Mix:A1 50",
+                          "Transfer Buffer:A1 -> Mix:A1 150",
+                          "Mix Mix:A1 0",
+                          "Transfer Mix:A1 -> Plate:A_10 100",
+                          "Transfer Buffer:A1 -> Mix:A1 1.875e-05",
+                          "Mix Mix:A1 0",
+                          "Transfer Mix:A1 -> Waste:A1 0.5",
+                          "Transfer Mix:A1 -> Plate:A_11 50",
+                          "Transfer Mix:A1 -> Plate:A_12 50",
+                          "Transfer Buffer:A1 -> Plate:B1 40"}
+            << QString();
+    QTest::newRow("millilitres and nanolitres in ul")
+            << QString("You will need  0.02ml of stock solution.\n"
+                       "Add 0.08ml of buffer to get to the total liquid volume of 0.1ml for all dilutions. \n"
+                       "Now: \n"
+                       "1.) Pipette500nl of liquid to well P_24. \n"
+                       "2.)Pipette 0.0995ml to well A1")
+            << Operations{"Transfer Stock:A1 -> Mix:A1 20", "Transfer Buffer:A1 -> Mix:A1 80", "Mix Mix:A1 0",
+                          "Transfer Mix:A1 -> Plate:P_24 0.5", "Transfer Mix:A1 -> Plate:A1 99.5"}
+            << QString();
+    QTest::newRow("a line of no known form")
+            << QString("You will need  20ul of stock solution.\nStir gently for a minute.") << Operations()
+            << "line 2";
+    QTest::newRow("a volume without its unit") << QString("You will need  20 of stock solution.") << Operations()
+                                               << "no line of a procedure";
+    QTest::newRow("the last pre-dilution before any")
+            << QString("You will need  20ul of the last pre-dilution.") << Operations() << "before any";
+    QTest::newRow("a step left out") << QString("1.) Pipette5ul of liquid to well A1. \n3.)Pipette 5ul to well A2")
+                                     << Operations() << "step 3 follows step 1";
+    QTest::newRow("a well off the plate") << QString("1.)Pipette 5ul to well Q1") << Operations() << "Q1";
+    QTest::newRow("a volume that is no number")
+            << QString("1.)Pipette nanul to well A1") << Operations() << "no line of a procedure";
+}
+
+void RandomPlansTest::readsProcedure()
+{
+    QFETCH(QString, text);
+    QFETCH(Operations, operations);
+    QFETCH(QString, refusal);
+
+    LiquidOperations read;
+    QString error;
+    const bool ok = OutputReader::readProcedure(text, PlateFormat::ofWellCount(384), &read, &error);
+    QCOMPARE(ok, refusal.isEmpty());
+    if (ok)
+        QCOMPARE(described(read), operations);
+    else
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+}
+
+void RandomPlansTest::acceptedPlatesExecuteAsPrinted()
+{
+    // So many plates of a size; fewer of the large ones, whose plans and
+    // files are the slowest to make.
+    struct Batch
+    {
+        int wells;
+        int plates;
+        bool manySeries;
+    };
+    const QList<Batch> batches = {{96, 1600, false}, {384, 1200, false}, {1536, 500, false}, {1536, 150, true}};
+    quint32 seed = 20240601;
+    Tally tally;
+    for (const Batch &batch : batches) {
+        for (int k = 0; k < batch.plates; ++k)
+            runPlate(randomPlate(seed++, batch.wells, batch.manySeries), &tally);
+    }
+
+    for (auto it = tally.plates.cbegin(); it != tally.plates.cend(); ++it)
+        qInfo("%s: %d plates, %d accepted", qPrintable(it.key()), it.value().first, it.value().second);
+    for (const QString &failure : tally.failures.mid(0, 3))
+        qWarning().noquote() << failure;
+    QVERIFY2(tally.failures.isEmpty(),
+             qPrintable(QStringLiteral("%1 accepted plates do not execute as printed").arg(tally.failures.size())));
+
+    // Checks that refused nearly every plate would pass the above, so each
+    // kind of plate must be accepted often enough: about half of what this
+    // seed gives (all 2167, blanks 1591, pre-dilution 1765, a dead volume
+    // 1099, a discard to waste 676, a one-well series 1224, over 96 series
+    // 106, direct files written 124).
+    const QList<QPair<QString, int>> floors = {
+            {"all", 1080},          {"blanks", 800},           {"pre-dilution", 880},  {"dead volume", 550},
+            {"discard to waste", 330}, {"one-well series", 610}, {"over 96 series", 50}, {"direct files written", 60}};
+    for (const auto &floor : floors) {
+        const int accepted = tally.accepted(floor.first);
+        QVERIFY2(accepted >= floor.second,
+                 qPrintable(QStringLiteral("%1: only %2 plates accepted").arg(floor.first).arg(accepted)));
+    }
+    QVERIFY2(tally.accepted("all") < tally.plates.value("all").first, "no plate is refused: the checks are not live");
+}
+
+QTEST_GUILESS_MAIN(RandomPlansTest)
+
+#include "tst_randomplans.moc"
