@@ -1,0 +1,270 @@
+// The plan as a liquid handler carries it out, at the level of the core:
+// the executor that proves every output finds what goes wrong, and each
+// fault ever found in a plan has its case, worked by hand.
+
+#include "core/benchplaces.h"
+#include "core/converter.h"
+#include "core/dilutionplan.h"
+#include "core/execution.h"
+#include "core/exports.h"
+#include "core/pipettingchecks.h"
+#include "core/seriesplan.h"
+#include "core/wellnames.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(DilutionInputs)
+Q_DECLARE_METATYPE(PipettingLimits)
+Q_DECLARE_METATYPE(LiquidOperations)
+
+namespace {
+
+LiquidOperation transfer(const Place &from, const Place &to, double ul)
+{
+    return {LiquidOperation::Kind::Transfer, from, to, ul};
+}
+
+LiquidOperation mix(const Place &tube, double ul)
+{
+    return {LiquidOperation::Kind::Mix, tube, tube, ul};
+}
+
+// One series of the given wells, as the plate would hold it.
+Series seriesOf(const DilutionInputs &in)
+{
+    QList<SeriesRow> rows;
+    for (int i = 0; i < in.wellNames.size(); ++i) {
+        SeriesRow row;
+        row.well = in.wellNames.at(i);
+        row.concentration = in.concentrations.at(i);
+        row.wellVolume = in.wellVolumes.at(i);
+        row.stockVolume = in.concentrations.at(i) / in.stockConcentration * in.wellVolumes.at(i);
+        row.bufferVolume = row.wellVolume - row.stockVolume;
+        row.dilutionName = QStringLiteral("d");
+        row.concentrationUnit = in.concentrationUnit;
+        row.volumeUnit = in.volumeUnit;
+        row.stockConcentration = in.stockConcentration;
+        row.stockUnit = in.stockUnit;
+        row.molarMass = 1000;
+        rows.append(row);
+    }
+    return findSeries(rows).value(0);
+}
+
+QStringList texts(const QList<Finding> &findings)
+{
+    QStringList said;
+    for (const Finding &finding : findings)
+        said.append(finding.text());
+    return said;
+}
+
+} // namespace
+
+class OperationsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void executorFindsWhatGoesWrong_data();
+    void executorFindsWhatGoesWrong();
+    void faultsOfThePast_data();
+    void faultsOfThePast();
+    void racksRollOverAfter96Series();
+};
+
+void OperationsTest::init()
+{
+    Converter converter;
+    Converter::molarMass = 1000.0;
+}
+
+// Operations written by hand, each with the one thing wrong in them.
+void OperationsTest::executorFindsWhatGoesWrong_data()
+{
+    QTest::addColumn<LiquidOperations>("operations");
+    QTest::addColumn<double>("deadVolume");
+    QTest::addColumn<double>("shareOfStock"); // the target of well A1, of 100 ul
+    QTest::addColumn<QStringList>("faults");
+    const Place stock = BenchPlaces::stock(0);
+    const Place buffer = BenchPlaces::buffer();
+    const Place tube = BenchPlaces::mixingTube(0);
+    const Place a1 = BenchPlaces::well("A1");
+
+    QTest::newRow("a well made right")
+        << LiquidOperations{transfer(stock, tube, 20), transfer(buffer, tube, 180), mix(tube, 100),
+                            transfer(tube, a1, 100)}
+        << 0.0 << 0.1 << QStringList();
+    QTest::newRow("drawn into the dead volume")
+        << LiquidOperations{transfer(stock, tube, 12), transfer(buffer, tube, 108), mix(tube, 60),
+                            transfer(tube, a1, 100)}
+        << 30.0 << 0.1
+        << QStringList{"100 ul drawn from Mix A1, which holds 120 ul with a dead volume of 30 ul",
+                       "well A1 ends with 0 ul instead of 100 ul"};
+    QTest::newRow("drawn before it was mixed")
+        << LiquidOperations{transfer(stock, tube, 20), transfer(buffer, tube, 180), transfer(tube, a1, 100)}
+        << 0.0 << 0.1 << QStringList{"Mix A1 is drawn from before it was mixed"};
+    QTest::newRow("a well over its capacity")
+        << LiquidOperations{transfer(stock, a1, 10), transfer(buffer, a1, 390)} << 0.0 << 0.025
+        << QStringList{"Plate A1 holds 400 ul, above its capacity of 360 ul",
+                       "well A1 ends with 400 ul instead of 100 ul"};
+    QTest::newRow("a level made from a remainder below the minimum")
+        << LiquidOperations{transfer(stock, tube, 100.2), transfer(tube, a1, 100), transfer(buffer, tube, 9.8)}
+        << 0.0 << 1.0
+        << QStringList{"liquid is added to 0.2 ul of Mix A1, a remainder below the minimum pipetting volume of "
+                       "0.5 ul"};
+    QTest::newRow("a blank holding stock")
+        << LiquidOperations{transfer(stock, a1, 1), transfer(buffer, a1, 99)} << 0.0 << 0.0
+        << QStringList{"blank well A1 ends holding stock"};
+    QTest::newRow("a well off its concentration")
+        << LiquidOperations{transfer(stock, a1, 10), transfer(buffer, a1, 90)} << 0.0 << 0.2
+        << QStringList{"well A1 ends at 50% of its target concentration"};
+    QTest::newRow("a draw below the minimum")
+        << LiquidOperations{transfer(stock, a1, 0.2), transfer(buffer, a1, 99.8)} << 0.0 << 0.002
+        << QStringList{"0.2 ul drawn from Stock A1 is below the minimum pipetting volume of 0.5 ul"};
+    QTest::newRow("a well in no plan")
+        << LiquidOperations{transfer(stock, a1, 10), transfer(buffer, a1, 90), transfer(buffer, BenchPlaces::well("B1"), 10)}
+        << 0.0 << 0.1 << QStringList{"well B1 is in no plan and receives 10 ul"};
+    QTest::newRow("a rack off the bench")
+        << LiquidOperations{transfer(stock, {"Stock0", "A1"}, 10)} << 0.0 << 0.1
+        << QStringList{"Stock A1 to Stock0 A1 goes to no place on the bench",
+                       "well A1 ends with 0 ul instead of 100 ul"};
+}
+
+void OperationsTest::executorFindsWhatGoesWrong()
+{
+    QFETCH(LiquidOperations, operations);
+    QFETCH(double, deadVolume);
+    QFETCH(double, shareOfStock);
+    QFETCH(QStringList, faults);
+    PipettingLimits limits;
+    limits.deadVolume = deadVolume;
+    const QHash<Place, WellTarget> targets{{BenchPlaces::well("A1"), {BenchPlaces::stock(0), shareOfStock, 100}}};
+    QStringList found;
+    for (const ExecutionFault &fault : executeOperations(operations, targets, limits))
+        found.append(fault.text);
+    QCOMPARE(found, faults);
+}
+
+// Each fault once found in accepted plans, worked by hand: what the plan
+// now does (its transfer list, mixes included, and where it matters its
+// procedure), and what the checks say of it.
+void OperationsTest::faultsOfThePast_data()
+{
+    QTest::addColumn<DilutionInputs>("inputs");
+    QTest::addColumn<PipettingLimits>("limits");
+    QTest::addColumn<QStringList>("transfers"); // the rows of the transfer list after its header
+    QTest::addColumn<QStringList>("procedure"); // lines the procedure holds
+    QTest::addColumn<QStringList>("findings");
+    const PipettingLimits standard;
+
+    // 500 ng in 50 ul from 100 ng/ul: 5 ul of stock. The two blanks come
+    // from the buffer: the tube is empty after E1.
+    QTest::newRow("blanks are served from the buffer")
+        << DilutionInputs{{"E1", "E2", "E3"}, {10, 0, 0}, {50, 40, 40}, 100, "ng/ul", "ng/ul", "ul"} << standard
+        << QStringList{"Stock,A1,Mix,A1,5", "Buffer,A1,Mix,A1,45", "Mix,A1,Mix,A1,25", "Mix,A1,Plate,E1,50",
+                       "Buffer,A1,Plate,E2,40", "Buffer,A1,Plate,E3,40"}
+        << QStringList{"2.)Pipette 40ulof buffer to well E2", "3.)Pipette 40ulof buffer to well E3"}
+        << QStringList();
+    QTest::newRow("a one-well series is pipetted")
+        << DilutionInputs{{"C1"}, {50}, {80}, 1000, "ng/ul", "ng/ul", "ul"} << standard
+        << QStringList{"Stock,A1,Mix,A1,4", "Buffer,A1,Mix,A1,76", "Mix,A1,Mix,A1,40", "Mix,A1,Plate,C1,80"}
+        << QStringList{"1.)Pipette 80ul to well C1"} << QStringList();
+    // The first level is 10 + (1400 + 200) / 10 = 170 ul; the second,
+    // 1600 ul with the dead volume, does not fit the tube.
+    PipettingLimits bigDeadVolume;
+    bigDeadVolume.deadVolume = 200;
+    bigDeadVolume.wellCapacity = 2000;
+    QTest::newRow("every level is compared with the tube")
+        << DilutionInputs{{"A1", "A2"}, {100, 10}, {10, 1400}, 1000, "ng/ul", "ng/ul", "ul"} << bigDeadVolume
+        << QStringList() << QStringList()
+        << QStringList{"d, A2: 1600 ul liquid prepared for the well is above the mixing-tube capacity of 1500 ul"};
+    // 1:10 with a 30 ul dead volume: each level is 130 ul; the remainder
+    // of 30 ul makes 300 ul, of which 170 ul are discarded.
+    PipettingLimits thirty;
+    thirty.deadVolume = 30;
+    QTest::newRow("the dead volume stays under every level")
+        << DilutionInputs{{"W1", "W2", "W3"}, {100, 10, 1}, {100, 100, 100}, 1000, "ng/ul", "ng/ul", "ul"} << thirty
+        << QStringList{"Stock,A1,Mix,A1,13", "Buffer,A1,Mix,A1,117", "Mix,A1,Mix,A1,65", "Mix,A1,Plate,W1,100",
+                       "Buffer,A1,Mix,A1,270", "Mix,A1,Mix,A1,150", "Mix,A1,Waste,A1,170", "Mix,A1,Plate,W2,100",
+                       "Buffer,A1,Mix,A1,270", "Mix,A1,Mix,A1,150", "Mix,A1,Waste,A1,170", "Mix,A1,Plate,W3,100"}
+        << QStringList{"1.) Pipette100ul of liquid to well W1. Add 270ul of buffer to the remaining 30ul.",
+                       "You now have 300ul of liquid for the rest of the dilutions. Shake rattle and roll! ",
+                       "Discard 170ul of it to waste: 130ul stay for the rest of the dilutions."}
+        << QStringList();
+    // The worked example with a 20 ul dead volume: levels of 190, 180, 160
+    // and 120 ul. From 100,000 ng/ul the mix takes 0.19 ul, too little: the
+    // stock is diluted 1:10, and the stage holds the 1.9 ul the mix takes
+    // and its own dead volume, 2.19 ul of stock in 21.9 ul.
+    PipettingLimits twenty;
+    twenty.deadVolume = 20;
+    QTest::newRow("a pre-dilution keeps its dead volume and feeds the mix")
+        << DilutionInputs{{"A4", "A3", "A2", "A1"}, {100, 50, 25, 12.5}, {100, 100, 100, 100}, 100000, "ng/ul",
+                          "ng/ul", "ul"}
+        << twenty
+        << QStringList{"Stock,A1,Predilution,A1,2.19", "Buffer,A1,Predilution,A1,19.71",
+                       "Predilution,A1,Predilution,A1,1.9", "Predilution,A1,Mix,A1,1.9", "Buffer,A1,Mix,A1,188.1",
+                       "Mix,A1,Mix,A1,95", "Mix,A1,Plate,A4,100", "Buffer,A1,Mix,A1,90", "Mix,A1,Mix,A1,90",
+                       "Mix,A1,Plate,A3,100", "Buffer,A1,Mix,A1,80", "Mix,A1,Mix,A1,80", "Mix,A1,Plate,A2,100",
+                       "Buffer,A1,Mix,A1,60", "Mix,A1,Mix,A1,60", "Mix,A1,Plate,A1,100"}
+        << QStringList{"Pre-dilute the stock 1:10: mix 2.19ul of stock solution with 19.71ul of buffer to get "
+                       "10000ng/ul.",
+                       "Total stock consumption for this dilution is: 219000ng",
+                       "You will need  1.9ul of the last pre-dilution."}
+        << QStringList();
+    // 100 ul at 100 ng/ul leave 0.1 ul for 100 ul at 0.1 ng/ul: kept at
+    // 0.5 ul instead, which makes 500 ul, of which 400 ul go to waste.
+    QTest::newRow("no level is made from a remainder below the minimum")
+        << DilutionInputs{{"B1", "B2"}, {100, 0.1}, {100, 100}, 1000, "ng/ul", "ng/ul", "ul"} << standard
+        << QStringList{"Stock,A1,Mix,A1,10.05", "Buffer,A1,Mix,A1,90.45", "Mix,A1,Mix,A1,50.25",
+                       "Mix,A1,Plate,B1,100", "Buffer,A1,Mix,A1,499.5", "Mix,A1,Mix,A1,250", "Mix,A1,Waste,A1,400",
+                       "Mix,A1,Plate,B2,100"}
+        << QStringList{"1.) Pipette100ul of liquid to well B1. Add 499.5ul of buffer to the remaining 0.5ul."}
+        << QStringList();
+}
+
+void OperationsTest::faultsOfThePast()
+{
+    QFETCH(DilutionInputs, inputs);
+    QFETCH(PipettingLimits, limits);
+    QFETCH(QStringList, transfers);
+    QFETCH(QStringList, procedure);
+    QFETCH(QStringList, findings);
+    const QList<SeriesPlan> plans = planSeries({seriesOf(inputs)}, limits);
+    QCOMPARE(texts(checkPlans(plans, limits)), findings);
+    if (!transfers.isEmpty()) {
+        QStringList rows = QString::fromUtf8(transferListCsv(::transfers(plans, TransferMethod::Serial)))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        rows.removeFirst();
+        QCOMPARE(rows, transfers);
+    }
+    const QStringList lines = procedureText(plans.first().series.inputs, plans.first().plan).split('\n');
+    for (const QString &line : procedure)
+        QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+}
+
+// Series 97 and on, on a 384-well plate, take their stock and mixing tube from the second rack
+// of each kind, place A1 onwards; no place is off a rack.
+void OperationsTest::racksRollOverAfter96Series()
+{
+    QList<Series> series;
+    for (int k = 0; k < 98; ++k) {
+        Series one = seriesOf({{QStringLiteral("A1")}, {50}, {80}, 1000, "ng/ul", "ng/ul", "ul"});
+        one.rows.first().well = one.inputs.wellNames.first() = wellName(k / 24, k % 24);
+        series.append(one);
+    }
+    const QList<SeriesPlan> plans = planSeries(series, PipettingLimits());
+    QCOMPARE(plans.at(95).operations.first().source, (Place{"Stock", "H_12"}));
+    QCOMPARE(plans.at(96).operations.first().source, (Place{"Stock2", "A1"}));
+    QCOMPARE(plans.at(97).operations.first().destination, (Place{"Mix2", "B1"}));
+    const QByteArray worklist = worklistGwl(::transfers(plans, TransferMethod::Serial), PlateFormat(16, 24), 3);
+    QVERIFY(worklist.contains("A;Stock;;;96;;4.00;;;;\r\n"));
+    QVERIFY(worklist.contains("A;Stock2;;;1;;4.00;;;;\r\nD;Mix2;;;1;;4.00;;;;\r\n"));
+    QVERIFY(worklist.contains("A;Stock2;;;2;;4.00;;;;\r\nD;Mix2;;;2;;4.00;;;;\r\n"));
+    QVERIFY(!worklist.contains(";-"));
+    QVERIFY(checkPlans(plans, PipettingLimits()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(OperationsTest)
+#include "tst_operations.moc"
