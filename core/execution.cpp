@@ -153,7 +153,9 @@ private:
         if (BenchPlaces::roleOf(destination.rack) == BenchPlaces::Role::Waste)
             return;
         Contents &to = contents[destination];
-        if (to.volume > 0 && to.volume < limits.minimumVolume * (1 - rounding)
+        // What remains in a tube is not measured when drawn: printed
+        // volumes may leave it a little under the minimum it was kept at.
+        if (to.volume > 0 && to.volume < limits.minimumVolume * (1 - tolerance)
             && BenchPlaces::roleOf(destination.rack) != BenchPlaces::Role::Plate) {
             fault(destination, tr("liquid is added to %1 of %2, a remainder below the minimum pipetting volume of %3")
                                        .arg(ul(to.volume), placeName(destination), ul(limits.minimumVolume)));

@@ -206,8 +206,10 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
         QVERIFY(form);
         QCOMPARE(qobject_cast<QLabel *>(form->labelForField(dialog->deadVolumeSpin))->text(),
                  QStringLiteral("Dead volume of a tube"));
+        QCOMPARE(dialog->mixCyclesSpin->value(), 3);
         PlateHarness::typeInto(dialog->wellCapacitySpin, "80");
         PlateHarness::typeInto(dialog->deadVolumeSpin, "10");
+        PlateHarness::typeInto(dialog->mixCyclesSpin, "5");
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window->limitsAct->trigger();
@@ -221,9 +223,12 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
     QVERIFY(window->textEdit->toPlainText().startsWith("Total stock consumption for this dilution is: 18875ng\n"
                                                        "You will need  18.875ul of stock solution.\n"));
 
+    QCOMPARE(window->limits.mixCycles, 5);
+
     // Kept for the next window.
     delete window;
     window = PlateHarness::showMainWindow();
+    QCOMPARE(window->limits.mixCycles, 5);
     applyWorkedExample("1000");
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("4 problems: Lysozyme, A4: 100 ul in the well is above the well capacity of 80 ul (and 3 "
