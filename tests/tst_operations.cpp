@@ -71,6 +71,7 @@ private slots:
     void executorFindsWhatGoesWrong();
     void faultsOfThePast_data();
     void faultsOfThePast();
+    void directBlanksTakeNoStock();
     void racksRollOverAfter96Series();
 };
 
@@ -242,6 +243,20 @@ void OperationsTest::faultsOfThePast()
     const QStringList lines = procedureText(plans.first().series.inputs, plans.first().plan).split('\n');
     for (const QString &line : procedure)
         QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+}
+
+// Each well straight from the stock and the buffer: a blank takes buffer
+// alone, never a line of no stock. 10 ng/ul in 50 ul from 100 ng/ul is
+// 5 ul of stock.
+void OperationsTest::directBlanksTakeNoStock()
+{
+    const QList<SeriesPlan> plans =
+            planSeries({seriesOf({{"E1", "E2"}, {10, 0}, {50, 40}, 100, "ng/ul", "ng/ul", "ul"})}, PipettingLimits());
+    QStringList rows = QString::fromUtf8(transferListCsv(transfers(plans, TransferMethod::Direct)))
+                               .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    rows.removeFirst();
+    QCOMPARE(rows, (QStringList{"Stock,A1,Plate,E1,5", "Buffer,A1,Plate,E1,45", "Buffer,A1,Plate,E2,40"}));
+    QVERIFY(transferFindings(plans, TransferMethod::Direct, PipettingLimits()).isEmpty());
 }
 
 // Series 97 and on, on a 384-well plate, take their stock and mixing tube from the second rack
