@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
                                           tr("Write to this file instead of standard output."), tr("file"));
     const QCommandLineOption forceOption(QStringLiteral("force"),
                                          tr("Write transfers and gwl even when the plan cannot be pipetted."));
-    // The bench's limits for this run, over the ones the window keeps.
+    // The bench's limits for this run, over the ones the file keeps.
     const QList<QPair<QCommandLineOption, double PipettingLimits::*>> limitOptions = {
         {QCommandLineOption(QStringLiteral("min-volume"), tr("The smallest volume to pipette, in ul."), tr("ul")),
          &PipettingLimits::minimumVolume},
@@ -202,8 +202,7 @@ int main(int argc, char *argv[])
         return failed;
     }
 
-    // The bench's own limits are those kept for the file's plate size;
-    // the options override them.
+    // Limits given as options, over the file's own.
     QList<QPair<double PipettingLimits::*, double>> givenLimits;
     for (const auto &limit : limitOptions) {
         if (!parser.isSet(limit.first))
@@ -241,18 +240,13 @@ int main(int argc, char *argv[])
         say(stderr, tr("Cannot read file %1:\n%2.\n").arg(fileName, error));
         return failed;
     }
-    PipettingLimits limits = PipettingLimits::load(content.format);
+    // The file's limits, then the options: never a window's settings, so
+    // that a file gives the same plan on every machine.
+    PipettingLimits limits = content.limits;
     for (const auto &limit : qAsConst(givenLimits))
         limits.*limit.first = limit.second;
     if (mixCycles > 0)
         limits.mixCycles = mixCycles;
-    if (content.skippedRecords > 0) {
-        say(stderr, content.skippedRecords == 1
-                            ? tr("1 record of the file named no well of the plate and was skipped.\n")
-                            : tr("%1 records of the file named no well of the plate and were skipped.\n")
-                                      .arg(content.skippedRecords));
-    }
-
     QList<SeriesRow> rows;
     if (!selectRows(seriesRows(plate), content.format, parser.value(wellsOption), &rows))
         return failed;
@@ -261,7 +255,8 @@ int main(int argc, char *argv[])
     const QList<SeriesPlan> plans = planSeries(series, limits);
     const QStringList refusals = planRefusals(plans);
     // Wells named on the command line must hold a series to be planned.
-    const bool needsPlans = command == QLatin1String("procedure") || format == QLatin1String("transfers")
+    const bool needsPlans = command == QLatin1String("procedure") || command == QLatin1String("check")
+            || format == QLatin1String("transfers")
             || format == QLatin1String("gwl") || format == QLatin1String("pdf");
     if (chosen && needsPlans && series.isEmpty()) {
         say(stderr, noSeriesRefusal() + QLatin1Char('\n'));

@@ -60,8 +60,8 @@ MainWindow::MainWindow()
     : QMainWindow(nullptr)
 {
     Converter converter;
-    Converter::molarMass = 1000.0;
-    diagnostic() << "converting.... " << Converter::convert(1.0, QStringLiteral("ng/ul"), QStringLiteral("mM"));
+    diagnostic() << "converting.... "
+                 << Converter::convert(1.0, QStringLiteral("ng/ul"), QStringLiteral("mM"), 1000.0);
     workInProgress = false;
 
     model = new Model(this);
@@ -89,13 +89,11 @@ MainWindow::MainWindow()
     createMenus();
     createToolBar();
     statusBar()->showMessage(tr("Ready"));
-    loadNotice = new QLabel;
-    statusBar()->addPermanentWidget(loadNotice);
     formatLabel = new QLabel(plateFormatOf(plateTable()).description());
     formatLabel->setObjectName(QStringLiteral("plateFormatLabel"));
     statusBar()->addPermanentWidget(formatLabel);
     createDocks();
-    setCurrentFile(QString());
+    startDocument(QString());
     connectComponents();
 
     // The names the new table was given are no step of the user's.
@@ -111,6 +109,9 @@ MainWindow::MainWindow()
     connect(plate, &QAbstractItemModel::columnsInserted, this, stale);
     connect(plate, &QAbstractItemModel::columnsRemoved, this, stale);
     setLimits(PipettingLimits::load(plateFormatOf(plateTable())));
+    // The first step's side before it holds the empty plate's findings under
+    // these limits, so that undoing it brings them back.
+    runChecks();
     connect(undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
 
     setAcceptDrops(true);
@@ -377,12 +378,15 @@ void MainWindow::newLetter()
         BulkWrite bulk(selectionWidget->proxyModel);
         clearPlate(plate);
     }
-    loadNotice->clear();
+    // A new plate is planned for the limits kept for its size, whatever the
+    // plate before it had from its file.
+    setLimits(PipettingLimits::load(plateFormatOf(plate)));
     plateView->updateColors(plateSeriesRows(), plateSeries());
     plateView->getSearchString();
-    setCurrentFile(QString());
+    startDocument(QString());
     recordStep(tr("New Plate"));
     markSaved();
+    showCheckSummary();
 }
 
 void MainWindow::newPlateOfAnotherSize()
@@ -399,21 +403,25 @@ void MainWindow::newPlateOfAnotherSize()
     if (!chosen)
         return;
     setPlateFormat(formats.at(choices.indexOf(choice)));
-    loadNotice->clear();
-    setCurrentFile(QString());
     markSaved();
-    runChecks();
     markProcedureOutOfDate();
 }
 
 void MainWindow::setPlateFormat(const PlateFormat &format)
 {
     model->plateTable->resetPlate(format);
-    // Steps of a plate of another size cannot be written into this one.
+    // Steps of a plate of another size cannot be written into this one,
+    // and the documents they led through are gone with them.
     undoStack->clear();
-    committedFile = QString();
+    documentFiles.clear();
+    startDocument(QString());
+    committedDocument = currentDocument;
     setLimits(PipettingLimits::load(format));
     formatLabel->setText(format.description());
+    // A plate of the same size keeps its drawing, so its wells are shaded
+    // and named anew from the emptied table.
+    plateView->updateColors(plateSeriesRows(), plateSeries());
+    runChecks();
     plateView->getSearchString();
 }
 
@@ -487,7 +495,7 @@ bool MainWindow::writeExperiment(const QString &fileName)
 {
     const QStringList keys = experimentKeys(model->columnKeys);
     diagnostic() << "hslist" << keys;
-    const QByteArray bytes = experimentBytes(plateTable(), keys);
+    const QByteArray bytes = experimentBytes(plateTable(), keys, limits);
     diagnostic().noquote() << QString::fromUtf8(bytes);
     QString error;
     if (!writeExperimentFile(fileName, bytes, &error)) {
@@ -496,6 +504,8 @@ bool MainWindow::writeExperiment(const QString &fileName)
     }
     statusBar()->showMessage(tr("Saved '%1'").arg(fileName), 2000);
     knownStamps.insert(fileName, fileStamp(fileName));
+    // Every state of this plate that undo reaches is now of this file.
+    documentFiles[currentDocument] = fileName;
     setCurrentFile(fileName);
     markSaved();
     recentFiles->add(fileName);
@@ -522,7 +532,7 @@ void MainWindow::loadFile(const QString &fileName)
     if (!readFile(fileName))
         return;
     knownStamps.insert(fileName, stamp);
-    setCurrentFile(fileName);
+    startDocument(fileName);
     recordStep(tr("Open %1").arg(QFileInfo(fileName).fileName()));
     markSaved();
     recentFiles->add(fileName);
@@ -548,6 +558,8 @@ bool MainWindow::readFile(const QString &fileName)
         BulkWrite bulk(selectionWidget->proxyModel);
         clearPlate(plateTable());
         writeRecords(content, plateTable());
+        // The file's plate is planned for the file's limits.
+        setLimits(content.limits);
     }
     QApplication::restoreOverrideCursor();
     if (!readable) {
@@ -556,11 +568,6 @@ bool MainWindow::readFile(const QString &fileName)
     }
 
     model->columnKeys = keys;
-    const int skipped = content.skippedRecords;
-    loadNotice->setText(skipped == 0   ? QString()
-                        : skipped == 1 ? tr("1 record of the file named no well of the plate and was skipped.")
-                                       : tr("%1 records of the file named no well of the plate and were skipped.")
-                                                 .arg(skipped));
     plateView->updateColors(plateSeriesRows(), plateSeries());
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.
@@ -597,7 +604,7 @@ bool MainWindow::offerRecovery()
             continue;
         recoveryFile->adopt(orphan);
         // Restored work is not saved anywhere yet.
-        setCurrentFile(QString());
+        startDocument(QString());
         recordStep(tr("Restore unsaved plate"));
         setModified(true);
         return true;
@@ -626,31 +633,35 @@ void MainWindow::recordStep(const QString &text)
 {
     markProcedureOutOfDate();
     QVector<CellChange> changes = takeChanges(model->plateTable);
-    const PlateCommand::Side before{committedFile, notes};
-    committedFile = currentFile;
+    const PlateCommand::Side before{committedDocument, notes};
+    committedDocument = currentDocument;
     runChecks();
-    if (changes.isEmpty())
+    const PlateCommand::Side after{currentDocument, notes};
+    // Without a changed cell the step still changes the document when it
+    // leaves its file (an Open, a New Plate) or its limits.
+    if (changes.isEmpty() && documentFiles.at(before.document) == documentFiles.at(after.document)
+        && before.notes.limits() == after.notes.limits())
         return;
-    undoStack->push(new PlateCommand(text, std::move(changes), before, {currentFile, notes},
-                                     selectionWidget->proxyModel, [this](const PlateCommand::Side &reached) {
+    undoStack->push(new PlateCommand(text, std::move(changes), before, after, selectionWidget->proxyModel,
+                                     [this](const PlateCommand::Side &reached) {
         // After an undo or redo the window follows as after any change,
-        // under the file the plate then came from.
-        // What the step wrote back is where the plate now stands.
+        // under the file the plate's document has now, a save since
+        // included. What the step wrote back is where the plate now stands.
         model->plateTable->clearJournal();
-        committedFile = reached.file;
+        currentDocument = reached.document;
+        committedDocument = reached.document;
         // The title is rebuilt only when it changes: that is a round trip
         // to the window system.
-        if (reached.file != currentFile)
-            setCurrentFile(reached.file);
+        if (documentFiles.at(reached.document) != currentFile)
+            setCurrentFile(documentFiles.at(reached.document));
+        // The plate's limits and its findings under them came with it.
+        setLimits(reached.notes.limits());
         markProcedureOutOfDate();
         // The selection is as it was: the table follows the written cells
         // by itself.
         plateView->updateColors(plateSeriesRows(), plateSeries());
-        // The plate's findings came with it, unless the limits changed since.
-        if (reached.notes.limits() == limits)
-            showNotes(reached.notes);
-        else
-            runChecks();
+        showNotes(reached.notes);
+        showCheckSummary();
     }));
 }
 
@@ -710,8 +721,10 @@ void MainWindow::refreshFindings()
     bool anySeries = false;
     for (int row = 0; row < plate.size() && !anySeries; ++row)
         anySeries = shown.at(row) && plate.at(row).holdsSeries();
+    // With no series shown there is nothing to say of volumes: the status
+    // bar says what it says at start-up.
     if (problems.isEmpty())
-        checkSummary = anySeries ? tr("All volumes can be pipetted") : QString();
+        checkSummary = anySeries ? tr("All volumes can be pipetted") : tr("Ready");
     else if (problems.size() == 1)
         checkSummary = tr("1 problem: %1").arg(problems.first().text());
     else
@@ -770,10 +783,14 @@ void MainWindow::editPipettingLimits()
     PipettingLimitsDialog dialog(limits, format, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Kept for the next new plate of this size, and the plate's own: a
+    // change of the plate that Save writes into its file and undo takes back.
+    dialog.limits().save(format);
+    if (dialog.limits() == limits)
+        return;
     setLimits(dialog.limits());
-    limits.save(format);
-    runChecks();
-    markProcedureOutOfDate();
+    recordStep(tr("Change pipetting limits"));
+    showCheckSummary();
 }
 
 void MainWindow::setLimits(const PipettingLimits &bench)
@@ -798,6 +815,13 @@ void MainWindow::setModified(bool modified)
         setWindowModified(modified);
 }
 
+void MainWindow::startDocument(const QString &fileName)
+{
+    currentDocument = documentFiles.size();
+    documentFiles.append(fileName);
+    setCurrentFile(fileName);
+}
+
 void MainWindow::setCurrentFile(const QString &fileName)
 {
     currentFile = fileName;
@@ -811,7 +835,7 @@ void MainWindow::writeRecoveryFile()
     if (!workInProgress)
         return;
     QString error;
-    if (!recoveryFile->write(experimentBytes(plateTable(), experimentKeys(model->columnKeys)), &error))
+    if (!recoveryFile->write(experimentBytes(plateTable(), experimentKeys(model->columnKeys), limits), &error))
         statusBar()->showMessage(tr("Unsaved work could not be kept for recovery in %1: %2")
                                          .arg(recoveryFile->path(), error));
 }

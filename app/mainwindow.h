@@ -46,7 +46,9 @@ public:
     bool offerRecovery();
     // asks before unsaved changes are lost; false when the user cancels
     bool maybeSave();
-    // what the bench can do, for the checks, the exports and Calculate
+    // what the bench can do, for the checks, the exports and Calculate; the
+    // Pipetting limits dialog sets them as a step of the plate that undo
+    // takes back, this alone does not
     void setLimits(const PipettingLimits &bench);
     // checks every series and marks what cannot be pipetted in the table and on the plate
     void runChecks();
@@ -112,8 +114,6 @@ public:
     RecentFiles *recentFiles = nullptr;
     RecoveryFile *recoveryFile = nullptr;
 
-    // what the last load passed over, kept in the status bar until the next
-    QLabel *loadNotice = nullptr;
     // the plate's size, always in the status bar
     QLabel *formatLabel = nullptr;
 
@@ -123,10 +123,19 @@ public:
     QString currentFile;
     // the docks get their first widths once, when the window first shows
     bool docksSized = false;
-    QString committedFile;
+    // Each plate the window held since its size last changed is a document:
+    // the one it started with, and each opened, restored or begun with New
+    // Plate. Its file is the one it came from or was last saved to, so that
+    // undo and redo show each state of the plate under its own document's
+    // file, a save made since included.
+    QStringList documentFiles;
+    int currentDocument = 0;
+    // the document of the plate as the last step recorded or crossed left it
+    int committedDocument = 0;
     // each file this window read or wrote, with its size and time then
     QHash<QString, QString> knownStamps;
-    // what the bench can do, and what the plate asks beyond it
+    // what the bench can do, as the plate's file gives it or the dialog set
+    // it, and what the plate asks beyond it
     PipettingLimits limits;
     PlateNotes notes;
     // the status bar's word on them, shown again whenever it is free
@@ -186,6 +195,8 @@ private:
     void rememberFolder(const QString &fileName);
     QString suggestedFile(const QString &extension) const;
     void setModified(bool modified);
+    // the plate is a new document, of this file or of none yet
+    void startDocument(const QString &fileName);
     void setCurrentFile(const QString &fileName);
     static QString droppedFile(const QMimeData *data);
     void warnUnreadable(const QString &fileName, const QString &reason);

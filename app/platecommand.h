@@ -14,16 +14,20 @@ class QSortFilterProxyModel;
 // that the table announces once. It is made once the action is done,
 // so its first redo has nothing to write; later ones write the action's
 // values again, undo writes the old ones back, and either then lets the
-// window catch up with the plate the step returns to.
+// window catch up with the plate the step returns to. A step may change no
+// cell at all: a change of the pipetting limits, or an Open of a file that
+// holds the plate already shown.
 class PlateCommand : public QUndoCommand
 {
 public:
-    // What the window shows of a plate besides its cells: the file it came
-    // from (so that undoing an Open returns to the file shown before) and
-    // its findings (so that neither undo nor redo checks the plate again).
+    // What the window shows of a plate besides its cells: the document it
+    // belongs to (so that undoing an Open returns to the file shown before,
+    // and a state saved since shows under the file it was saved to) and its
+    // findings under the pipetting limits it had (so that undo brings the
+    // limits back, and neither undo nor redo checks the plate again).
     struct Side
     {
-        QString file;
+        int document = 0;
         PlateNotes notes;
     };
 

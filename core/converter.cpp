@@ -30,12 +30,10 @@ struct ParsedUnit
 
 } // namespace
 
-double Converter::molarMass = 1.0;
 QMap<QString, double> Converter::massUnits;
 QMap<QString, double> Converter::volumeUnits;
 QMap<QString, double> Converter::molarUnits;
 QMap<QString, int> Converter::unitKinds;
-double Converter::kindFactors[2][2] = {{0, 0}, {0, 0}};
 
 Converter::Converter(QObject *parent)
     : QObject(parent)
@@ -80,9 +78,6 @@ void Converter::fillTables()
 
     unitKinds[massPerVolKind] = 0;
     unitKinds[molarKind] = 1;
-
-    kindFactors[0][0] = 1;
-    kindFactors[1][1] = 1;
 }
 
 QString Converter::unitKind(const QString &unit)
@@ -197,18 +192,12 @@ double Converter::scaleMolar(double value, const QString &unit, const QString &d
     return notANumber;
 }
 
-double Converter::kindFactor(const QString &fromUnit, const QString &toUnit)
+double Converter::kindFactor(const QString &fromUnit, const QString &toUnit, double molarMass)
 {
-    kindFactors[0][1] = 1 / molarMass;
-    kindFactors[1][0] = molarMass;
+    const double factors[2][2] = {{1, 1 / molarMass}, {molarMass, 1}};
     const int a = unitKinds.value(unitKind(fromUnit));
     const int b = unitKinds.value(unitKind(toUnit));
-    return kindFactors[a][b];
-}
-
-double Converter::convert(double value, const QString &fromUnit, const QString &toUnit)
-{
-    return convert(value, fromUnit, toUnit, molarMass);
+    return factors[a][b];
 }
 
 namespace {

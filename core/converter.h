@@ -7,9 +7,9 @@
 
 // Converts concentrations between mass-per-volume units ("ng/ul") and molar
 // units ("uM"), and plain volumes and amounts to and from their base units.
-// The unit tables and the molar mass are shared by the whole program;
-// constructing a Converter (a stack temporary) makes sure the tables are
-// filled. Unknown unit texts have the factor 0, so results carry errors as
+// The unit tables are shared by the whole program; constructing a Converter
+// (a stack temporary) makes sure they are filled. Nothing keeps a molar
+// mass: each conversion between the two kinds is given the one of its series. Unknown unit texts have the factor 0, so results carry errors as
 // 0, infinite or NaN values instead of reporting them.
 class Converter : public QObject
 {
@@ -43,9 +43,8 @@ public:
     // concentrations
     static double scaleMassPerVolume(double value, const QString &unit, const QString &direction);
     static double scaleMolar(double value, const QString &unit, const QString &direction);
-    static double kindFactor(const QString &fromUnit, const QString &toUnit);
-    static double convert(double value, const QString &fromUnit, const QString &toUnit);
-    // the same with the molar mass of one series instead of the shared one
+    // the factor between the two kinds of unit for a molar mass in g/mol
+    static double kindFactor(const QString &fromUnit, const QString &toUnit, double molarMass);
     static double convert(double value, const QString &fromUnit, const QString &toUnit, double molarMass);
 
     // whether a unit text is one the tables hold exactly, so that a
@@ -53,13 +52,9 @@ public:
     static bool knowsVolumeUnit(const QString &unit);
     static bool knowsConcentrationUnit(const QString &unit);
 
-    // the molar mass in g/mol between the two kinds of unit
-    static double molarMass;
-
     // class-wide unit tables: the size of one unit in its base unit
     static QMap<QString, double> massUnits;
     static QMap<QString, double> volumeUnits;
     static QMap<QString, double> molarUnits;
     static QMap<QString, int> unitKinds;
-    static double kindFactors[2][2];
 };

@@ -4,7 +4,6 @@
 #include "core/diagnostics.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -103,11 +102,6 @@ QString procedureNumber(double value)
     return QString::number(value, 'g', 6);
 }
 
-QString shortestNumber(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan)
 {
     // A unit the converter does not know yields no usable volume; a
@@ -121,7 +115,7 @@ QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan)
             .arg(procedureNumber(in.stockConcentration), in.stockUnit, in.concentrationUnit, in.volumeUnit);
 }
 
-DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limits)
+DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits)
 {
     const int n = in.concentrations.size();
     const QString &unit = in.concentrationUnit;
@@ -136,19 +130,19 @@ DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limit
     const double keep = std::max(deadVolume, limits.minimumVolume / toUl);
     const QVector<int> served = servedLevels(in);
     const int first = served.value(0, 0);
-    const double firstInCommon = Converter::convert(in.concentrations.at(first), unit, plan.commonUnit);
+    const double firstInCommon = Converter::convert(in.concentrations.at(first), unit, plan.commonUnit, molarMass);
     const QVector<double> needed = levelVolumes(in, served, deadVolume, keep);
     const double firstVolume = needed.value(0, 0);
     plan.totalSubstance = firstInCommon * Converter::toBaseVolume(firstVolume, vol);
     plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
 
-    const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
+    const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit, molarMass);
     plan.stockVolume = Converter::fromBaseVolume(plan.totalSubstance / stockInCommon, vol);
     plan.mixStockConcentration = in.stockConcentration;
 
     // Compared in one unit; the margin keeps a sample exactly as strong as
     // its stock from being flagged for the rounding of the conversions.
-    plan.sampleAboveStock = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit)
+    plan.sampleAboveStock = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit, molarMass)
             > stockInCommon * (1 + 1e-12);
     diagnostic() << "outUnit " << unit;
     diagnostic() << "commonInUnit " << plan.commonUnit;
@@ -165,7 +159,7 @@ DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limit
         PlanStep step;
         step.well = in.wellNames.at(i);
         step.concentration = in.concentrations.at(i);
-        step.shareOfStock = Converter::convert(step.concentration, unit, plan.commonUnit) / stockInCommon;
+        step.shareOfStock = Converter::convert(step.concentration, unit, plan.commonUnit, molarMass) / stockInCommon;
         step.pipetted = in.wellVolumes.at(i);
         step.fromBuffer = step.concentration == 0;
         if (!step.fromBuffer) {
@@ -198,14 +192,6 @@ DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limit
     return plan;
 }
 
-DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits)
-{
-    const double shared = Converter::molarMass;
-    Converter::molarMass = molarMass;
-    const DilutionPlan plan = planDilution(in, limits);
-    Converter::molarMass = shared;
-    return plan;
-}
 
 QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
 {
@@ -256,14 +242,19 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
         if (step.bufferAdded > 0) {
             text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of buffer to the remaining ")
                     + volume(step.remaining) + QStringLiteral(".\n");
-            text += QStringLiteral("You now have ") + volume(step.discarded > 0 ? step.remaining + step.bufferAdded
-                                                                 : plan.steps.at(i + 1).prepared)
-                    + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
+            // With a surplus, what the tube holds now is not yet what the
+            // rest of the dilutions take.
             if (step.discarded > 0) {
-                text += QStringLiteral("Discard ") + volume(step.discarded) + QStringLiteral(" of it to waste: ")
-                        + volume(plan.steps.at(i + 1).prepared)
-                        + QStringLiteral(" stay for the rest of the dilutions.\n");
+                text += QStringLiteral("You now have ") + volume(step.remaining + step.bufferAdded)
+                        + QStringLiteral(" of liquid. Shake rattle and roll! \n");
+            } else {
+                text += QStringLiteral("You now have ") + volume(plan.steps.at(i + 1).prepared)
+                        + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
             }
+        }
+        if (step.discarded > 0) {
+            text += QStringLiteral("Discard ") + volume(step.discarded) + QStringLiteral(" of it to waste: ")
+                    + volume(plan.steps.at(i + 1).prepared) + QStringLiteral(" stay for the rest of the dilutions.\n");
         }
         text += QLatin1Char('\n');
     }

@@ -81,13 +81,11 @@ struct DilutionPlan
     double mixBuffer() const { return mixVolume() - stockVolume; }
 };
 
-// Computes the serial dilution for the bench's limits with the molar mass
-// currently set on the converter: the pre-dilution of a stock too strong to
-// pipette, a dead volume kept in every tube whenever it is drawn from, and
-// never a level made from a remainder below the minimum volume. The inputs
-// must hold at least one well.
-DilutionPlan planDilution(const DilutionInputs &in, const PipettingLimits &limits);
-// The same with a series' own molar mass; the converter's is left as it was.
+// Computes the serial dilution for the bench's limits with the series'
+// molar mass: the pre-dilution of a stock too strong to pipette, a dead
+// volume kept in every tube whenever it is drawn from, and never a level
+// made from a remainder below the minimum volume. The inputs must hold at
+// least one well.
 DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits);
 
 // The bench procedure for a plan, line by line, without a final line break.
@@ -99,5 +97,3 @@ QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan);
 
 // Every volume and amount in the procedure and its warnings is written this way.
 QString procedureNumber(double value);
-// The shortest text that reads back as the same double, for tables and exports.
-QString shortestNumber(double value);

@@ -11,12 +11,10 @@
 
 namespace {
 
-// Volumes reach a limit through sums of printed numbers of six significant
-// digits; one within their rounding of a limit is at it.
-constexpr double rounding = 1e-5;
-// How far a well may end from its target, as a share of the target. A draw
-// of more than a place holds above its dead volume takes what is there; it
-// is a fault when that falls short of the draw by more than this share.
+// A printed volume of six significant digits is within this share of the
+// volume planned: a volume within it of a limit is at the limit.
+constexpr double rounding = 5e-6;
+// how far a well may end from its target, as a share of the target
 constexpr double tolerance = 0.01;
 
 QString tr(const char *text)
@@ -44,12 +42,18 @@ QString placeName(const Place &place)
 }
 
 // What a place holds: its volume, the amount of each stock in it (in ul of
-// that stock), and whether it was mixed since the last addition.
+// that stock), and whether it was mixed since the last addition; and every
+// volume that went in or out of it, whose rounding as printed is all that
+// its volume may be off by.
 struct Contents
 {
     double volume = 0;
     QHash<Place, double> stocks;
     bool mixed = true;
+    double throughput = 0;
+
+    // what the printed volumes may have left this place off by
+    double printingSlack() const { return rounding * throughput; }
 };
 
 class Execution
@@ -99,20 +103,22 @@ private:
 
     // Checks a draw of a volume from a place that is not a source, and
     // returns what it takes: what the place holds above its dead volume, at
-    // most the volume; nothing when that is too short.
-    double draw(const Place &place, const Contents &held, double volume)
+    // most the volume; nothing when that falls short by more than the
+    // rounding of the volumes that made it.
+    double draw(const Place &place, Contents &held, double volume)
     {
         if (!(volume >= limits.minimumVolume * (1 - rounding)))
             fault(place, tr("%1 drawn from %2 is below the minimum pipetting volume of %3")
                                  .arg(ul(volume), placeName(place), ul(limits.minimumVolume)));
         const double available = held.volume - deadVolume(place);
-        if (volume > available + tolerance * volume) {
+        if (volume > available + held.printingSlack() + rounding * volume) {
             fault(place, tr("%1 drawn from %2, which holds %3 with a dead volume of %4")
                                  .arg(ul(volume), placeName(place), ul(held.volume), ul(deadVolume(place))));
             return 0;
         }
         if (!held.mixed)
             fault(place, tr("%1 is drawn from before it was mixed").arg(placeName(place)));
+        held.throughput += volume;
         return std::min(volume, available);
     }
 
@@ -153,9 +159,9 @@ private:
         if (BenchPlaces::roleOf(destination.rack) == BenchPlaces::Role::Waste)
             return;
         Contents &to = contents[destination];
-        // What remains in a tube is not measured when drawn: printed
-        // volumes may leave it a little under the minimum it was kept at.
-        if (to.volume > 0 && to.volume < limits.minimumVolume * (1 - tolerance)
+        // Printed volumes may leave a remainder kept at the minimum a
+        // rounding under it.
+        if (to.volume > 0 && to.volume < limits.minimumVolume - to.printingSlack()
             && BenchPlaces::roleOf(destination.rack) != BenchPlaces::Role::Plate) {
             fault(destination, tr("liquid is added to %1 of %2, a remainder below the minimum pipetting volume of %3")
                                        .arg(ul(to.volume), placeName(destination), ul(limits.minimumVolume)));
@@ -163,9 +169,10 @@ private:
         if (to.volume > 0)
             to.mixed = false;
         to.volume += volume;
+        to.throughput += volume;
         for (auto stock = moved.cbegin(); stock != moved.cend(); ++stock)
             to.stocks[stock.key()] += stock.value();
-        if (to.volume > capacity(destination) * (1 + rounding))
+        if (to.volume > capacity(destination) + to.printingSlack())
             fault(destination, tr("%1 holds %2, above its capacity of %3")
                                        .arg(placeName(destination), ul(to.volume), ul(capacity(destination))));
     }
@@ -174,12 +181,15 @@ private:
     // volume is one by hand, which draws nothing.
     void mix(const Place &place, double volume)
     {
-        Contents &held = contents[place];
-        if (volume != 0) {
-            held.mixed = true;
-            draw(place, held, volume);
+        const BenchPlaces::Role role = BenchPlaces::roleOf(place.rack);
+        if (role == BenchPlaces::Role::Unknown || role == BenchPlaces::Role::Waste || isSource(place)) {
+            fault(place, tr("%1 is no place to mix").arg(placeName(place)));
+            return;
         }
+        Contents &held = contents[place];
         held.mixed = true;
+        if (volume != 0)
+            draw(place, held, volume);
     }
 
     void compareWells()

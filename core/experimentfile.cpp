@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTextCodec>
 #include <QXmlStreamReader>
@@ -229,6 +230,53 @@ bool readPlateFormat(const QXmlStreamReader &reader, PlateFormat *format, QStrin
     return true;
 }
 
+// The pipetting limits a root element keeps, each named as the file names it.
+struct LimitAttribute
+{
+    QLatin1String name;
+    double PipettingLimits::*volume; // or null for the mixing cycles
+};
+const LimitAttribute limitAttributes[] = {{QLatin1String("MinimumVolume"), &PipettingLimits::minimumVolume},
+                                          {QLatin1String("WellCapacity"), &PipettingLimits::wellCapacity},
+                                          {QLatin1String("TubeCapacity"), &PipettingLimits::tubeCapacity},
+                                          {QLatin1String("DeadVolume"), &PipettingLimits::deadVolume},
+                                          {QLatin1String("MixCycles"), nullptr}};
+
+// The root's pipetting limits over the defaults of the plate's size. A
+// volume must be a finite number above 0 (the dead volume 0 or more), the
+// mixing cycles a whole number from 1 to 20: anything else would plan
+// every series of the file wrong.
+bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, PipettingLimits *limits,
+                     QString *error)
+{
+    *limits = PipettingLimits::defaults(format);
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const LimitAttribute &limit : limitAttributes) {
+        if (!attributes.hasAttribute(limit.name))
+            continue;
+        const QString text = attributes.value(limit.name).toString();
+        bool number = false;
+        if (limit.volume == nullptr) {
+            const int cycles = text.toInt(&number);
+            if (number && cycles >= 1 && cycles <= 20) {
+                limits->mixCycles = cycles;
+                continue;
+            }
+        } else {
+            const double volume = text.toDouble(&number);
+            const bool allowed = limit.volume == &PipettingLimits::deadVolume ? volume >= 0 : volume > 0;
+            if (number && std::isfinite(volume) && allowed) {
+                limits->*limit.volume = volume;
+                continue;
+            }
+        }
+        *error = readerError(reader, QStringLiteral("The file's %1 is not a usable number: '%2'")
+                                             .arg(limit.name, visibleText(text)));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList experimentKeys(const QStringList &columnKeys)
@@ -245,13 +293,25 @@ QString cellText(const QVariant &value)
     return value.toString();
 }
 
-QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys)
+QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
+                           const PipettingLimits &limits)
 {
-    // A 96-well plate is written as it always was; any other size says so.
+    // A 96-well plate of the default limits is written as it always was;
+    // any other size, and each limit of its own, says so.
     const PlateFormat format = plateFormatOf(plateTable);
-    const QString size = format == PlateFormat()
+    QString size = format == PlateFormat()
             ? QString()
             : QStringLiteral(" Rows=\"%1\" Columns=\"%2\"").arg(format.rows()).arg(format.columns());
+    const PipettingLimits defaults = PipettingLimits::defaults(format);
+    for (const LimitAttribute &limit : limitAttributes) {
+        const QString value = limit.volume == nullptr
+                ? (limits.mixCycles == defaults.mixCycles ? QString() : QString::number(limits.mixCycles))
+                : (limits.*limit.volume == defaults.*limit.volume
+                           ? QString()
+                           : QString::number(limits.*limit.volume, 'g', QLocale::FloatingPointShortest));
+        if (!value.isEmpty())
+            size += QStringLiteral(" %1=\"%2\"").arg(limit.name, value);
+    }
     QString text = QLatin1String("<!DOCTYPE ") + documentName + QLatin1String(">\n<") + documentName + size
             + QLatin1String(">\n");
     for (int row = 0; row < plateTable->rowCount(); ++row) {
@@ -381,7 +441,9 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                                                             "element is not TessaroDoc"));
                 return false;
             }
-            if (depth == 1 && !readPlateFormat(reader, &content->format, error))
+            if (depth == 1
+                && (!readPlateFormat(reader, &content->format, error)
+                    || !readPlateLimits(reader, content->format, &content->limits, error)))
                 return false;
             if (depth != 2)
                 break;
@@ -400,22 +462,19 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                     return false;
                 }
             }
-            const QString name = attributes.value(keys.at(PlateColumn::Well)).toString();
-            const int row = content->format.wellIndex(name);
+            const QString given = attributes.value(keys.at(PlateColumn::Well)).toString();
+            const int row = content->format.wellIndexOfEitherSpelling(given);
             if (row < 0) {
-                // A well of a larger plate means the file is not what it
-                // says it is: none of it is taken.
-                int wellRow = 0;
-                int wellColumn = 0;
-                if (parseWellName(name, &wellRow, &wellColumn)) {
-                    *error = readerError(reader, QStringLiteral("The file names the well %1, which a plate of %2 "
-                                                                "does not have")
-                                                         .arg(name, content->format.description()));
-                    return false;
-                }
-                ++content->skippedRecords;
-                break;
+                // A record the plate has no well for means the file is not
+                // what it says it is: none of it is taken.
+                *error = readerError(reader, given.isEmpty()
+                                             ? QStringLiteral("A record of the file names no well")
+                                             : QStringLiteral("The file names the well %1, which a plate of %2 "
+                                                              "does not have")
+                                                       .arg(visibleText(given), content->format.description()));
+                return false;
             }
+            const QString name = wellName(row / content->format.columns(), row % content->format.columns());
             WellRecord record;
             record.row = row;
             for (int column = 0; column < PlateColumn::Count; ++column)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pipettinglimits.h"
 #include "core/plateformat.h"
 
 #include <QList>
@@ -43,9 +44,13 @@ QString visibleText(const QString &text);
 QString cellText(const QVariant &value);
 
 // The whole plate table, every row whatever a view shows, as the bytes of an
-// experiment file: the root gives the size of any plate but a 96-well one; the attributes of each well in column order, then its
-// molar mass, so that the same plate always gives the same bytes.
-QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys);
+// experiment file: the root gives the size of any plate but a 96-well one,
+// and each pipetting limit that differs from the defaults of the plate's size
+// (MinimumVolume, WellCapacity, TubeCapacity, DeadVolume in ul, MixCycles);
+// then the attributes of each well in column order and its molar mass, so
+// that the same plate always gives the same bytes.
+QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
+                           const PipettingLimits &limits);
 
 // Writes the bytes to the file through a temporary file that replaces it
 // only when every byte is written and committed; on any failure the old
@@ -68,22 +73,24 @@ struct WellRecord
     QString molarMass;
 };
 
-// What reading an experiment found: the plate's size, for each well named, its last record
-// (a later record of the same well replaces the earlier one whole), and how
-// many records named no well of the plate.
+// What reading an experiment found: the plate's size, its pipetting limits
+// (the defaults of its size where the file gives none), and for each well
+// named its last record (a later record of the same well replaces the
+// earlier one whole).
 struct ExperimentContent
 {
     PlateFormat format;
+    PipettingLimits limits;
     QList<WellRecord> records;
-    int skippedRecords = 0;
 };
 
 // Reads and checks the bytes in one pass. The root's Rows and Columns give
 // the plate's size; a file without them holds a 96-well plate, and one of
-// any other than a standard size is refused. Every element under the root
-// is a record, whatever its name; it reaches only the well its "Well"
-// attribute names exactly, and a record naming a well beyond the plate's
-// size refuses the file. Bytes that are not well-formed XML, whose root is not
+// any other than a standard size is refused; so is a pipetting limit that
+// is no usable number. Every element under the root is a record, whatever
+// its name; it reaches the well its "Well" attribute names, spelt as the
+// plate does ("A_10") or as the exports do ("A10"), in either case, and a
+// record that names no well of the plate refuses the file. Bytes that are not well-formed XML, whose root is not
 // TessaroDoc, whose document type declares anything, that name no well or
 // that pass a limit give false and the reason, with the line and column
 // where reading stopped.

@@ -29,11 +29,13 @@ QString tr(const char *text)
     return QCoreApplication::translate("Exports", text);
 }
 
-// A cell as the exports write it: numbers in their shortest form, text as it is.
+// A cell as a person reads it in the report, the plate map and the well
+// list: numbers with six significant digits, as the procedure writes them,
+// text as it is.
 QString cell(const QVariant &value)
 {
     if (value.userType() == QMetaType::Double)
-        return shortestNumber(value.toDouble());
+        return procedureNumber(value.toDouble());
     return value.toString();
 }
 
@@ -153,9 +155,9 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
         if (!row.holdsSeries())
             continue;
         lines.append({exportWellName(row.well), row.dilutionName, row.sample, row.buffer, cell(row.concentration),
-                      row.concentrationUnit, shortestNumber(row.stockVolume),
-                      shortestNumber(row.bufferVolume), shortestNumber(row.wellVolume), row.volumeUnit,
-                      shortestNumber(row.stockConcentration), row.stockUnit, shortestNumber(row.molarMass)});
+                      row.concentrationUnit, procedureNumber(row.stockVolume),
+                      procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume), row.volumeUnit,
+                      procedureNumber(row.stockConcentration), row.stockUnit, procedureNumber(row.molarMass)});
     }
     return csv(lines);
 }

@@ -284,6 +284,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
     const QString inWell = tr("in the well");
     const QString wellCapacity = tr("well capacity");
     const QString bufferAdded = tr("buffer added after the well");
+    const QString diluted = tr("liquid diluted after the well");
     for (int i = 0; i < plan.steps.size(); ++i) {
         const PlanStep &step = plan.steps.at(i);
         if (i > 0 && !step.fromBuffer) {
@@ -296,6 +297,10 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
         check.fits(step.well, PlateColumn::WellVolume, inWell, step.pipetted, limits.wellCapacity, wellCapacity);
         if (step.bufferAdded != 0)
             check.pipetted(step.well, PlateColumn::Well, bufferAdded, step.bufferAdded);
+        // A level with a surplus holds more before it goes to waste.
+        if (step.discarded > 0)
+            check.fits(step.well, PlateColumn::Well, diluted, step.remaining + step.bufferAdded, limits.tubeCapacity,
+                       mixingTubeCapacity);
     }
     prove(check, planned.operations, planned.targets, in.volumeUnit, true);
     return check.findings;

@@ -53,7 +53,8 @@ PipettingLimits PipettingLimits::load(const PlateFormat &format)
     limits.wellCapacity = settings.value(wellCapacityKey(format), limits.wellCapacity).toDouble();
     limits.tubeCapacity = settings.value(QStringLiteral("limits/tubeCapacity"), limits.tubeCapacity).toDouble();
     limits.deadVolume = settings.value(QStringLiteral("limits/deadVolume"), limits.deadVolume).toDouble();
-    limits.mixCycles = settings.value(QStringLiteral("limits/mixCycles"), limits.mixCycles).toInt();
+    // A worklist mixes at least once: no setting makes a mix a bare wash.
+    limits.mixCycles = qBound(1, settings.value(QStringLiteral("limits/mixCycles"), limits.mixCycles).toInt(), 20);
     return limits;
 }
 

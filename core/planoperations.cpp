@@ -75,7 +75,7 @@ public:
 private:
     const PipettingLimits &limits;
     const double toUl;
-    QHash<Place, double> contents; // tubes only, in ul
+    QHash<Place, double> contents; // in ul, of every place filled so far
     QSet<Place> unmixed;
 };
 
@@ -138,10 +138,10 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
     return build.operations;
 }
 
-LiquidOperations directOperations(const Series &series, int seriesIndex)
+LiquidOperations directOperations(const Series &series, int number)
 {
     LiquidOperations operations;
-    const Place stock = BenchPlaces::stock(seriesIndex);
+    const Place stock = BenchPlaces::stock(number);
     const Place buffer = BenchPlaces::buffer();
     for (const SeriesRow &row : series.rows) {
         const double toUl = Converter::toMicrolitres(1, row.volumeUnit);

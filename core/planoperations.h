@@ -33,9 +33,9 @@ LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output
 LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, int series,
                                   int firstPreDilution, const PipettingLimits &limits);
 
-// Each well of series number `series` straight from the stock and the
+// Each well of series number `number` straight from the stock and the
 // buffer, with the volumes of its row; a blank takes no stock.
-LiquidOperations directOperations(const Series &series, int seriesIndex);
+LiquidOperations directOperations(const Series &series, int number);
 
 // What each well of series number `series` is to end with.
 QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series);

@@ -57,8 +57,15 @@ int PlateFormat::wellIndex(const QString &name) const
     return row * columnCount + column;
 }
 
-int PlateFormat::wellIndexOfEitherSpelling(const QString &name) const
+int PlateFormat::wellIndexOfEitherSpelling(const QString &given) const
 {
+    // Row letters in either case: "a2" is A2. Only ASCII letters are raised,
+    // so that no other character becomes a row.
+    QString name = given;
+    for (QChar &c : name) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
     const int index = wellIndex(name);
     if (index >= 0)
         return index;

@@ -31,8 +31,9 @@ public:
     // the plate-order index of a well named exactly as on the plate
     // ("A_10"), or -1 for a text that names no well of this format
     int wellIndex(const QString &name) const;
-    // the index of a well named either way, "A_10" or "A10", or -1
-    int wellIndexOfEitherSpelling(const QString &name) const;
+    // the index of a well named either way, "A_10" or "A10", its row
+    // letters in either case ("a10"), or -1
+    int wellIndexOfEitherSpelling(const QString &given) const;
     // the position a liquid handler gives a well: counted down the columns from 1
     int handlerPosition(int well) const;
 

@@ -3,8 +3,29 @@
 #include "core/diagnostics.h"
 #include "core/plateformat.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// The ratio of an exponential series: the (count-1)th root of max / min.
+// A root that is a rounding step from a number of 15 significant digits
+// whose powers reach the ratio is that number, so that 1 to 1000 over four
+// wells steps by exactly 10 and 8 points 1:3 by exactly 3.
+double exponentialFactor(double minVal, double maxVal, int count)
+{
+    const double ratio = maxVal / minVal;
+    const double factor = std::pow(ratio, 1.0 / (count - 1));
+    const double clean = QString::number(factor, 'g', 15).toDouble();
+    const double reached = std::pow(clean, count - 1);
+    return std::abs(reached - ratio) <= 4 * std::numeric_limits<double>::epsilon() * std::abs(ratio) ? clean
+                                                                                                     : factor;
+}
+
+} // namespace
 
 QList<double> seriesValues(byte mode, double minVal, double maxVal, int count)
 {
@@ -12,22 +33,26 @@ QList<double> seriesValues(byte mode, double minVal, double maxVal, int count)
     if (count <= 0)
         return values;
     values.reserve(count);
-
-    if (mode == linearMode) {
-        diagnostic() << "linear mode is set";
-        const double step = count == 1 ? 0.0 : (maxVal - minVal) / (count - 1);
-        for (int k = 0; k < count; ++k)
-            values.append(k * step + minVal);
+    if (count == 1) {
+        values.append(minVal);
         return values;
     }
 
-    diagnostic() << "exponential mode is set";
-    // For one well the exponent is infinite, but the factor is then only
-    // raised to the power 0, so that well still receives minVal.
-    const double factor = std::pow(maxVal / minVal, 1.0 / (count - 1));
-    diagnostic() << "factor" << factor;
-    for (int k = 0; k < count; ++k)
-        values.append(std::pow(factor, k) * minVal);
+    // The first and last wells hold exactly what was entered; the wells
+    // between step from the first.
+    if (mode == linearMode) {
+        diagnostic() << "linear mode is set";
+        const double step = (maxVal - minVal) / (count - 1);
+        for (int k = 0; k + 1 < count; ++k)
+            values.append(k * step + minVal);
+    } else {
+        diagnostic() << "exponential mode is set";
+        const double factor = exponentialFactor(minVal, maxVal, count);
+        diagnostic() << "factor" << factor;
+        for (int k = 0; k + 1 < count; ++k)
+            values.append(std::pow(factor, k) * minVal);
+    }
+    values.append(maxVal);
     return values;
 }
 

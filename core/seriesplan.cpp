@@ -6,7 +6,7 @@ namespace {
 
 SeriesPlan planned(const Series &one, int index, int firstPreDilution, const PipettingLimits &limits)
 {
-    SeriesPlan made{one, planDilution(one.inputs, one.molarMass, limits), QString(), index, {}, {}, {}};
+    SeriesPlan made{one, planDilution(one.inputs, one.molarMass, limits), QString(), {}, {}, {}};
     // A plan from a cell that holds no number would be made from a 0.
     const QStringList unreadable = unreadableNumberTexts(one.rows);
     made.refusal = unreadable.isEmpty() ? planRefusal(one.inputs, made.plan) : unreadable.join('\n');

@@ -17,7 +17,6 @@ struct SeriesPlan
     Series series;
     DilutionPlan plan;
     QString refusal; // why no procedure can be made, or empty when it can
-    int index = 0;   // the series' number on the bench: its stock and mixing-tube place
     LiquidOperations operations;       // the serial dilution
     LiquidOperations directOperations; // each well straight from the stock and the buffer
     QHash<Place, WellTarget> targets;  // what each well is to end with

@@ -1,6 +1,5 @@
 #include "dilution/calculator.h"
 
-#include "core/converter.h"
 #include "core/diagnostics.h"
 #include "core/dilutionplan.h"
 #include "core/seriesplan.h"
@@ -12,60 +11,39 @@ Calculator::Calculator()
 {
 }
 
-void Calculator::calculateQuantities(const QStringList &wellNames, const QList<double> &wellConcentrations,
-                                     const QList<double> &volumesOfWells, double stock,
-                                     const QString &stockUnit, const QString &concentrationUnit,
-                                     const QString &volumeUnit, double molarMass)
+void Calculator::calculate(const QList<Series> &series)
 {
-    if (volumeUnit.isEmpty()) {
-        diagnostic() << "calculatequantities";
-        warn(QStringLiteral("No data to crunch. Populate the table first! "));
-        return;
+    diagnostic() << "calculate" << series.size() << "series";
+    // Rows with a concentration typed into the table but nothing else have
+    // no volume unit: there is nothing to plan yet.
+    for (const Series &one : series) {
+        if (one.inputs.volumeUnit.isEmpty()) {
+            warn(tr("No data to crunch. Populate the table first! "));
+            return;
+        }
     }
-    if (wellConcentrations.isEmpty())
-        return;
 
-    Converter converter;
-    concentrations = wellConcentrations;
-    wellVolumes = volumesOfWells;
-    stockConcentration = stock;
-    Converter::molarMass = molarMass;
-    diagnostic() << "molarMass" << molarMass;
-    diagnostic() << Converter::baseUnit(concentrationUnit) << Converter::baseUnit(stockUnit);
-    diagnostic() << "calculatequantities";
-
-    const DilutionInputs inputs{wellNames, concentrations, wellVolumes, stockConcentration,
-                                stockUnit, concentrationUnit, volumeUnit};
-    const DilutionPlan plan = planDilution(inputs, limits);
-    dilutionVolumes.clear();
-    for (const PlanStep &step : plan.steps)
-        dilutionVolumes.append(step.prepared);
-    const QString refusal = planRefusal(inputs, plan);
-    if (!refusal.isEmpty()) {
-        warn(refusal);
-        return;
-    }
-    if (plan.sampleAboveStock) {
-        warn(QStringLiteral("Your sample concentration (") + procedureNumber(concentrations.at(0))
-             + QStringLiteral(") is \n greater than stock concentration(") + procedureNumber(stockConcentration)
-             + QStringLiteral(")!"));
-    }
-    if (plan.stockTooWeak) {
-        warn(QStringLiteral("Your stock concentration is too small. Continue only if you can handle "
-                            "negative volumes ;)"));
-    }
-    emit sendCalculationResults(procedureText(inputs, plan));
-}
-
-void Calculator::calculateSeveral(const QList<Series> &series)
-{
     const QList<SeriesPlan> plans = planSeries(series, limits);
     const QStringList refusals = planRefusals(plans);
     if (!refusals.isEmpty()) {
         warn(refusals.join(QLatin1Char('\n')));
         return;
     }
-    emit sendCalculationResults(proceduresText(plans, true));
+    // Several series have their findings listed; one series also says
+    // these two in a box, as it always has.
+    if (plans.size() == 1) {
+        const SeriesPlan &only = plans.first();
+        if (only.plan.sampleAboveStock) {
+            warn(tr("Your sample concentration (%1) is \n greater than stock concentration(%2)!")
+                         .arg(procedureNumber(only.series.inputs.concentrations.at(0)),
+                              procedureNumber(only.series.inputs.stockConcentration)));
+        }
+        if (only.plan.stockTooWeak) {
+            warn(tr("Your stock concentration is too small. Continue only if you can handle negative "
+                    "volumes ;)"));
+        }
+    }
+    emit sendCalculationResults(proceduresText(plans, plans.size() > 1));
 }
 
 void Calculator::warn(const QString &text)

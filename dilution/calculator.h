@@ -6,9 +6,9 @@
 #include <QList>
 #include <QWidget>
 
-// Computes the serial dilution of the selected wells and sends its bench
-// procedure as text. It is a never-shown widget so that its warnings have a
-// parent; the selection table creates and keeps it.
+// Plans the serial dilution of the selected wells' series and sends their
+// bench procedure as text. It is a never-shown widget so that its warnings
+// have a parent; the selection table creates and keeps it.
 class Calculator : public QWidget
 {
     Q_OBJECT
@@ -16,13 +16,10 @@ class Calculator : public QWidget
 public:
     Calculator();
 
-    void calculateQuantities(const QStringList &wellNames, const QList<double> &wellConcentrations,
-                             const QList<double> &volumesOfWells, double stock,
-                             const QString &stockUnit, const QString &concentrationUnit,
-                             const QString &volumeUnit, double molarMass);
-
-    // the plans of several series, each under its heading
-    void calculateSeveral(const QList<Series> &series);
+    // Plans one series or several exactly as the command line does: a plan
+    // that cannot be made is said in a box and nothing is sent. One series
+    // is sent as its procedure, several each under its heading.
+    void calculate(const QList<Series> &series);
 
 signals:
     void sendCalculationResults(QString);
@@ -30,11 +27,6 @@ signals:
 public:
     // what the bench can do: the plan is made for it
     PipettingLimits limits;
-    // inputs and volumes of the latest calculation
-    QList<double> dilutionVolumes;
-    double stockConcentration = 0;
-    QList<double> concentrations;
-    QList<double> wellVolumes;
 
 private:
     void warn(const QString &text);

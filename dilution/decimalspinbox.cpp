@@ -1,13 +1,35 @@
 #include "dilution/decimalspinbox.h"
 
+#include <QDoubleValidator>
 #include <QLineEdit>
+
+#include <cfloat>
+
+namespace {
+
+// A typed number keeps this many significant digits: enough for a dilution
+// factor to stay what it was meant to be (10/3^7 is kept as 0.00457247),
+// and as many for 1e-9 as for 1e9.
+constexpr int significantDigits = 6;
+
+double kept(double typed)
+{
+    return QString::number(typed, 'g', significantDigits).toDouble();
+}
+
+} // namespace
 
 DecimalSpinBox::DecimalSpinBox(QWidget *parent)
     : QDoubleSpinBox(parent)
+    , numberShape(new QDoubleValidator(this))
 {
     QLocale plain = locale();
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     setLocale(plain);
+    numberShape->setLocale(plain);
+    // The spin box rounds every value to its decimals; with as many as a
+    // double can have, only the significant digits above decide what is kept.
+    setDecimals(DBL_MAX_10_EXP + DBL_DIG);
     // The value is taken when typing ends, so that the digits on the way to
     // a refused number never become the field's value.
     setKeyboardTracking(false);
@@ -24,25 +46,26 @@ QString DecimalSpinBox::textFromValue(double value) const
     return locale().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
+double DecimalSpinBox::valueFromText(const QString &text) const
+{
+    return kept(locale().toDouble(text.trimmed()));
+}
+
 QValidator::State DecimalSpinBox::validate(QString &input, int &pos) const
 {
-    const QValidator::State state = QDoubleSpinBox::validate(input, pos);
-    if (state != QValidator::Invalid)
-        return state;
+    // A keystroke that makes the text no number at all is dropped; one on
+    // the way to a number ("1e", "0.") is let through.
+    const QValidator::State shape = numberShape->validate(input, pos);
+    if (shape != QValidator::Acceptable)
+        return shape;
     // A number out of range stays in the field as typed, so that leaving
     // the field can say what was refused instead of dropping keystrokes.
-    // Within range it was refused for its decimals: that keystroke is
-    // dropped, as rounding it would change the number.
-    bool number = false;
-    const double typed = locale().toDouble(input.trimmed(), &number);
-    return number && (typed < minimum() || typed > maximum()) ? QValidator::Intermediate : QValidator::Invalid;
+    return outOfRange(input) ? QValidator::Intermediate : QValidator::Acceptable;
 }
 
 void DecimalSpinBox::fixup(QString &input) const
 {
-    bool number = false;
-    const double typed = locale().toDouble(input.trimmed(), &number);
-    if (number && (typed < minimum() || typed > maximum()))
+    if (outOfRange(input))
         const_cast<DecimalSpinBox *>(this)->setRefused(input.trimmed());
     QDoubleSpinBox::fixup(input);
 }
@@ -62,6 +85,16 @@ QString DecimalSpinBox::refusal() const
 void DecimalSpinBox::setFieldName(const QString &name)
 {
     fieldName = name;
+}
+
+bool DecimalSpinBox::outOfRange(const QString &input) const
+{
+    bool number = false;
+    const double typed = locale().toDouble(input.trimmed(), &number);
+    if (!number)
+        return false;
+    const double value = kept(typed);
+    return value < minimum() || value > maximum();
 }
 
 void DecimalSpinBox::setRefused(const QString &text)

@@ -2,9 +2,12 @@
 
 #include <QDoubleSpinBox>
 
+class QDoubleValidator;
+
 // A number field of the dilution form that never turns a typed value into
-// another number: it shows values without needless trailing zeros, and a
-// typed value outside its range is not quietly clamped but refused: the
+// another number: it keeps what is typed to six significant digits, whatever
+// the size of the number, and shows values without needless trailing zeros.
+// A typed value outside its range is not quietly clamped but refused: the
 // field is marked, says why, and counts as refused until a value in range
 // is entered. The form asks it before it writes anything.
 class DecimalSpinBox : public QDoubleSpinBox
@@ -15,6 +18,7 @@ public:
     explicit DecimalSpinBox(QWidget *parent = nullptr);
 
     QString textFromValue(double value) const override;
+    double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
 
@@ -29,8 +33,11 @@ signals:
     void valueRefused(const QString &message);
 
 private:
+    // whether a typed text is a number that the field cannot hold
+    bool outOfRange(const QString &input) const;
     void setRefused(const QString &text);
 
+    QDoubleValidator *numberShape;
     QString refused;
     QString fieldName;
 };

@@ -10,12 +10,16 @@
 #include "dilution/dilutiondefinerui.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
+
+#include <cmath>
 
 namespace {
 
@@ -23,6 +27,11 @@ const QStringList concentrationUnits = {
     QStringLiteral("mg/ml"), QStringLiteral("ug/ml"), QStringLiteral("ng/ml"), QStringLiteral("pg/ml"),
     QStringLiteral("ng/ul"), QStringLiteral("pg/ul"), QStringLiteral("pg/nl"), QStringLiteral("M"),
     QStringLiteral("mM"), QStringLiteral("uM"), QStringLiteral("nM"), QStringLiteral("pM")};
+
+// The kinds of steps as the settings keep them.
+const QString linearSteps = QStringLiteral("linear");
+const QString exponentialSteps = QStringLiteral("exponential");
+const QString factorSteps = QStringLiteral("highest, factor");
 
 } // namespace
 
@@ -32,59 +41,66 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     , proxyModel(tableProxy)
 {
     ui->setupUi(this);
-    // The fixed arrangement was drawn for a narrow font; with a wider one the
-    // long labels and button texts would be cut, so they grow to what they hold.
-    for (QWidget *box : {ui->layoutWidget, ui->verticalLayoutWidget, static_cast<QWidget *>(ui->applyButton),
-                         static_cast<QWidget *>(ui->calculateButton), ui->replicatesWidget})
-        box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     // Made before anyone else connects to the button, so that the form has
     // written the rows and the series before the plate reshades.
-    connect(ui->applyButton, SIGNAL(clicked()), this, SLOT(slotToEmitQuantities()));
+    connect(ui->applyButton, &QPushButton::clicked, this, &DilutionDefiner::slotToEmitQuantities);
 
     for (QDoubleSpinBox *spin : numberFields()) {
         connect(static_cast<DecimalSpinBox *>(spin), &DecimalSpinBox::valueRefused, this,
                 &DilutionDefiner::statusMessage);
     }
     // A refusal names its field, as its label reads.
-    const QList<QPair<QDoubleSpinBox *, QLabel *>> named = {{ui->totalVolumeSpin, ui->label_7},
-                                                           {ui->quantitySpin, ui->label_8},
-                                                           {ui->molarMassSpinBox, ui->label_3},
-                                                           {ui->minValueSpin, ui->label},
-                                                           {ui->maxValueSpin, ui->label_2}};
+    const QList<QPair<QDoubleSpinBox *, QLabel *>> named = {{ui->totalVolumeSpin, ui->totalVolumeLabel},
+                                                           {ui->quantitySpin, ui->quantityLabel},
+                                                           {ui->molarMassSpinBox, ui->molarMassLabel},
+                                                           {ui->minValueSpin, ui->minValueLabel},
+                                                           {ui->maxValueSpin, ui->maxValueLabel},
+                                                           {ui->factorSpin, ui->factorLabel}};
     for (const auto &field : named)
         static_cast<DecimalSpinBox *>(field.first)->setFieldName(field.second->text());
 
     ui->unitsVolCombo->addItems({QStringLiteral("ml"), QStringLiteral("ul"), QStringLiteral("nl")});
     ui->unitsConcCombo->addItems(concentrationUnits);
     ui->outputUnitCombo->addItems(concentrationUnits);
+    // "M" and "mM" are a thousand times apart and "m" starts "mg/ml": a
+    // suggestion that ignored case would turn a typed unit into another,
+    // and so would a box that took the item matching it but for case.
+    for (QComboBox *units : {ui->unitsVolCombo, ui->unitsConcCombo, ui->outputUnitCombo})
+        units->completer()->setCaseSensitivity(Qt::CaseSensitive);
 
     // Tab follows the form as it reads, top to bottom, and ends on the two
-    // buttons (the buttons were made first, which would put them first).
+    // buttons.
     const QList<QWidget *> readingOrder = {
-        ui->dilutionNameCombo, ui->sampleNameCombo, ui->bufferNameCombo, ui->totalVolumeSpin,
-        ui->unitsVolCombo,     ui->quantitySpin,    ui->unitsConcCombo,  ui->molarMassSpinBox,
-        ui->minValueSpin,      ui->maxValueSpin,    ui->outputUnitCombo, ui->radioLog,
-        ui->radioLinear,       ui->replicatesSpinBox, ui->fillOrderComboBox, ui->applyButton,
-        ui->calculateButton};
+        ui->dilutionNameCombo, ui->sampleNameCombo,   ui->bufferNameCombo,   ui->totalVolumeSpin,
+        ui->unitsVolCombo,     ui->quantitySpin,      ui->unitsConcCombo,    ui->molarMassSpinBox,
+        ui->minValueSpin,      ui->maxValueSpin,      ui->outputUnitCombo,   ui->radioLog,
+        ui->radioLinear,       ui->radioFactor,       ui->factorSpin,        ui->replicatesSpinBox,
+        ui->fillOrderComboBox, ui->applyButton,       ui->calculateButton};
     for (int k = 1; k < readingOrder.size(); ++k)
         setTabOrder(readingOrder.at(k - 1), readingOrder.at(k));
     // Enter presses a focused button, as Space does.
     ui->applyButton->setAutoDefault(true);
     ui->calculateButton->setAutoDefault(true);
-    // Sized to the whole arrangement, so that in a dock smaller than that
-    // the form scrolls instead of cutting anything off.
-    resize(sizeHint());
+
+    // The lowest of "Highest, factor" follows everything it is made of: the
+    // highest, the factor, the replicates and the wells selected.
+    connect(ui->radioFactor, &QRadioButton::toggled, this, &DilutionDefiner::showStepKind);
+    connect(ui->maxValueSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &DilutionDefiner::showStepKind);
+    connect(ui->factorSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &DilutionDefiner::showStepKind);
+    connect(ui->replicatesSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &DilutionDefiner::showStepKind);
+    connect(proxyModel, &QAbstractItemModel::rowsInserted, this, &DilutionDefiner::showStepKind);
+    connect(proxyModel, &QAbstractItemModel::rowsRemoved, this, &DilutionDefiner::showStepKind);
+    connect(proxyModel, &QAbstractItemModel::modelReset, this, &DilutionDefiner::showStepKind);
+    connect(proxyModel, &QAbstractItemModel::layoutChanged, this, &DilutionDefiner::showStepKind);
+
+    restoreLastApply();
+    showStepKind();
 }
 
 DilutionDefiner::~DilutionDefiner() = default;
-
-// The form has no layout of its own; its dock opens wide enough to show all
-// of the fixed arrangement, with the same margin on the right as on the left.
-QSize DilutionDefiner::sizeHint() const
-{
-    const QRect children = childrenRect();
-    return QSize(children.right() + children.left(), children.bottom() + children.top());
-}
 
 void DilutionDefiner::slotToEmitQuantities()
 {
@@ -142,34 +158,44 @@ void DilutionDefiner::slotToEmitQuantities()
         proxyModel->concUnit = Converter::plainUnit(ui->outputUnitCombo->currentText());
         proxyModel->molarMass = molarMass;
 
-        const bool linear = ui->radioLinear->isChecked();
         emit fillLayoutChosen(replicates, ui->fillOrderComboBox->currentIndex() == 1 ? FillOrder::ColumnByColumn
                                                                                      : FillOrder::RowByRow);
-        emit calculateQuantitiesParams(linear ? linearMode : exponentialMode, ui->minValueSpin->value(),
-                                       ui->maxValueSpin->value());
+        // A highest and a factor are an exponential series from the lowest
+        // they reach, computed here rather than read back from its box.
+        if (fromHighestByFactor()) {
+            emit calculateQuantitiesParams(exponentialMode, lowestByFactor(), ui->maxValueSpin->value());
+        } else {
+            emit calculateQuantitiesParams(ui->radioLinear->isChecked() ? linearMode : exponentialMode,
+                                           ui->minValueSpin->value(), ui->maxValueSpin->value());
+        }
     }
+    keepLastApply();
     emit applied();
 }
 
 QList<QDoubleSpinBox *> DilutionDefiner::numberFields() const
 {
-    return {ui->totalVolumeSpin, ui->quantitySpin, ui->molarMassSpinBox, ui->minValueSpin, ui->maxValueSpin};
+    return {ui->totalVolumeSpin, ui->quantitySpin, ui->molarMassSpinBox, ui->minValueSpin, ui->maxValueSpin,
+            ui->factorSpin};
 }
 
 QString DilutionDefiner::refusalOfInputs() const
 {
+    // A box the user cannot type into holds no refused entry that matters:
+    // the factor of another kind of steps, or the lowest the form computes.
     for (const QDoubleSpinBox *spin : numberFields()) {
         const auto *decimal = static_cast<const DecimalSpinBox *>(spin);
-        if (!decimal->refusedText().isEmpty())
+        if (decimal->isEnabled() && !decimal->isReadOnly() && !decimal->refusedText().isEmpty())
             return decimal->refusal();
     }
-    if (!ui->radioLinear->isChecked() && ui->minValueSpin->value() == 0)
+    const double lowest = fromHighestByFactor() ? lowestByFactor() : ui->minValueSpin->value();
+    if (!ui->radioLinear->isChecked() && lowest == 0)
         return tr("Can not start with zero with the log option");
 
     // Names pasted from elsewhere may carry characters no file can hold.
-    const QList<QPair<QComboBox *, QLabel *>> names = {{ui->dilutionNameCombo, ui->label_4},
-                                                      {ui->sampleNameCombo, ui->label_5},
-                                                      {ui->bufferNameCombo, ui->label_6}};
+    const QList<QPair<QComboBox *, QLabel *>> names = {{ui->dilutionNameCombo, ui->dilutionNameLabel},
+                                                      {ui->sampleNameCombo, ui->sampleNameLabel},
+                                                      {ui->bufferNameCombo, ui->bufferNameLabel}};
     for (const auto &name : names) {
         const QString character = unwritableCharacter(name.first->currentText());
         if (!character.isEmpty()) {
@@ -193,4 +219,76 @@ QString DilutionDefiner::refusalOfInputs() const
                 .arg(volumeUnit);
     }
     return QString();
+}
+
+bool DilutionDefiner::fromHighestByFactor() const
+{
+    return ui->radioFactor->isChecked();
+}
+
+double DilutionDefiner::lowestByFactor() const
+{
+    // Each point is one concentration, held by as many wells as replicates.
+    const int points = qMax(1, proxyModel->rowCount() / ui->replicatesSpinBox->value());
+    return ui->maxValueSpin->value() / std::pow(ui->factorSpin->value(), points - 1);
+}
+
+void DilutionDefiner::showStepKind()
+{
+    const bool byFactor = fromHighestByFactor();
+    ui->factorLabel->setEnabled(byFactor);
+    ui->factorSpin->setEnabled(byFactor);
+    ui->minValueSpin->setReadOnly(byFactor);
+    if (byFactor)
+        ui->minValueSpin->setValue(lowestByFactor());
+}
+
+void DilutionDefiner::restoreLastApply()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("form"));
+    // The very first run keeps the form's own defaults.
+    if (!settings.contains(QStringLiteral("steps")))
+        return;
+    const QList<QPair<QComboBox *, QString>> texts = {
+        {ui->dilutionNameCombo, QStringLiteral("dilutionName")}, {ui->sampleNameCombo, QStringLiteral("sample")},
+        {ui->bufferNameCombo, QStringLiteral("buffer")},         {ui->unitsVolCombo, QStringLiteral("volumeUnit")},
+        {ui->unitsConcCombo, QStringLiteral("stockUnit")},       {ui->outputUnitCombo, QStringLiteral("seriesUnit")}};
+    for (const auto &text : texts)
+        text.first->setCurrentText(settings.value(text.second, text.first->currentText()).toString());
+    const QList<QPair<QDoubleSpinBox *, QString>> numbers = {
+        {ui->totalVolumeSpin, QStringLiteral("wellVolume")}, {ui->quantitySpin, QStringLiteral("stock")},
+        {ui->molarMassSpinBox, QStringLiteral("molarMass")}, {ui->minValueSpin, QStringLiteral("minValue")},
+        {ui->maxValueSpin, QStringLiteral("maxValue")},      {ui->factorSpin, QStringLiteral("factor")}};
+    for (const auto &number : numbers)
+        number.first->setValue(settings.value(number.second, number.first->value()).toDouble());
+    ui->replicatesSpinBox->setValue(settings.value(QStringLiteral("replicates"), 1).toInt());
+    ui->fillOrderComboBox->setCurrentIndex(settings.value(QStringLiteral("fillOrder"), 0).toInt());
+    const QString steps = settings.value(QStringLiteral("steps")).toString();
+    ui->radioLog->setChecked(steps == exponentialSteps);
+    ui->radioFactor->setChecked(steps == factorSteps);
+    ui->radioLinear->setChecked(steps != exponentialSteps && steps != factorSteps);
+}
+
+void DilutionDefiner::keepLastApply() const
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("form"));
+    settings.setValue(QStringLiteral("dilutionName"), ui->dilutionNameCombo->currentText());
+    settings.setValue(QStringLiteral("sample"), ui->sampleNameCombo->currentText());
+    settings.setValue(QStringLiteral("buffer"), ui->bufferNameCombo->currentText());
+    settings.setValue(QStringLiteral("wellVolume"), ui->totalVolumeSpin->value());
+    settings.setValue(QStringLiteral("volumeUnit"), ui->unitsVolCombo->currentText());
+    settings.setValue(QStringLiteral("stock"), ui->quantitySpin->value());
+    settings.setValue(QStringLiteral("stockUnit"), ui->unitsConcCombo->currentText());
+    settings.setValue(QStringLiteral("molarMass"), ui->molarMassSpinBox->value());
+    settings.setValue(QStringLiteral("minValue"), ui->minValueSpin->value());
+    settings.setValue(QStringLiteral("maxValue"), ui->maxValueSpin->value());
+    settings.setValue(QStringLiteral("seriesUnit"), ui->outputUnitCombo->currentText());
+    settings.setValue(QStringLiteral("factor"), ui->factorSpin->value());
+    settings.setValue(QStringLiteral("replicates"), ui->replicatesSpinBox->value());
+    settings.setValue(QStringLiteral("fillOrder"), ui->fillOrderComboBox->currentIndex());
+    settings.setValue(QStringLiteral("steps"), fromHighestByFactor() ? factorSteps
+                                                   : ui->radioLog->isChecked() ? exponentialSteps
+                                                                               : linearSteps);
 }

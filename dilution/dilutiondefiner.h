@@ -13,7 +13,10 @@ class QDoubleSpinBox;
 // The form that describes one dilution series. Applying it writes the names,
 // units, well volume and stock concentration into every row the selection
 // table shows, hands the series unit and molar mass to the proxy, and emits
-// the series mode and bounds for the series fill.
+// the series mode and bounds for the series fill. A series is entered by its
+// bounds, or as a lab describes a dose-response: a highest concentration and
+// a dilution factor over as many points as the selected wells hold. The form
+// starts with the entries of the last apply, kept between runs.
 class DilutionDefiner : public QWidget
 {
     Q_OBJECT
@@ -21,8 +24,6 @@ class DilutionDefiner : public QWidget
 public:
     DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent);
     ~DilutionDefiner() override;
-
-    QSize sizeHint() const override;
 
 signals:
     // the replicates and their layout of the apply under way; comes just
@@ -46,6 +47,16 @@ private:
     QList<QDoubleSpinBox *> numberFields() const;
     // why the form's entries cannot be applied, or an empty text
     QString refusalOfInputs() const;
+
+    // "Highest, factor": the lowest concentration of as many points as the
+    // selected wells hold, and the min value box that shows it
+    bool fromHighestByFactor() const;
+    double lowestByFactor() const;
+    void showStepKind();
+
+    // the entries of the last apply, for the next form
+    void restoreLastApply();
+    void keepLastApply() const;
 
     ModQSortProxyModel *proxyModel;
 };

@@ -1,19 +1,16 @@
 #include "dilution/dilutiondefinerui.h"
 
 #include "core/plateformat.h"
-
 #include "dilution/decimalspinbox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
-#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -26,27 +23,25 @@ T *named(T *object, const char *name)
     return object;
 }
 
-QSpacerItem *horizontalSpacer()
-{
-    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
-
-void setFixedPolicy(QWidget *widget, QSizePolicy::Policy vertical)
-{
-    QSizePolicy policy(QSizePolicy::Fixed, vertical);
-    policy.setHorizontalStretch(0);
-    policy.setVerticalStretch(0);
-    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
-    widget->setSizePolicy(policy);
-}
-
-QDoubleSpinBox *spinBox(QWidget *parent, const char *name, double minimum, double maximum, int decimals)
+QDoubleSpinBox *spinBox(QWidget *parent, const char *name, double minimum, double maximum)
 {
     auto *spin = named(new DecimalSpinBox(parent), name);
-    spin->setDecimals(decimals);
-    spin->setMinimum(minimum);
-    spin->setMaximum(maximum);
+    spin->setRange(minimum, maximum);
     return spin;
+}
+
+QComboBox *editableCombo(QWidget *parent, const char *name)
+{
+    auto *combo = named(new QComboBox(parent), name);
+    combo->setEditable(true);
+    return combo;
+}
+
+QLabel *label(QWidget *parent, const char *name, QWidget *buddy = nullptr)
+{
+    auto *text = named(new QLabel(parent), name);
+    text->setBuddy(buddy);
+    return text;
 }
 
 } // namespace
@@ -55,148 +50,106 @@ void DilutionDefinerUi::setupUi(QWidget *form)
 {
     if (form->objectName().isEmpty())
         form->setObjectName(QStringLiteral("DilutionDefiner"));
-    form->resize(329, 531);
+
+    formLayout = named(new QVBoxLayout(form), "formLayout");
+    // The form is always as large as its labels and fields need, and its
+    // dock never narrower: where the dock is shorter, it scrolls the form
+    // instead of squeezing a field.
+    formLayout->setSizeConstraint(QLayout::SetFixedSize);
+    // Kept close together, so that the whole form fits beside the plate on
+    // a laptop screen.
+    formLayout->setContentsMargins(6, 6, 6, 6);
+    fieldsLayout = named(new QGridLayout, "fieldsLayout");
+    fieldsLayout->setVerticalSpacing(4);
+    formLayout->addLayout(fieldsLayout);
+
+    dilutionNameCombo = editableCombo(form, "dilutionNameCombo");
+    dilutionNameLabel = label(form, "dilutionNameLabel", dilutionNameCombo);
+    sampleNameCombo = editableCombo(form, "sampleNameCombo");
+    sampleNameLabel = label(form, "sampleNameLabel", sampleNameCombo);
+    bufferNameCombo = editableCombo(form, "bufferNameCombo");
+    bufferNameLabel = label(form, "bufferNameLabel", bufferNameCombo);
+    fieldsLayout->addWidget(dilutionNameLabel, 0, 0);
+    fieldsLayout->addWidget(dilutionNameCombo, 0, 1, 1, 2);
+    fieldsLayout->addWidget(sampleNameLabel, 1, 0);
+    fieldsLayout->addWidget(sampleNameCombo, 1, 1, 1, 2);
+    fieldsLayout->addWidget(bufferNameLabel, 2, 0);
+    fieldsLayout->addWidget(bufferNameCombo, 2, 1, 1, 2);
+
+    totalVolumeSpin = spinBox(form, "totalVolumeSpin", 0, 999999);
+    totalVolumeSpin->setValue(100);
+    unitsVolCombo = editableCombo(form, "unitsVolCombo");
+    totalVolumeLabel = label(form, "totalVolumeLabel", totalVolumeSpin);
+    quantitySpin = spinBox(form, "quantitySpin", 0, 1e9);
+    quantitySpin->setValue(1000);
+    unitsConcCombo = editableCombo(form, "unitsConcCombo");
+    quantityLabel = label(form, "quantityLabel", quantitySpin);
+    molarMassSpinBox = spinBox(form, "molarMassSpinBox", 1, 1000000);
+    molarMassLabel = label(form, "molarMassLabel", molarMassSpinBox);
+    molarMassUnitLabel = label(form, "molarMassUnitLabel");
+    fieldsLayout->addWidget(totalVolumeLabel, 3, 0, 1, 3);
+    fieldsLayout->addWidget(totalVolumeSpin, 4, 1);
+    fieldsLayout->addWidget(unitsVolCombo, 4, 2);
+    fieldsLayout->addWidget(quantityLabel, 5, 0, 1, 3);
+    fieldsLayout->addWidget(quantitySpin, 6, 1);
+    fieldsLayout->addWidget(unitsConcCombo, 6, 2);
+    fieldsLayout->addWidget(molarMassLabel, 7, 0);
+    fieldsLayout->addWidget(molarMassSpinBox, 7, 1);
+    fieldsLayout->addWidget(molarMassUnitLabel, 7, 2);
+
+    minValueSpin = spinBox(form, "minValueSpin", 0, 1e9);
+    minValueLabel = label(form, "minValueLabel", minValueSpin);
+    maxValueSpin = spinBox(form, "maxValueSpin", 0, 1e9);
+    maxValueSpin->setValue(10);
+    maxValueLabel = label(form, "maxValueLabel", maxValueSpin);
+    outputUnitCombo = editableCombo(form, "outputUnitCombo");
+    outputUnitLabel = label(form, "outputUnitLabel", outputUnitCombo);
+    fieldsLayout->addWidget(minValueLabel, 8, 0);
+    fieldsLayout->addWidget(minValueSpin, 8, 1);
+    fieldsLayout->addWidget(maxValueLabel, 9, 0);
+    fieldsLayout->addWidget(maxValueSpin, 9, 1);
+    fieldsLayout->addWidget(outputUnitLabel, 10, 0, 1, 2);
+    fieldsLayout->addWidget(outputUnitCombo, 10, 2);
+
+    // The third kind of steps stands below the other two, its factor in
+    // the column of the numbers.
+    incrementLabel = label(form, "incrementLabel");
+    radioLog = named(new QRadioButton(form), "radioLog");
+    radioLinear = named(new QRadioButton(form), "radioLinear");
+    radioLinear->setChecked(true);
+    radioFactor = named(new QRadioButton(form), "radioFactor");
+    // 1:1000 a step is more than any series needs, and keeps the box narrow.
+    factorSpin = spinBox(form, "factorSpin", 1, 1000);
+    factorSpin->setValue(3);
+    factorLabel = label(form, "factorLabel", factorSpin);
+    factorLayout = named(new QHBoxLayout, "factorLayout");
+    factorLayout->addWidget(factorLabel);
+    factorLayout->addWidget(factorSpin);
+    factorLayout->addStretch();
+    fieldsLayout->addWidget(incrementLabel, 11, 0);
+    fieldsLayout->addWidget(radioLog, 11, 1);
+    fieldsLayout->addWidget(radioLinear, 11, 2);
+    fieldsLayout->addWidget(radioFactor, 12, 0);
+    fieldsLayout->addLayout(factorLayout, 12, 1, 1, 2);
 
     applyButton = named(new QPushButton(form), "applyButton");
-    applyButton->setGeometry(QRect(10, 340, 171, 23));
-
-    layoutWidget = named(new QWidget(form), "layoutWidget");
-    layoutWidget->setGeometry(QRect(10, 10, 311, 231));
-    verticalLayout_2 = named(new QVBoxLayout(layoutWidget), "verticalLayout_2");
-    verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-    label_4 = named(new QLabel(layoutWidget), "label_4");
-    verticalLayout_2->addWidget(label_4);
-    dilutionNameCombo = named(new QComboBox(layoutWidget), "dilutionNameCombo");
-    dilutionNameCombo->setEditable(true);
-    verticalLayout_2->addWidget(dilutionNameCombo);
-    label_5 = named(new QLabel(layoutWidget), "label_5");
-    verticalLayout_2->addWidget(label_5);
-    sampleNameCombo = named(new QComboBox(layoutWidget), "sampleNameCombo");
-    sampleNameCombo->setEditable(true);
-    verticalLayout_2->addWidget(sampleNameCombo);
-    label_6 = named(new QLabel(layoutWidget), "label_6");
-    verticalLayout_2->addWidget(label_6);
-    line = named(new QFrame(layoutWidget), "line");
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    verticalLayout_2->addWidget(line);
-    bufferNameCombo = named(new QComboBox(layoutWidget), "bufferNameCombo");
-    bufferNameCombo->setEditable(true);
-    verticalLayout_2->addWidget(bufferNameCombo);
-
-    horizontalLayout_3 = named(new QHBoxLayout, "horizontalLayout_3");
-    label_7 = named(new QLabel(layoutWidget), "label_7");
-    setFixedPolicy(label_7, QSizePolicy::Preferred);
-    horizontalLayout_3->addWidget(label_7);
-    horizontalLayout_3->addItem(horizontalSpacer());
-    totalVolumeSpin = spinBox(layoutWidget, "totalVolumeSpin", 0, 999999, 4);
-    setFixedPolicy(totalVolumeSpin, QSizePolicy::Fixed);
-    totalVolumeSpin->setValue(100);
-    horizontalLayout_3->addWidget(totalVolumeSpin);
-    unitsVolCombo = named(new QComboBox(layoutWidget), "unitsVolCombo");
-    setFixedPolicy(unitsVolCombo, QSizePolicy::Fixed);
-    unitsVolCombo->setEditable(true);
-    horizontalLayout_3->addWidget(unitsVolCombo);
-    verticalLayout_2->addLayout(horizontalLayout_3);
-
-    horizontalLayout = named(new QHBoxLayout, "horizontalLayout");
-    label_8 = named(new QLabel(layoutWidget), "label_8");
-    setFixedPolicy(label_8, QSizePolicy::Preferred);
-    horizontalLayout->addWidget(label_8);
-    horizontalLayout->addItem(horizontalSpacer());
-    quantitySpin = spinBox(layoutWidget, "quantitySpin", 0, 999999, 6);
-    setFixedPolicy(quantitySpin, QSizePolicy::Fixed);
-    quantitySpin->setValue(1000);
-    horizontalLayout->addWidget(quantitySpin);
-    unitsConcCombo = named(new QComboBox(layoutWidget), "unitsConcCombo");
-    setFixedPolicy(unitsConcCombo, QSizePolicy::Fixed);
-    unitsConcCombo->setEditable(true);
-    horizontalLayout->addWidget(unitsConcCombo);
-    verticalLayout_2->addLayout(horizontalLayout);
-
-    horizontalLayout_2 = named(new QHBoxLayout, "horizontalLayout_2");
-    label_3 = named(new QLabel(layoutWidget), "label_3");
-    horizontalLayout_2->addWidget(label_3);
-    horizontalLayout_2->addItem(horizontalSpacer());
-    molarMassSpinBox = spinBox(layoutWidget, "molarMassSpinBox", 1, 1000000, 4);
-    horizontalLayout_2->addWidget(molarMassSpinBox);
-    label_9 = named(new QLabel(layoutWidget), "label_9");
-    horizontalLayout_2->addWidget(label_9);
-    verticalLayout_2->addLayout(horizontalLayout_2);
-
+    formLayout->addWidget(applyButton, 0, Qt::AlignLeft);
     calculateButton = named(new QPushButton(form), "calculateButton");
-    calculateButton->setGeometry(QRect(10, 380, 171, 23));
+    formLayout->addWidget(calculateButton, 0, Qt::AlignLeft);
 
-    verticalLayoutWidget = named(new QWidget(form), "verticalLayoutWidget");
-    verticalLayoutWidget->setGeometry(QRect(10, 260, 281, 81));
-    verticalLayout_3 = named(new QVBoxLayout(verticalLayoutWidget), "verticalLayout_3");
-    verticalLayout_3->setContentsMargins(0, 0, 0, 0);
-    horizontalLayout_5 = named(new QHBoxLayout, "horizontalLayout_5");
-    horizontalLayout_6 = named(new QHBoxLayout, "horizontalLayout_6");
-
-    verticalLayout_4 = named(new QVBoxLayout, "verticalLayout_4");
-    label = named(new QLabel(verticalLayoutWidget), "label");
-    verticalLayout_4->addWidget(label);
-    minValueSpin = spinBox(verticalLayoutWidget, "minValueSpin", 0, 999999, 6);
-    verticalLayout_4->addWidget(minValueSpin);
-    horizontalLayout_6->addLayout(verticalLayout_4);
-    horizontalLayout_6->addItem(horizontalSpacer());
-
-    verticalLayout_5 = named(new QVBoxLayout, "verticalLayout_5");
-    label_2 = named(new QLabel(verticalLayoutWidget), "label_2");
-    verticalLayout_5->addWidget(label_2);
-    maxValueSpin = spinBox(verticalLayoutWidget, "maxValueSpin", 0, 999999, 6);
-    maxValueSpin->setValue(10);
-    verticalLayout_5->addWidget(maxValueSpin);
-    horizontalLayout_6->addLayout(verticalLayout_5);
-    horizontalLayout_6->addItem(horizontalSpacer());
-
-    verticalLayout = named(new QVBoxLayout, "verticalLayout");
-    label_12 = named(new QLabel(verticalLayoutWidget), "label_12");
-    setFixedPolicy(label_12, QSizePolicy::Preferred);
-    verticalLayout->addWidget(label_12);
-    outputUnitCombo = named(new QComboBox(verticalLayoutWidget), "outputUnitCombo");
-    outputUnitCombo->setEditable(true);
-    verticalLayout->addWidget(outputUnitCombo);
-    horizontalLayout_6->addLayout(verticalLayout);
-
-    horizontalLayout_5->addLayout(horizontalLayout_6);
-    verticalLayout_3->addLayout(horizontalLayout_5);
-
-    horizontalLayout_7 = named(new QHBoxLayout, "horizontalLayout_7");
-    label_11 = named(new QLabel(verticalLayoutWidget), "label_11");
-    horizontalLayout_7->addWidget(label_11);
-    radioLog = named(new QRadioButton(verticalLayoutWidget), "radioLog");
-    horizontalLayout_7->addWidget(radioLog);
-    radioLinear = named(new QRadioButton(verticalLayoutWidget), "radioLinear");
-    radioLinear->setChecked(true);
-    horizontalLayout_7->addWidget(radioLinear);
-    verticalLayout_3->addLayout(horizontalLayout_7);
-
-    replicatesWidget = named(new QWidget(form), "replicatesWidget");
-    replicatesWidget->setGeometry(QRect(10, 420, 281, 30));
-    replicatesLayout = named(new QHBoxLayout(replicatesWidget), "replicatesLayout");
-    replicatesLayout->setContentsMargins(0, 0, 0, 0);
-    replicatesLabel = named(new QLabel(replicatesWidget), "replicatesLabel");
-    replicatesLayout->addWidget(replicatesLabel);
-    replicatesSpinBox = named(new QSpinBox(replicatesWidget), "replicatesSpinBox");
+    replicatesLayout = named(new QHBoxLayout, "replicatesLayout");
+    replicatesSpinBox = named(new QSpinBox(form), "replicatesSpinBox");
     replicatesSpinBox->setRange(1, PlateFormat::standardFormats().constLast().wellCount());
     replicatesSpinBox->setValue(1);
-    replicatesLabel->setBuddy(replicatesSpinBox);
+    replicatesLabel = label(form, "replicatesLabel", replicatesSpinBox);
+    fillOrderComboBox = named(new QComboBox(form), "fillOrderComboBox");
+    fillOrderLabel = label(form, "fillOrderLabel", fillOrderComboBox);
+    replicatesLayout->addWidget(replicatesLabel);
     replicatesLayout->addWidget(replicatesSpinBox);
-    replicatesLayout->addItem(horizontalSpacer());
-    fillOrderLabel = named(new QLabel(replicatesWidget), "fillOrderLabel");
+    replicatesLayout->addStretch();
     replicatesLayout->addWidget(fillOrderLabel);
-    fillOrderComboBox = named(new QComboBox(replicatesWidget), "fillOrderComboBox");
-    fillOrderLabel->setBuddy(fillOrderComboBox);
     replicatesLayout->addWidget(fillOrderComboBox);
-
-    // Stacking order, bottom to top.
-    layoutWidget->raise();
-    calculateButton->raise();
-    verticalLayoutWidget->raise();
-    applyButton->raise();
-    replicatesWidget->raise();
+    formLayout->addLayout(replicatesLayout);
 
     retranslateUi(form);
 }
@@ -206,20 +159,22 @@ void DilutionDefinerUi::retranslateUi(QWidget *form)
     auto tr = [](const char *text) { return QCoreApplication::translate("DilutionDefiner", text); };
     form->setProperty("SelectionWidgetTitle", QVariant(tr("Form")));
     applyButton->setText(tr("Apply parameters to plate"));
-    label_4->setText(tr("Dilution Name"));
-    label_5->setText(tr("Sample Name"));
-    label_6->setText(tr("Buffer"));
-    label_7->setText(tr("Final sample volume (per well)"));
-    label_8->setText(tr("Stock concentration"));
-    label_3->setText(tr("Molar mass"));
-    label_9->setText(tr("g/mol"));
+    dilutionNameLabel->setText(tr("Dilution Name"));
+    sampleNameLabel->setText(tr("Sample Name"));
+    bufferNameLabel->setText(tr("Buffer"));
+    totalVolumeLabel->setText(tr("Final sample volume (per well)"));
+    quantityLabel->setText(tr("Stock concentration"));
+    molarMassLabel->setText(tr("Molar mass"));
+    molarMassUnitLabel->setText(tr("g/mol"));
     calculateButton->setText(tr("Calculate from plate data"));
-    label->setText(tr("min value"));
-    label_2->setText(tr("max value"));
-    label_12->setText(tr("Output units concentration"));
-    label_11->setText(tr("Increment"));
+    minValueLabel->setText(tr("min value"));
+    maxValueLabel->setText(tr("max value"));
+    outputUnitLabel->setText(tr("Output units concentration"));
+    incrementLabel->setText(tr("Increment"));
     radioLog->setText(tr("Exponential"));
     radioLinear->setText(tr("Linear"));
+    radioFactor->setText(tr("Highest, factor"));
+    factorLabel->setText(tr("Factor 1:"));
     replicatesLabel->setText(tr("Replicates"));
     fillOrderLabel->setText(tr("Fill"));
     fillOrderComboBox->clear();

@@ -2,7 +2,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
-class QFrame;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -11,64 +11,63 @@ class QSpinBox;
 class QVBoxLayout;
 class QWidget;
 
-// The widget tree of the dilution form, built in code in the designer's
-// fixed arrangement: four children at fixed geometry, each holding its own
-// box layouts. The form keeps one of these and exposes it to its owner.
+// The widget tree of the dilution form, built in code: one column of
+// layouts that sizes the form to what its labels and fields need, so that
+// no field is ever cut; where its dock is smaller, the dock scrolls. The
+// form keeps one of these and exposes it to its owner.
 class DilutionDefinerUi
 {
 public:
     void setupUi(QWidget *form);
     void retranslateUi(QWidget *form);
 
-    // children placed at fixed geometry, bottom to top
-    QWidget *layoutWidget = nullptr;
-    QPushButton *calculateButton = nullptr;
-    QWidget *verticalLayoutWidget = nullptr;
-    QPushButton *applyButton = nullptr;
+    // the form's column, top to bottom
+    QVBoxLayout *formLayout = nullptr;
+    // every labelled field in three columns: label, number or name, unit;
+    // a label too long for its column stands above its field
+    QGridLayout *fieldsLayout = nullptr;
 
-    // names, volume, stock and molar mass
-    QVBoxLayout *verticalLayout_2 = nullptr;
-    QLabel *label_4 = nullptr;
+    // names
+    QLabel *dilutionNameLabel = nullptr;
     QComboBox *dilutionNameCombo = nullptr;
-    QLabel *label_5 = nullptr;
+    QLabel *sampleNameLabel = nullptr;
     QComboBox *sampleNameCombo = nullptr;
-    QLabel *label_6 = nullptr;
-    QFrame *line = nullptr;
+    QLabel *bufferNameLabel = nullptr;
     QComboBox *bufferNameCombo = nullptr;
-    QHBoxLayout *horizontalLayout_3 = nullptr;
-    QLabel *label_7 = nullptr;
+
+    // volume, stock and molar mass
+    QLabel *totalVolumeLabel = nullptr;
     QDoubleSpinBox *totalVolumeSpin = nullptr;
     QComboBox *unitsVolCombo = nullptr;
-    QHBoxLayout *horizontalLayout = nullptr;
-    QLabel *label_8 = nullptr;
+    QLabel *quantityLabel = nullptr;
     QDoubleSpinBox *quantitySpin = nullptr;
     QComboBox *unitsConcCombo = nullptr;
-    QHBoxLayout *horizontalLayout_2 = nullptr;
-    QLabel *label_3 = nullptr;
+    QLabel *molarMassLabel = nullptr;
     QDoubleSpinBox *molarMassSpinBox = nullptr;
-    QLabel *label_9 = nullptr;
+    QLabel *molarMassUnitLabel = nullptr;
 
-    // the series: bounds, unit and steps
-    QVBoxLayout *verticalLayout_3 = nullptr;
-    QHBoxLayout *horizontalLayout_5 = nullptr;
-    QHBoxLayout *horizontalLayout_6 = nullptr;
-    QVBoxLayout *verticalLayout_4 = nullptr;
-    QLabel *label = nullptr;
+    // the series: bounds and unit
+    QLabel *minValueLabel = nullptr;
     QDoubleSpinBox *minValueSpin = nullptr;
-    QVBoxLayout *verticalLayout_5 = nullptr;
-    QLabel *label_2 = nullptr;
+    QLabel *maxValueLabel = nullptr;
     QDoubleSpinBox *maxValueSpin = nullptr;
-    QVBoxLayout *verticalLayout = nullptr;
-    QLabel *label_12 = nullptr;
+    QLabel *outputUnitLabel = nullptr;
     QComboBox *outputUnitCombo = nullptr;
-    QHBoxLayout *horizontalLayout_7 = nullptr;
-    QLabel *label_11 = nullptr;
+
+    // the kind of steps; the factor belongs to "Highest, factor"
+    QLabel *incrementLabel = nullptr;
     QRadioButton *radioLog = nullptr;
     QRadioButton *radioLinear = nullptr;
+    QRadioButton *radioFactor = nullptr;
+    QHBoxLayout *factorLayout = nullptr;
+    QLabel *factorLabel = nullptr;
+    QDoubleSpinBox *factorSpin = nullptr;
+
+    QPushButton *applyButton = nullptr;
+    QPushButton *calculateButton = nullptr;
 
     // replicates of each concentration and the direction they are laid out
     // in, below the buttons
-    QWidget *replicatesWidget = nullptr;
     QHBoxLayout *replicatesLayout = nullptr;
     QLabel *replicatesLabel = nullptr;
     QSpinBox *replicatesSpinBox = nullptr;

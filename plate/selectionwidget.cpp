@@ -96,14 +96,7 @@ void SelectionWidget::calculatePipetingProcedure()
         return;
     }
     seriesPlanned = found.size();
-    if (found.size() == 1) {
-        const Series &series = found.first();
-        const DilutionInputs &in = series.inputs;
-        calculator->calculateQuantities(in.wellNames, in.concentrations, in.wellVolumes, in.stockConcentration,
-                                        in.stockUnit, in.concentrationUnit, in.volumeUnit, series.molarMass);
-    } else {
-        calculator->calculateSeveral(found);
-    }
+    calculator->calculate(found);
     proxyModel->sort(PlateColumn::Well, order);
 }
 

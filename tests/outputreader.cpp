@@ -278,6 +278,13 @@ void preDilute(const Place &source, const QRegularExpressionMatch &match, Proced
     procedure->add(mix(tube, 0));
 }
 
+// "Shake rattle and roll!": the tube is mixed by hand.
+bool shaken(const QRegularExpressionMatch &, Procedure *procedure, QString *)
+{
+    procedure->add(mix(procedure->tube, 0));
+    return true;
+}
+
 const QList<LineForm> &lineForms()
 {
     using Match = QRegularExpressionMatch;
@@ -337,11 +344,8 @@ const QList<LineForm> &lineForms()
              p->add(transfer(BenchPlaces::buffer(), p->tube, volumeAt(m, 5)));
              return true;
          }},
-        {linePattern("You now have VOLUME of liquid for the rest of the dilutions. Shake rattle and roll!"),
-         [](const Match &, Procedure *p, QString *) {
-             p->add(mix(p->tube, 0));
-             return true;
-         }},
+        {linePattern("You now have VOLUME of liquid for the rest of the dilutions. Shake rattle and roll!"), shaken},
+        {linePattern("You now have VOLUME of liquid. Shake rattle and roll!"), shaken},
         {linePattern("Discard VOLUME of it to waste: VOLUME stay for the rest of the dilutions."),
          [](const Match &m, Procedure *p, QString *) {
              p->add(transfer(p->tube, BenchPlaces::waste(), volumeAt(m, 1)));

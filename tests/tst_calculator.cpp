@@ -1,5 +1,4 @@
 #include "app/mainwindow.h"
-#include "core/converter.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "dilution/calculator.h"
@@ -10,12 +9,14 @@
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -35,10 +36,16 @@ private slots:
     void warnings();
     void secondCalculationReplacesFirstAndRestoresOrder();
     void loadedRowsUseTheirOwnUnit();
+    void unreadableNumberRefused_data();
+    void unreadableNumberRefused();
 
 private:
     void applyWorkedExample(double stock);
     void calculate();
+    // the worked example's rows from the plate row on, as a loaded file
+    // leaves them: every value is text, and the form has never been applied
+    void loadWorkedExampleRows(int firstRow, const QString &dilutionName);
+    void typeIntoTable(const QString &well, int column, const QString &text);
 
     MainWindow *window = nullptr;
     DilutionDefinerUi *ui = nullptr;
@@ -57,6 +64,8 @@ void CalculatorTest::initTestCase()
 
 void CalculatorTest::init()
 {
+    // Each test starts from the form's defaults, not from the last apply.
+    QSettings().clear();
     window = PlateHarness::showMainWindow();
     ui = window->dilutionDefiner->ui.get();
 }
@@ -84,6 +93,38 @@ void CalculatorTest::applyWorkedExample(double stock)
 void CalculatorTest::calculate()
 {
     QTest::mouseClick(ui->calculateButton, Qt::LeftButton);
+}
+
+void CalculatorTest::loadWorkedExampleRows(int firstRow, const QString &dilutionName)
+{
+    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    const QStringList concentrations = {"12.5", "25", "50", "100"};
+    for (int k = 0; k < 4; ++k) {
+        const QStringList values = {dilutionName, "", "", concentrations.at(k), "ng/ul", "", "", "100", "ul", "1000",
+                                    "ng/ul"};
+        for (int column = 1; column < 12; ++column)
+            plate->setData(plate->index(firstRow + k, column), values.at(column - 1));
+    }
+}
+
+void CalculatorTest::typeIntoTable(const QString &well, int column, const QString &text)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    PlateHarness::clickWell(window->plateView, well);
+    QTableView *table = window->selectionWidget->tableView;
+    const QModelIndex cell = table->model()->index(0, column);
+    table->scrollTo(cell);
+    const QPoint centre = table->visualRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The table commits the typed text once its event loop runs.
+    QTRY_COMPARE(PlateHarness::plateCell(window, well, column).toString(), text);
 }
 
 void CalculatorTest::nothingForNoRows()
@@ -141,13 +182,10 @@ void CalculatorTest::warnings()
     QCOMPARE(shown, texts);
     QCOMPARE(window->textEdit->toPlainText().split('\n').at(2), line3);
     QVERIFY(window->textEdit->toPlainText().endsWith(workedExampleEnd));
-    // The molar mass of the apply stays in force for every later conversion.
-    QCOMPARE(Converter::molarMass, 250.0);
-    const QList<double> volumes = window->selectionWidget->calculator->dilutionVolumes;
-    const QList<double> expected = {187.5, 175, 150, 100};
-    QCOMPARE(volumes.size(), expected.size());
-    for (int i = 0; i < expected.size(); ++i)
-        QVERIFY2(qAbs(volumes.at(i) - expected.at(i)) < 1e-9, qPrintable(QString::number(volumes.at(i), 'g', 17)));
+    // The liquid prepared for each well, whatever the stock.
+    for (const char *prepared :
+         {"total liquid volume of 187.5ul", "You now have 175ul", "You now have 150ul", "You now have 100ul"})
+        QVERIFY2(window->textEdit->toPlainText().contains(prepared), qPrintable(prepared));
 }
 
 void CalculatorTest::secondCalculationReplacesFirstAndRestoresOrder()
@@ -172,20 +210,38 @@ void CalculatorTest::secondCalculationReplacesFirstAndRestoresOrder()
 
 void CalculatorTest::loadedRowsUseTheirOwnUnit()
 {
-    // Rows as a loaded file leaves them: every value is text, and the form
-    // has never been applied.
-    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    const QStringList concentrations = {"12.5", "25", "50", "100"};
-    for (int row = 0; row < 4; ++row) {
-        const QStringList values = {"", "", "", concentrations.at(row), "ng/ul", "", "", "100", "ul", "1000", "ng/ul"};
-        for (int column = 1; column < 12; ++column)
-            plate->setData(plate->index(row, column), values.at(column - 1));
-    }
+    loadWorkedExampleRows(0, QString());
     PlateHarness::dragOver(window->plateView, "A1", "A4");
     calculate();
     QVERIFY(window->textEdit->toPlainText().startsWith("Total stock consumption for this dilution is: 18750ng\n"));
     QVERIFY(window->textEdit->toPlainText().endsWith(workedExampleEnd));
-    QCOMPARE(Converter::molarMass, 1000.0);
+}
+
+void CalculatorTest::unreadableNumberRefused_data()
+{
+    QTest::addColumn<QString>("lastWell");
+    QTest::newRow("one series") << "A4";
+    QTest::newRow("two series") << "B4";
+}
+
+// A well volume typed with a decimal comma reads as no number: one series
+// is refused as several are, and nothing is planned from a 0.
+void CalculatorTest::unreadableNumberRefused()
+{
+    QFETCH(QString, lastWell);
+    loadWorkedExampleRows(0, "first");
+    loadWorkedExampleRows(12, "second");
+    typeIntoTable("A1", PlateColumn::WellVolume, "1,5");
+
+    PlateHarness::dragOver(window->plateView, "A1", lastWell);
+    QSignalSpy sent(window->selectionWidget->calculator, &Calculator::sendCalculationResults);
+    ModalBoxes boxes;
+    calculate();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Ooops!"));
+    QCOMPARE(boxes.boxes.first().text, QStringLiteral("well volume of A1 is not a number: '1,5'"));
+    QCOMPARE(sent.count(), 0);
+    QVERIFY(window->textEdit->toPlainText().isEmpty());
 }
 
 QTEST_MAIN(CalculatorTest)

@@ -42,7 +42,6 @@ void compareNumber(double actual, double expected)
 void ConverterTest::init()
 {
     Converter converter;
-    Converter::molarMass = 1000.0;
 }
 
 void ConverterTest::convert_data()
@@ -81,8 +80,7 @@ void ConverterTest::convert()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(double, expected);
-    Converter::molarMass = molarMass;
-    compareNumber(Converter::convert(value, from, to), expected);
+    compareNumber(Converter::convert(value, from, to, molarMass), expected);
 }
 
 void ConverterTest::kinds_data()
@@ -171,11 +169,10 @@ void ConverterTest::directionIsCaseSensitive()
 
 void ConverterTest::molarMassOfZero()
 {
-    Converter::molarMass = 0;
-    QCOMPARE(Converter::kindFactor("ng/ul", "mM"), inf);
-    QCOMPARE(Converter::kindFactor("mM", "ng/ul"), 0.0);
-    QCOMPARE(Converter::kindFactor("mM", "uM"), 1.0);
-    QCOMPARE(Converter::kindFactor("xyz", "ng/ul"), 1.0);
+    QCOMPARE(Converter::kindFactor("ng/ul", "mM", 0), inf);
+    QCOMPARE(Converter::kindFactor("mM", "ng/ul", 0), 0.0);
+    QCOMPARE(Converter::kindFactor("mM", "uM", 0), 1.0);
+    QCOMPARE(Converter::kindFactor("xyz", "ng/ul", 0), 1.0);
 }
 
 QTEST_GUILESS_MAIN(ConverterTest)

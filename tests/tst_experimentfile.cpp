@@ -200,20 +200,32 @@ void ExperimentFileTest::records_data()
     QTest::addColumn<QByteArray>("records");
     QTest::addColumn<QString>("changedWell");
     QTest::addColumn<QString>("sample");
-    QTest::addColumn<QString>("dilution");
+    QTest::addColumn<QString>("refusal");
     const QByteArray full = "Dilution_name=\"d\" Buffer=\"b\" Concentration=\"1\" Concunits=\"\" Stock_volume=\"\" "
                             "Buffer_volume=\"\" Well_volume=\"\" Volume_units=\"\" Stock_conc=\"\" "
                             "Stock_conc_units=\"\"";
-    QTest::newRow("a row no plate has") << "<Well Well=\"AG1\" Sample=\"s\" " + full + "/>" << "" << "" << "";
-    QTest::newRow("no Well attribute") << "<Well Sample=\"s\" " + full + "/>" << "" << "" << "";
-    QTest::newRow("empty Well attribute") << "<Well Well=\"\" Sample=\"s\" " + full + "/>" << "" << "" << "";
-    QTest::newRow("Well as a pattern") << "<Well Well=\"A.*\" Sample=\"s\" " + full + "/>" << "" << "" << "";
-    QTest::newRow("alternation of wells") << "<Well Well=\"A1|B2\" Sample=\"s\" " + full + "/>" << "" << "" << "";
-    QTest::newRow("prefix of a longer name") << "<Well Well=\"A_1\" Sample=\"s\" " + full + "/>" << "" << "" << "";
-    QTest::newRow("named well") << "<Well Well=\"B2\" Sample=\"s\" " + full + "/>" << "B2" << "s" << "d";
-    QTest::newRow("missing Sample clears it") << "<Well Well=\"A1\" " + full + "/>" << "A1" << "" << "d";
+    // A record that names no well of the plate means the file is not what
+    // it says: none of it is taken, and the reason names the record.
+    const QString beyond = QStringLiteral("The file names the well %1, which a plate of 96 wells (8 x 12) does not have");
+    QTest::newRow("a row no plate has") << "<Well Well=\"AG1\" Sample=\"s\" " + full + "/>" << "" << ""
+                                        << beyond.arg("AG1");
+    QTest::newRow("no Well attribute") << "<Well Sample=\"s\" " + full + "/>" << "" << ""
+                                       << "A record of the file names no well";
+    QTest::newRow("empty Well attribute") << "<Well Well=\"\" Sample=\"s\" " + full + "/>" << "" << ""
+                                          << "A record of the file names no well";
+    QTest::newRow("Well as a pattern") << "<Well Well=\"A.*\" Sample=\"s\" " + full + "/>" << "" << ""
+                                       << beyond.arg("A.*");
+    QTest::newRow("alternation of wells") << "<Well Well=\"A1|B2\" Sample=\"s\" " + full + "/>" << "" << ""
+                                          << beyond.arg("A1|B2");
+    QTest::newRow("prefix of a longer name") << "<Well Well=\"A_1\" Sample=\"s\" " + full + "/>" << "" << ""
+                                             << beyond.arg("A_1");
+    QTest::newRow("named well") << "<Well Well=\"B2\" Sample=\"s\" " + full + "/>" << "B2" << "s" << "";
+    QTest::newRow("missing Sample clears it") << "<Well Well=\"A1\" " + full + "/>" << "A1" << "" << "";
     QTest::newRow("other tag names count")
-        << "<Record Well=\"A_10\" Sample=\"x\" " + full + "/><!-- note -->text" << "A_10" << "x" << "d";
+        << "<Record Well=\"A_10\" Sample=\"x\" " + full + "/><!-- note -->text" << "A_10" << "x" << "";
+    // Spelt as the exports spell it, in either case: the same well.
+    QTest::newRow("spelt as exported") << "<Well Well=\"A10\" Sample=\"x\" " + full + "/>" << "A_10" << "x" << "";
+    QTest::newRow("in small letters") << "<Well Well=\"b2\" Sample=\"x\" " + full + "/>" << "B2" << "x" << "";
 }
 
 void ExperimentFileTest::records()
@@ -221,7 +233,7 @@ void ExperimentFileTest::records()
     QFETCH(QByteArray, records);
     QFETCH(QString, changedWell);
     QFETCH(QString, sample);
-    QFETCH(QString, dilution);
+    QFETCH(QString, refusal);
     for (int row = 0; row < 96; ++row)
         plate->setData(plate->index(row, 2), QStringLiteral("old"));
     QStringList expected = plateSnapshot();
@@ -232,7 +244,7 @@ void ExperimentFileTest::records()
                 expected[row * 12 + column] = QString();
         }
         const int row = PlateFormat().wellNames().indexOf(changedWell);
-        expected[row * 12 + 1] = dilution;
+        expected[row * 12 + 1] = "d";
         expected[row * 12 + 2] = sample;
         expected[row * 12 + 3] = "b";
         expected[row * 12 + 4] = "1";
@@ -242,11 +254,8 @@ void ExperimentFileTest::records()
     open(write("records.xml", "<!DOCTYPE TessaroDoc>\n<TessaroDoc>" + records + "</TessaroDoc>\n"));
     QCOMPARE(plateSnapshot(), expected);
     if (changedWell.isEmpty()) {
-        // A file that names no well is no experiment, and changes nothing.
         QCOMPARE(boxes->boxes.size(), 1);
-        QVERIFY2(boxes->boxes.first().text.endsWith(
-                         "The file is not a Tessaro experiment: it names no well of the plate."),
-                 qPrintable(boxes->boxes.first().text));
+        QVERIFY2(boxes->boxes.first().text.contains(refusal), qPrintable(boxes->boxes.first().text));
         return;
     }
     QVERIFY(boxes->boxes.isEmpty());
@@ -380,7 +389,7 @@ void ExperimentFileTest::attributesPerElement_data()
     const QByteArray quoted = wellWithAttributes(100);
     QTest::newRow("a tag in a comment") << head + "<!-- " + quoted + " -->" + wellWithAttributes(3) + tail << true;
     QTest::newRow("a tag in CDATA")
-        << head + "<Note><![CDATA[" + quoted + "]]></Note>" + wellWithAttributes(3) + tail << true;
+        << head + "<Well Well=\"A1\" Sample=\"s\"><![CDATA[" + quoted + "]]></Well>" + tail << true;
     QTest::newRow("a closing bracket in a value") << head + wellWithAttributes(60, "a>b") + tail << true;
 }
 

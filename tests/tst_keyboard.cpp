@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QtTest>
 
 // The window from the keyboard and on a laptop screen: Tab walks the form
@@ -33,6 +34,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void tabWalksTheFormInReadingOrder_data();
     void tabWalksTheFormInReadingOrder();
     void enterAndSpacePressButtons();
     void tabLeavesTheTextView();
@@ -55,6 +57,8 @@ void KeyboardTest::initTestCase()
 
 void KeyboardTest::init()
 {
+    // Each test starts as the very first run does, not from the last apply.
+    QSettings().clear();
     window = PlateHarness::showMainWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -77,20 +81,36 @@ QString KeyboardTest::focusedField() const
     return focused ? focused->objectName() : QString();
 }
 
+void KeyboardTest::tabWalksTheFormInReadingOrder_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("walk");
+    const QStringList names = {"dilutionNameCombo", "sampleNameCombo", "bufferNameCombo", "totalVolumeSpin",
+                               "unitsVolCombo", "quantitySpin", "unitsConcCombo", "molarMassSpinBox",
+                               "minValueSpin", "maxValueSpin", "outputUnitCombo"};
+    const QStringList end = {"replicatesSpinBox", "fillOrderComboBox", "applyButton", "calculateButton"};
+    QTest::newRow("as the form starts") << QString() << names + QStringList{"radioLog"} + end;
+    // The factor is a field of its own kind of steps only.
+    QTest::newRow("highest, factor") << "radioFactor" << names + QStringList{"radioFactor", "factorSpin"} + end;
+}
+
 void KeyboardTest::tabWalksTheFormInReadingOrder()
 {
-    // Tab enters the two steps at their first button and leaves them
-    // after it; the arrow keys choose between them.
+    QFETCH(QString, steps);
+    QFETCH(QStringList, walk);
+    if (!steps.isNull()) {
+        QTest::mouseClick(window->dilutionDefiner->findChild<QRadioButton *>(steps), Qt::LeftButton,
+                          Qt::NoModifier, QPoint(5, 5));
+    }
+    // Tab enters the steps at one button and leaves them after it; the
+    // arrow keys choose between them.
     form->dilutionNameCombo->setFocus();
     QStringList walked{focusedField()};
-    for (int k = 0; k < 15; ++k) {
+    for (int k = 1; k < walk.size(); ++k) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked.append(focusedField());
     }
-    QCOMPARE(walked, QStringList({"dilutionNameCombo", "sampleNameCombo", "bufferNameCombo", "totalVolumeSpin",
-                                  "unitsVolCombo", "quantitySpin", "unitsConcCombo", "molarMassSpinBox",
-                                  "minValueSpin", "maxValueSpin", "outputUnitCombo", "radioLog",
-                                  "replicatesSpinBox", "fillOrderComboBox", "applyButton", "calculateButton"}));
+    QCOMPARE(walked, walk);
 }
 
 void KeyboardTest::enterAndSpacePressButtons()

@@ -1,12 +1,18 @@
 #include "app/mainwindow.h"
-#include "core/converter.h"
+#include "core/plateformat.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
+#include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
+#include "plateharness.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -34,6 +40,8 @@ private slots:
     void aboutBox();
     void quitCloses();
     void calculationResultsReplaceText();
+    void newPlateShowsTheEmptyPlate_data();
+    void newPlateShowsTheEmptyPlate();
 
 private:
     QDockWidget *dock(const QString &title) const;
@@ -48,7 +56,6 @@ void MainWindowTest::initTestCase()
 
 void MainWindowTest::init()
 {
-    Converter::molarMass = 1.0;
     window = new MainWindow;
     window->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -73,7 +80,6 @@ void MainWindowTest::startUp()
     QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
     QVERIFY(window->windowState() & Qt::WindowMaximized);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
-    QCOMPARE(Converter::molarMass, 1000.0);
     QVERIFY(!window->workInProgress);
     QVERIFY(window->textEdit->toPlainText().isEmpty());
     // The procedure is the plan's, never typed.
@@ -231,6 +237,65 @@ void MainWindowTest::calculationResultsReplaceText()
     QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "first")));
     QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "second\nline")));
     QCOMPARE(window->textEdit->toPlainText(), QStringLiteral("second\nline"));
+}
+
+void MainWindowTest::newPlateShowsTheEmptyPlate_data()
+{
+    QTest::addColumn<QString>("stock");   // of the series on the plate before
+    QTest::addColumn<QString>("summary"); // the status bar's word on it
+    QTest::addColumn<QString>("size");    // picked under New Plate of Another Size, or none for New Plate
+    const QString pipettable = QStringLiteral("All volumes can be pipetted");
+    const QString problems = QStringLiteral("2 problems: ");
+    QTest::newRow("New Plate") << "1000" << pipettable << QString();
+    QTest::newRow("New Plate after problems") << "50" << problems << QString();
+    QTest::newRow("New Plate of Another Size, the same size") << "1000" << pipettable << PlateFormat().description();
+    QTest::newRow("New Plate of Another Size, the same size, after problems")
+        << "50" << problems << PlateFormat().description();
+    QTest::newRow("New Plate of Another Size, 384 wells") << "1000" << pipettable
+                                                          << PlateFormat::ofWellCount(384).description();
+}
+
+// However a new plate is started, the window shows it as it showed the
+// empty plate at start-up: no well named, shaded or marked, no finding, and
+// the status bar's word of the start, not of the series that are gone.
+void MainWindowTest::newPlateShowsTheEmptyPlate()
+{
+    QFETCH(QString, stock);
+    QFETCH(QString, summary);
+    QFETCH(QString, size);
+    delete window;
+    window = PlateHarness::showMainWindow();
+    const QString startUpMessage = window->statusBar()->currentMessage();
+    QCOMPARE(startUpMessage, QStringLiteral("Ready"));
+    ModalBoxes boxes;
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+    entry.stock = stock;
+    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
+    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    const PlateItem *plate = window->plateView->plate;
+    QCOMPARE(plate->look(3).wellLabel, QStringLiteral("Lysozyme"));
+    QVERIFY(plate->look(3).fillLevel > 0);
+    QVERIFY(window->statusBar()->currentMessage().startsWith(summary));
+
+    boxes.answerBoxes({"Discard"});
+    if (size.isEmpty()) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keySequence(window, QKeySequence::New);
+    } else {
+        boxes.answerChoices({size});
+        window->newSizeAct->trigger();
+    }
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(plate->format().description(), size.isEmpty() ? PlateFormat().description() : size);
+    for (int well = 0; well < plate->format().wellCount(); ++well) {
+        const WellLook &look = plate->look(well);
+        QVERIFY2(look.wellLabel.isEmpty() && look.fillLevel == 0 && !look.findingMark,
+                 qPrintable(QStringLiteral("well %1: '%2' at %3").arg(well).arg(look.wellLabel).arg(look.fillLevel)));
+    }
+    QCOMPARE(window->findingsList->model()->rowCount(), 0);
+    QCOMPARE(window->statusBar()->currentMessage(), startUpMessage);
 }
 
 QTEST_MAIN(MainWindowTest)

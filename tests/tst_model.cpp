@@ -51,7 +51,6 @@ private:
 void ModelTest::init()
 {
     Converter converter;
-    Converter::molarMass = 1000.0;
     owner = new QObject;
     model = new Model(owner);
     table = model->createPlateTable(owner);

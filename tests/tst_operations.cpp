@@ -78,7 +78,6 @@ private slots:
 void OperationsTest::init()
 {
     Converter converter;
-    Converter::molarMass = 1000.0;
 }
 
 // Operations written by hand, each with the one thing wrong in them.
@@ -127,6 +126,37 @@ void OperationsTest::executorFindsWhatGoesWrong_data()
     QTest::newRow("a well in no plan")
         << LiquidOperations{transfer(stock, a1, 10), transfer(buffer, a1, 90), transfer(buffer, BenchPlaces::well("B1"), 10)}
         << 0.0 << 0.1 << QStringList{"well B1 is in no plan and receives 10 ul"};
+    // Printed volumes leave a remainder kept at the minimum a rounding of
+    // the volumes through the tube under it, and that is the minimum; a
+    // remainder further under it is not.
+    const Place waste = BenchPlaces::waste();
+    QTest::newRow("a remainder a rounding under the minimum")
+        << LiquidOperations{transfer(buffer, tube, 100.49996), transfer(tube, a1, 100), transfer(buffer, tube, 10)}
+        << 0.0 << 0.0 << QStringList();
+    QTest::newRow("a remainder further under the minimum")
+        << LiquidOperations{transfer(buffer, tube, 100.49), transfer(tube, a1, 100), transfer(buffer, tube, 10)}
+        << 0.0 << 0.0
+        << QStringList{"liquid is added to 0.49 ul of Mix A1, a remainder below the minimum pipetting volume of "
+                       "0.5 ul"};
+    // A draw a rounding into the dead volume takes what is there; one that
+    // would take half a ul of a 1 ul dead volume is a fault.
+    QTest::newRow("a draw a rounding into the dead volume")
+        << LiquidOperations{transfer(buffer, tube, 129.9995), transfer(tube, a1, 100)} << 30.0 << 0.0
+        << QStringList();
+    QTest::newRow("a draw half a ul into the dead volume")
+        << LiquidOperations{transfer(buffer, tube, 100.5), transfer(tube, a1, 100)} << 1.0 << 0.0
+        << QStringList{"100 ul drawn from Mix A1, which holds 100.5 ul with a dead volume of 1 ul",
+                       "well A1 ends with 0 ul instead of 100 ul"};
+    QTest::newRow("a mix into the dead volume")
+        << LiquidOperations{transfer(buffer, tube, 100), mix(tube, 80), transfer(tube, a1, 70), transfer(buffer, a1, 30)}
+        << 30.0 << 0.0 << QStringList{"80 ul drawn from Mix A1, which holds 100 ul with a dead volume of 30 ul"};
+    QTest::newRow("a tube over its capacity")
+        << LiquidOperations{transfer(buffer, tube, 1600), mix(tube, 800), transfer(tube, a1, 100)} << 0.0 << 0.0
+        << QStringList{"Mix A1 holds 1600 ul, above its capacity of 1500 ul"};
+    QTest::newRow("a draw from the waste")
+        << LiquidOperations{transfer(buffer, waste, 100), transfer(waste, a1, 100)} << 0.0 << 0.0
+        << QStringList{"Waste A1 to Plate A1 goes to no place on the bench",
+                       "well A1 ends with 0 ul instead of 100 ul"};
     QTest::newRow("a rack off the bench")
         << LiquidOperations{transfer(stock, {"Stock0", "A1"}, 10)} << 0.0 << 0.1
         << QStringList{"Stock A1 to Stock0 A1 goes to no place on the bench",
@@ -172,15 +202,17 @@ void OperationsTest::faultsOfThePast_data()
         << DilutionInputs{{"C1"}, {50}, {80}, 1000, "ng/ul", "ng/ul", "ul"} << standard
         << QStringList{"Stock,A1,Mix,A1,4", "Buffer,A1,Mix,A1,76", "Mix,A1,Mix,A1,40", "Mix,A1,Plate,C1,80"}
         << QStringList{"1.)Pipette 80ul to well C1"} << QStringList();
-    // The first level is 10 + (1400 + 200) / 10 = 170 ul; the second,
-    // 1600 ul with the dead volume, does not fit the tube.
+    // The second level, 1400 ul and the 200 ul dead volume, does not fit
+    // the tube (nor does the 2000 ul that the 200 ul kept of the first
+    // level make before 400 ul go to waste).
     PipettingLimits bigDeadVolume;
     bigDeadVolume.deadVolume = 200;
     bigDeadVolume.wellCapacity = 2000;
     QTest::newRow("every level is compared with the tube")
         << DilutionInputs{{"A1", "A2"}, {100, 10}, {10, 1400}, 1000, "ng/ul", "ng/ul", "ul"} << bigDeadVolume
         << QStringList() << QStringList()
-        << QStringList{"d, A2: 1600 ul liquid prepared for the well is above the mixing-tube capacity of 1500 ul"};
+        << QStringList{"d, A1: 2000 ul liquid diluted after the well is above the mixing-tube capacity of 1500 ul",
+                       "d, A2: 1600 ul liquid prepared for the well is above the mixing-tube capacity of 1500 ul"};
     // 1:10 with a 30 ul dead volume: each level is 130 ul; the remainder
     // of 30 ul makes 300 ul, of which 170 ul are discarded.
     PipettingLimits thirty;
@@ -191,7 +223,7 @@ void OperationsTest::faultsOfThePast_data()
                        "Buffer,A1,Mix,A1,270", "Mix,A1,Mix,A1,150", "Mix,A1,Waste,A1,170", "Mix,A1,Plate,W2,100",
                        "Buffer,A1,Mix,A1,270", "Mix,A1,Mix,A1,150", "Mix,A1,Waste,A1,170", "Mix,A1,Plate,W3,100"}
         << QStringList{"1.) Pipette100ul of liquid to well W1. Add 270ul of buffer to the remaining 30ul.",
-                       "You now have 300ul of liquid for the rest of the dilutions. Shake rattle and roll! ",
+                       "You now have 300ul of liquid. Shake rattle and roll! ",
                        "Discard 170ul of it to waste: 130ul stay for the rest of the dilutions."}
         << QStringList();
     // The worked example with a 20 ul dead volume: levels of 190, 180, 160

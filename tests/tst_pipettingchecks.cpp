@@ -105,7 +105,6 @@ Q_DECLARE_METATYPE(PlateSeries)
 void PipettingChecksTest::initTestCase()
 {
     Converter converter;
-    Converter::molarMass = 1000.0;
 }
 
 void PipettingChecksTest::findings_data()

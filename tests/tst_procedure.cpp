@@ -44,7 +44,6 @@ using WorkedExamples::molarText;
 void ProcedureTest::init()
 {
     Converter converter;
-    Converter::molarMass = 1000.0;
 }
 
 DilutionInputs ProcedureTest::workedExample()
@@ -212,7 +211,7 @@ void ProcedureTest::text()
 {
     QFETCH(DilutionInputs, inputs);
     QFETCH(QString, expected);
-    QCOMPARE(procedureText(inputs, planDilution(inputs, PipettingLimits())), expected);
+    QCOMPARE(procedureText(inputs, planDilution(inputs, 1000, PipettingLimits())), expected);
 }
 
 void ProcedureTest::benchText()
@@ -220,7 +219,7 @@ void ProcedureTest::benchText()
     QFETCH(DilutionInputs, inputs);
     QFETCH(PipettingLimits, limits);
     QFETCH(QString, expected);
-    QCOMPARE(procedureText(inputs, planDilution(inputs, limits)), expected);
+    QCOMPARE(procedureText(inputs, planDilution(inputs, 1000, limits)), expected);
 }
 
 void ProcedureTest::warnings_data()
@@ -246,7 +245,7 @@ void ProcedureTest::warnings()
     DilutionInputs inputs = workedExample();
     inputs.stockConcentration = stock;
     inputs.stockUnit = stockUnit;
-    const DilutionPlan plan = planDilution(inputs, PipettingLimits());
+    const DilutionPlan plan = planDilution(inputs, 1000, PipettingLimits());
     QCOMPARE(plan.sampleAboveStock, sampleAboveStock);
     QCOMPARE(plan.stockTooWeak, stockTooWeak);
 }
@@ -264,7 +263,7 @@ void ProcedureTest::substanceIsConserved()
     for (int plate = 0; plate < 500; ++plate) {
         const int n = 1 + random.bounded(96);
         const bool molar = random.bounded(2) == 1;
-        Converter::molarMass = 1 + random.bounded(100000.0);
+        const double molarMass = 1 + random.bounded(100000.0);
         DilutionInputs in;
         in.concentrationUnit = pick(molar ? molarUnits : massUnits);
         in.stockUnit = pick(random.bounded(2) ? molarUnits : massUnits);
@@ -278,7 +277,7 @@ void ProcedureTest::substanceIsConserved()
             c *= 0.3 + random.bounded(0.7);
         }
         const PipettingLimits limits;
-        const DilutionPlan plan = planDilution(in, limits);
+        const DilutionPlan plan = planDilution(in, molarMass, limits);
         const QString context = QStringLiteral("plate %1, n %2").arg(plate).arg(n);
         const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
         // Each level is the remainder of the one before, diluted, less what
@@ -295,14 +294,14 @@ void ProcedureTest::substanceIsConserved()
         const double left = plan.steps.last().remaining * toUl;
         QVERIFY2(left >= -1e-9 && left < limits.minimumVolume, qPrintable(context + QStringLiteral(": %1 ul left").arg(left)));
         // What goes into the mix is the stock, or its last pre-dilution.
-        const double stockInCommon = Converter::convert(plan.mixStockConcentration, in.stockUnit, plan.commonUnit);
+        const double stockInCommon = Converter::convert(plan.mixStockConcentration, in.stockUnit, plan.commonUnit, molarMass);
         const double stockSubstance = Converter::toBaseVolume(plan.stockVolume, in.volumeUnit) * stockInCommon;
         QVERIFY2(close(stockSubstance, plan.totalSubstance), qPrintable(context));
         // What is drawn from the stock tube is the mix's share, or the first stage's.
         const double drawn = plan.preDilutions.isEmpty()
                 ? plan.totalSubstance
                 : Converter::toBaseVolume(plan.preDilutions.first().taken, in.volumeUnit)
-                        * Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit);
+                        * Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit, molarMass);
         QVERIFY2(close(Converter::toBaseAmount(plan.totalAmount, plan.amountUnit), drawn), qPrintable(context));
     }
 }
@@ -441,7 +440,7 @@ void ProcedureTest::planSteps()
     QFETCH(double, deadVolume);
     PipettingLimits limits;
     limits.deadVolume = deadVolume;
-    const DilutionPlan plan = planDilution(inputs, limits);
+    const DilutionPlan plan = planDilution(inputs, 1000, limits);
     // to the millionth of a ul: the last well's remainder is a rounding step from 0
     auto ul = [](double volume) { return QString::number(std::round(volume * 1e6) / 1e6 + 0.0); };
     QStringList made;

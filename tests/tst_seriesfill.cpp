@@ -11,6 +11,8 @@ class SeriesFillTest : public QObject
     Q_OBJECT
 
 private slots:
+    void endPointsAreExact_data();
+    void endPointsAreExact();
     void replicateFill_data();
     void replicateFill();
     void otherPlateSizes_data();
@@ -42,6 +44,51 @@ QList<int> rectangle(const QString &first, const QString &last)
 }
 
 } // namespace
+
+// The first and last wells hold exactly what was entered, and an
+// exponential series steps by one ratio, exact where the ratio is.
+void SeriesFillTest::endPointsAreExact_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("minVal");
+    QTest::addColumn<double>("maxVal");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<double>>("exact"); // every value, where each is known exactly
+    QTest::addColumn<double>("ratio");        // between neighbours of an exponential series
+    QTest::newRow("1 to 1000 over four wells") << int(exponentialMode) << 1.0 << 1000.0 << 4
+                                               << QList<double>{1, 10, 100, 1000} << 10.0;
+    QTest::newRow("1 to 10 over eleven wells") << int(exponentialMode) << 1.0 << 10.0 << 11 << QList<double>()
+                                               << 1.2589254117941673;
+    QTest::newRow("8 points 1:3 down from 10") << int(exponentialMode) << 10.0 / 2187 << 10.0 << 8
+                                               << QList<double>() << 3.0;
+    QTest::newRow("descending 100 to 1") << int(exponentialMode) << 100.0 << 1.0 << 3
+                                         << QList<double>{100, 10, 1} << 0.1;
+    QTest::newRow("linear 0 to 1 over eleven wells") << int(linearMode) << 0.0 << 1.0 << 11 << QList<double>()
+                                                     << 0.0;
+    QTest::newRow("linear 0.1 to 0.7") << int(linearMode) << 0.1 << 0.7 << 7 << QList<double>() << 0.0;
+}
+
+void SeriesFillTest::endPointsAreExact()
+{
+    QFETCH(int, mode);
+    QFETCH(double, minVal);
+    QFETCH(double, maxVal);
+    QFETCH(int, count);
+    QFETCH(QList<double>, exact);
+    QFETCH(double, ratio);
+    const QList<double> values = seriesValues(byte(mode), minVal, maxVal, count);
+    QCOMPARE(values.size(), count);
+    QCOMPARE(values.first(), minVal);
+    QCOMPARE(values.last(), maxVal);
+    if (!exact.isEmpty())
+        QCOMPARE(values, exact);
+    for (int k = 0; k + 1 < count; ++k) {
+        QVERIFY2(std::min(minVal, maxVal) <= values.at(k + 1) && values.at(k + 1) <= std::max(minVal, maxVal),
+                 qPrintable(QString::number(values.at(k + 1), 'g', 17)));
+        if (ratio != 0)
+            QVERIFY(std::abs(values.at(k + 1) / values.at(k) - ratio) <= 8e-16 * ratio);
+    }
+}
 
 void SeriesFillTest::replicateFill_data()
 {

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/pipettinglimitsdialog.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/seriesplan.h"
@@ -11,17 +12,23 @@
 #include "workedexamples.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
+#include <QSettings>
 #include <QtTest>
 
 // Undo and redo of every change to the plate, through the real window:
-// each step restores every cell exactly, and the modified marker follows
-// the undo stack's clean state.
+// each step restores every cell exactly and the plate's limits, the modified
+// marker follows the undo stack's clean state, and the title keeps the file
+// of the plate each step returns to.
 class UndoTest : public QObject
 {
     Q_OBJECT
@@ -32,12 +39,18 @@ private slots:
     void cleanup();
     void undoAndRedoEverything_data();
     void undoAndRedoEverything();
-    void undoChecksAgainUnderNewLimits();
+    void limitsChangeIsAStep();
     void cleanStateIsTheMarker();
+    void undoPastASaveKeepsTheFile();
     void menuAndToolBar();
 
 private:
     void step(const QString &step);
+    // types a well capacity into the Pipetting limits dialog and confirms it
+    void changeWellCapacity(const QString &typed);
+    // presses keys in the window, made active as a user's click makes it
+    void pressKeys(const QKeySequence &keys);
+    QByteArray fileBytes(const QString &fileName) const;
     // every cell with its type, and every row's molar mass
     QStringList typedPlate() const;
     // the findings the window holds for the plate, and those a check of the
@@ -60,6 +73,8 @@ void UndoTest::initTestCase()
 
 void UndoTest::init()
 {
+    // The form starts from the last apply: each test starts from none.
+    QSettings().clear();
     window = PlateHarness::showMainWindow();
     boxes = new ModalBoxes;
 }
@@ -155,6 +170,30 @@ void UndoTest::step(const QString &step)
     }
 }
 
+void UndoTest::changeWellCapacity(const QString &typed)
+{
+    QTimer::singleShot(0, this, [typed] {
+        auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        PlateHarness::typeInto(dialog->wellCapacitySpin, typed);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window->limitsAct->trigger();
+}
+
+void UndoTest::pressKeys(const QKeySequence &keys)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, keys);
+}
+
+QByteArray UndoTest::fileBytes(const QString &fileName) const
+{
+    QFile file(fileName);
+    return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void UndoTest::undoAndRedoEverything_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -232,19 +271,38 @@ void UndoTest::undoAndRedoEverything()
     }
 }
 
-void UndoTest::undoChecksAgainUnderNewLimits()
+// The limits are the plate's: a change of them in the dialog is a step of
+// its own, and each step brings back the limits of the state it reaches
+// with the findings under them.
+void UndoTest::limitsChangeIsAStep()
 {
     step("apply A1 A4 1000 ng/ul 14300 300");
+    QVERIFY(findingsHeld().isEmpty());
+    changeWellCapacity("250");
+    QCOMPARE(window->undoAct->text(), QStringLiteral("&Undo Change pipetting limits"));
+    // 300 ul in each well no longer fit.
+    QVERIFY(!findingsHeld().isEmpty());
+    const QStringList tooFull = findingsHeld();
+    QCOMPARE(tooFull, findingsOfPlate());
+
+    window->undoAct->trigger();
+    QCOMPARE(window->limits.wellCapacity, 360.0);
+    QVERIFY(findingsHeld().isEmpty());
+    window->redoAct->trigger();
+    QCOMPARE(window->limits.wellCapacity, 250.0);
+    QCOMPARE(findingsHeld(), tooFull);
+
+    // An apply under the new limits returns to them when undone.
     step("apply A1 A4 1000 ng/ul 14300 200");
     QVERIFY(findingsHeld().isEmpty());
-    // The 300 ul the step returns to were found to fit when it was made.
-    PipettingLimits smaller = window->limits;
-    smaller.wellCapacity = 250;
-    window->setLimits(smaller);
-    window->runChecks();
     window->undoAct->trigger();
-    QVERIFY(!findingsHeld().isEmpty());
-    QCOMPARE(findingsHeld(), findingsOfPlate());
+    QCOMPARE(window->limits.wellCapacity, 250.0);
+    QCOMPARE(findingsHeld(), tooFull);
+
+    // Limits confirmed as they are change nothing.
+    const int steps = window->undoStack->count();
+    changeWellCapacity("250");
+    QCOMPARE(window->undoStack->count(), steps);
 }
 
 void UndoTest::cleanStateIsTheMarker()
@@ -273,6 +331,49 @@ void UndoTest::cleanStateIsTheMarker()
     window->undoAct->trigger();
     QVERIFY(window->workInProgress);
     QCOMPARE(window->undoAct->isEnabled(), false);
+}
+
+// Undoing past a save leaves the plate in the file it was saved to: only
+// the modified marker comes back, and Save writes to that file unasked. Each
+// state keeps the file of its own plate: undoing an Open returns to the
+// plate before it and its file.
+void UndoTest::undoPastASaveKeepsTheFile()
+{
+    step("apply A1 A4 1000 ng/ul 14300");
+    const QString kept = dir.filePath("kept.tessaro");
+    boxes->answerFileDialogs({kept});
+    pressKeys(QKeySequence::Save);
+    QCOMPARE(window->windowTitle(), QStringLiteral("kept.tessaro[*] - Tessaro"));
+    QVERIFY(!window->isWindowModified());
+
+    pressKeys(QKeySequence::Undo);
+    QCOMPARE(window->windowTitle(), QStringLiteral("kept.tessaro[*] - Tessaro"));
+    QVERIFY(window->isWindowModified());
+    pressKeys(QKeySequence::Save);
+    QCOMPARE(boxes->fileDialogCaptions.size(), 1);
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(!fileBytes(kept).contains("Lysozyme"));
+    pressKeys(QKeySequence::Redo);
+    QCOMPARE(window->windowTitle(), QStringLiteral("kept.tessaro[*] - Tessaro"));
+    QVERIFY(window->isWindowModified());
+
+    // An opened file saved under another name: undoing past the save and
+    // the Open, then redoing, shows each plate under its own file.
+    step("open two-series.xml");
+    step("apply C1 C3 1000 ng/ul 14300");
+    const QString copy = dir.filePath("copy.xml");
+    boxes->answerFileDialogs({copy});
+    pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QCOMPARE(window->windowTitle(), QStringLiteral("copy.xml[*] - Tessaro"));
+    pressKeys(QKeySequence::Undo);
+    QCOMPARE(window->windowTitle(), QStringLiteral("copy.xml[*] - Tessaro"));
+    pressKeys(QKeySequence::Undo);
+    QCOMPARE(window->windowTitle(), QStringLiteral("kept.tessaro[*] - Tessaro"));
+    pressKeys(QKeySequence::Redo);
+    QCOMPARE(window->windowTitle(), QStringLiteral("copy.xml[*] - Tessaro"));
+    QVERIFY(window->isWindowModified());
+    pressKeys(QKeySequence::Redo);
+    QVERIFY(!window->isWindowModified());
 }
 
 void UndoTest::menuAndToolBar()

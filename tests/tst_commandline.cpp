@@ -1,0 +1,87 @@
+// tessaro-cli as a colleague runs it on another machine: the plan comes from
+// the file and the command line alone, and wells are named either way.
+
+#include <QtTest>
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void planOfTheFile_data();
+    void planOfTheFile();
+
+private:
+    QTemporaryDir dir;
+};
+
+void CommandLineTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    // A window on this machine once kept a 2 ul minimum and a dead volume:
+    // the command line must not plan with them.
+    QDir(dir.path()).mkpath("config/Tessaro");
+    QFile settings(dir.filePath("config/Tessaro/Tessaro.conf"));
+    QVERIFY(settings.open(QFile::WriteOnly));
+    settings.write("[limits]\nminimumVolume=2\ndeadVolume=50\n");
+}
+
+void CommandLineTest::planOfTheFile_data()
+{
+    QTest::addColumn<QByteArray>("root");      // the root element's own attributes
+    QTest::addColumn<QStringList>("arguments"); // after the file
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // how standard output, or else standard error, starts
+    const QStringList four{"--wells", "A1,A2,A3,A4"};
+    // The stock of 100,000 ng/ul: the mix takes 0.1875 ul of it, diluted
+    // 1:10 from 0.5 ul at the default minimum, 1:100 from 2 ul at 2 ul.
+    QTest::newRow("the defaults, whatever the window kept")
+        << QByteArray() << four << "procedure" << 0
+        << "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer";
+    QTest::newRow("the file's minimum")
+        << QByteArray(" MinimumVolume=\"2\"") << four << "procedure" << 0
+        << "Pre-dilute the stock 1:100: mix 2ul of stock solution with 198ul of buffer";
+    QTest::newRow("an option over the file's minimum")
+        << QByteArray(" MinimumVolume=\"2\"") << four + QStringList{"--min-volume", "0.5"} << "procedure" << 0
+        << "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer";
+    QTest::newRow("wells in small letters")
+        << QByteArray() << QStringList{"--wells", "a1,a2,a3,a4"} << "procedure" << 0 << "Pre-dilute the stock 1:10";
+    QTest::newRow("checking an empty well")
+        << QByteArray() << QStringList{"--wells", "A9"} << "check" << 2
+        << "The selected wells hold no series. Apply a series to them first.";
+    QTest::newRow("a limit the file cannot mean")
+        << QByteArray(" DeadVolume=\"-5\"") << QStringList() << "check" << 2
+        << "Cannot read file";
+}
+
+void CommandLineTest::planOfTheFile()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFile strong(QFINDTESTDATA("data/strong-stock.xml"));
+    QVERIFY(strong.open(QFile::ReadOnly));
+    QByteArray content = strong.readAll();
+    content.replace("<TessaroDoc>", "<TessaroDoc" + root + ">");
+    const QString fileName = dir.filePath("plate.xml");
+    QFile plate(fileName);
+    QVERIFY(plate.open(QFile::WriteOnly | QFile::Truncate) && plate.write(content) == content.size());
+    plate.close();
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    cli.setProcessEnvironment(environment);
+    cli.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli", QStringList{command, fileName} + arguments);
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), exitCode);
+    const QString out = QString::fromUtf8(exitCode == 0 ? cli.readAllStandardOutput() : cli.readAllStandardError());
+    QVERIFY2(out.startsWith(output), qPrintable(out));
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_commandline.moc"

@@ -1,0 +1,286 @@
+#include "app/mainwindow.h"
+#include "app/pipettinglimitsdialog.h"
+#include "app/recoveryfile.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/pipettinglimits.h"
+#include "core/plateformat.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
+#include "modalboxes.h"
+#include "plate/plateitem.h"
+#include "plate/plateview.h"
+#include "plate/selectionwidget.h"
+#include "plateharness.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// A plate's pipetting limits are the plate's: Open takes them from its file,
+// the Pipetting limits dialog shows them, the checks and Calculate use them,
+// Save and the recovery file write them, and a change of them in the dialog
+// is a change of the plate. A new plate starts from the limits the window
+// keeps for its size, which no file changes.
+class LimitsInFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openTakesTheFilesLimits_data();
+    void openTakesTheFilesLimits();
+    void changedLimitsAreSavedAndUndone();
+    void recoveredPlateKeepsItsLimits();
+    void newPlateStartsFromTheKeptLimits_data();
+    void newPlateStartsFromTheKeptLimits();
+
+private:
+    // the worked example's four wells under a root that carries these attributes
+    QString writePlate(const QString &name, const QByteArray &rootAttributes);
+    QByteArray fileBytes(const QString &fileName) const;
+    void openPlate(const QString &fileName);
+    // what the Pipetting limits dialog shows, as "minimum well tube dead cycles";
+    // the well capacity typed, if any, is confirmed with OK, else the dialog is cancelled
+    QString limitsInDialog(const QString &typedWellCapacity = QString());
+    void pressKeys(const QKeySequence &keys);
+
+    MainWindow *window = nullptr;
+    ModalBoxes *boxes = nullptr;
+    QTemporaryDir dir;
+};
+
+namespace {
+
+// What the window keeps for 96-well plates in these tests, unlike the
+// defaults of the size and unlike any file's.
+PipettingLimits keptLimits()
+{
+    PipettingLimits kept = PipettingLimits::defaults(PlateFormat());
+    kept.minimumVolume = 2;
+    kept.wellCapacity = 50;
+    kept.deadVolume = 5;
+    return kept;
+}
+
+} // namespace
+
+void LimitsInFileTest::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(dir.isValid());
+}
+
+void LimitsInFileTest::init()
+{
+    QSettings().clear();
+    QDir(RecoveryFile::folder()).removeRecursively();
+    keptLimits().save(PlateFormat());
+    window = PlateHarness::showMainWindow();
+    boxes = new ModalBoxes;
+}
+
+void LimitsInFileTest::cleanup()
+{
+    delete boxes;
+    delete window;
+}
+
+QString LimitsInFileTest::writePlate(const QString &name, const QByteArray &rootAttributes)
+{
+    QFile example(QFINDTESTDATA("data/worked-example.xml"));
+    if (!example.open(QFile::ReadOnly))
+        return QString();
+    QByteArray bytes = example.readAll();
+    bytes.replace("<TessaroDoc>", "<TessaroDoc" + rootAttributes + ">");
+    const QString fileName = dir.filePath(name);
+    QFile plate(fileName);
+    if (!plate.open(QFile::WriteOnly | QFile::Truncate) || plate.write(bytes) != bytes.size())
+        return QString();
+    return fileName;
+}
+
+QByteArray LimitsInFileTest::fileBytes(const QString &fileName) const
+{
+    QFile file(fileName);
+    return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void LimitsInFileTest::openPlate(const QString &fileName)
+{
+    QVERIFY(!fileName.isEmpty());
+    boxes->answerFileDialogs({fileName});
+    window->openAct->trigger();
+    QCOMPARE(window->windowFilePath(), fileName);
+}
+
+QString LimitsInFileTest::limitsInDialog(const QString &typedWellCapacity)
+{
+    QString shown;
+    QTimer::singleShot(0, this, [&shown, typedWellCapacity] {
+        auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        shown = QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(dialog->minimumVolumeSpin->value())
+                        .arg(dialog->wellCapacitySpin->value())
+                        .arg(dialog->tubeCapacitySpin->value())
+                        .arg(dialog->deadVolumeSpin->value())
+                        .arg(dialog->mixCyclesSpin->value());
+        if (typedWellCapacity.isEmpty()) {
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        PlateHarness::typeInto(dialog->wellCapacitySpin, typedWellCapacity);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window->limitsAct->trigger();
+    return shown;
+}
+
+void LimitsInFileTest::pressKeys(const QKeySequence &keys)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, keys);
+}
+
+void LimitsInFileTest::openTakesTheFilesLimits_data()
+{
+    QTest::addColumn<QByteArray>("rootAttributes");
+    QTest::addColumn<QString>("shown");       // in the dialog: minimum, well, tube, dead volume, cycles
+    QTest::addColumn<bool>("overfilled");     // A1 to A4 found to hold more than a well does
+    QTest::addColumn<QString>("consumption"); // the procedure's first line for A1 to A4
+
+    QTest::newRow("none: the defaults of the size, not the kept ones")
+        << QByteArray() << "0.5 360 1500 0 3" << false
+        << "Total stock consumption for this dilution is: 18750ng";
+    QTest::newRow("every limit")
+        << QByteArray(" MinimumVolume=\"0.25\" WellCapacity=\"80\" TubeCapacity=\"1000\" DeadVolume=\"10\""
+                      " MixCycles=\"5\"")
+        << "0.25 80 1000 10 5" << true << "Total stock consumption for this dilution is: 18875ng";
+    QTest::newRow("some limits, the rest the defaults of the size")
+        << QByteArray(" DeadVolume=\"10\"") << "0.5 360 1500 10 3" << false
+        << "Total stock consumption for this dilution is: 18875ng";
+}
+
+void LimitsInFileTest::openTakesTheFilesLimits()
+{
+    QFETCH(QByteArray, rootAttributes);
+    QFETCH(QString, shown);
+    QFETCH(bool, overfilled);
+    QFETCH(QString, consumption);
+    QCOMPARE(limitsInDialog(), QStringLiteral("2 50 1500 5 3"));
+
+    openPlate(writePlate("limits.xml", rootAttributes));
+    QCOMPARE(limitsInDialog(), shown);
+    QVERIFY(!window->isWindowModified());
+    for (int well = 0; well < 4; ++well)
+        QCOMPARE(window->plateView->plate->look(well).findingMark, overfilled);
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    QCOMPARE(window->textEdit->toPlainText().section('\n', 0, 0), consumption);
+    // The file's limits are not kept for other plates.
+    QCOMPARE(PipettingLimits::load(PlateFormat()), keptLimits());
+}
+
+// A change in the dialog marks the plate changed, Save writes it into the
+// file, and undo takes it back as any other change, the file name staying.
+void LimitsInFileTest::changedLimitsAreSavedAndUndone()
+{
+    const QString fileName = writePlate("changed.xml", QByteArray());
+    openPlate(fileName);
+    QVERIFY(!fileBytes(fileName).contains("WellCapacity"));
+    QCOMPARE(limitsInDialog("80"), QStringLiteral("0.5 360 1500 0 3"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("changed.xml[*] - Tessaro"));
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->undoAct->text(), QStringLiteral("&Undo Change pipetting limits"));
+    QVERIFY(window->plateView->plate->look(3).findingMark);
+
+    pressKeys(QKeySequence::Save);
+    QCOMPARE(boxes->fileDialogCaptions.size(), 1);
+    QVERIFY(!window->isWindowModified());
+    QVERIFY2(fileBytes(fileName).startsWith("<!DOCTYPE TessaroDoc>\n<TessaroDoc WellCapacity=\"80\">\n"),
+             fileBytes(fileName).left(80).constData());
+
+    pressKeys(QKeySequence::Undo);
+    QCOMPARE(limitsInDialog(), QStringLiteral("0.5 360 1500 0 3"));
+    QVERIFY(!window->plateView->plate->look(3).findingMark);
+    QCOMPARE(window->windowTitle(), QStringLiteral("changed.xml[*] - Tessaro"));
+    QVERIFY(window->isWindowModified());
+    pressKeys(QKeySequence::Redo);
+    QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 3"));
+    QVERIFY(window->plateView->plate->look(3).findingMark);
+    QVERIFY(!window->isWindowModified());
+
+    // Another window opens the file with the limits saved.
+    delete window;
+    window = PlateHarness::showMainWindow();
+    openPlate(fileName);
+    QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 3"));
+}
+
+// Unsaved work left by a window that ended is restored with its plate's
+// limits, not with those the new window keeps.
+void LimitsInFileTest::recoveredPlateKeepsItsLimits()
+{
+    openPlate(writePlate("recovered.xml", " WellCapacity=\"80\" MixCycles=\"7\""));
+    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    ModQSortProxyModel *table = window->selectionWidget->proxyModel;
+    QVERIFY(table->setData(table->index(0, PlateColumn::Sample), QStringLiteral("changed")));
+    QVERIFY(window->workInProgress);
+    window->recoveryFile->timer->start(10);
+    QTRY_VERIFY(QFile::exists(window->recoveryFile->path()));
+    window->recoveryFile->timer->stop();
+    QVERIFY(fileBytes(window->recoveryFile->path()).contains("<TessaroDoc WellCapacity=\"80\" MixCycles=\"7\">"));
+
+    delete window;
+    window = PlateHarness::showMainWindow();
+    QCOMPARE(limitsInDialog(), QStringLiteral("2 50 1500 5 3"));
+    boxes->answerBoxes({"Restore"});
+    QVERIFY(window->offerRecovery());
+    QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 7"));
+    QVERIFY(window->plateView->plate->look(3).findingMark);
+    QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString(), QStringLiteral("changed"));
+}
+
+void LimitsInFileTest::newPlateStartsFromTheKeptLimits_data()
+{
+    QTest::addColumn<QString>("size"); // picked under New Plate of Another Size, or none for New Plate
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("New Plate") << QString() << "2 50 1500 5 3";
+    // The well capacity is kept for each size; the rest for every size.
+    QTest::newRow("New Plate of Another Size, 384 wells") << PlateFormat::ofWellCount(384).description()
+                                                         << "2 112 1500 5 3";
+}
+
+void LimitsInFileTest::newPlateStartsFromTheKeptLimits()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, shown);
+    openPlate(writePlate("before.xml", " MinimumVolume=\"1\" WellCapacity=\"80\" DeadVolume=\"10\""));
+    QCOMPARE(limitsInDialog(), QStringLiteral("1 80 1500 10 3"));
+    if (size.isEmpty()) {
+        pressKeys(QKeySequence::New);
+    } else {
+        boxes->answerChoices({size});
+        window->newSizeAct->trigger();
+    }
+    QVERIFY(boxes->boxes.isEmpty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
+    QCOMPARE(limitsInDialog(), shown);
+    QVERIFY(!window->isWindowModified());
+}
+
+QTEST_MAIN(LimitsInFileTest)
+#include "tst_limitsinfile.moc"
