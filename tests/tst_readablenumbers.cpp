@@ -1,0 +1,81 @@
+// Every number meant for a person (the report, the plate map, the well
+// list) shows at most six significant digits, however many a cell holds.
+
+#include "core/exports.h"
+#include "core/series.h"
+
+#include <QTextDocument>
+#include <QtTest>
+
+class ReadableNumbersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sixSignificantDigits_data();
+    void sixSignificantDigits();
+};
+
+namespace {
+
+// One well of a series whose numbers came out of arithmetic, as a file of
+// 17 digits keeps them.
+QList<SeriesRow> rowsOf(double concentration, double wellVolume)
+{
+    SeriesRow row;
+    row.well = QStringLiteral("A1");
+    row.concentration = concentration;
+    row.wellVolume = wellVolume;
+    row.stockVolume = wellVolume / 3;
+    row.bufferVolume = wellVolume - row.stockVolume;
+    row.dilutionName = QStringLiteral("d");
+    row.concentrationUnit = QStringLiteral("uM");
+    row.volumeUnit = QStringLiteral("ul");
+    row.stockConcentration = 3 * concentration;
+    row.stockUnit = QStringLiteral("uM");
+    row.molarMass = 1000;
+    return {row};
+}
+
+} // namespace
+
+void ReadableNumbersTest::sixSignificantDigits_data()
+{
+    QTest::addColumn<double>("concentration");
+    QTest::addColumn<double>("wellVolume");
+    QTest::addColumn<QString>("concentrationShown");
+    QTest::addColumn<QString>("volumeShown");
+    QTest::addColumn<QString>("stockVolumeShown");
+    QTest::newRow("a lowest of 10/3^7") << 10.0 / 2187 << 100.0 << "0.00457247" << "100" << "33.3333";
+    QTest::newRow("a rounding under 10") << 9.9999999999999947 << 9.9999999999999947 << "10" << "10" << "3.33333";
+    QTest::newRow("0.1 as a file keeps it") << 0.10000000000000001 << 12.5 << "0.1" << "12.5" << "4.16667";
+}
+
+void ReadableNumbersTest::sixSignificantDigits()
+{
+    QFETCH(double, concentration);
+    QFETCH(double, wellVolume);
+    QFETCH(QString, concentrationShown);
+    QFETCH(QString, volumeShown);
+    QFETCH(QString, stockVolumeShown);
+    const QList<SeriesRow> rows = rowsOf(concentration, wellVolume);
+
+    const QStringList mapLine = QString::fromUtf8(plateMapCsv(rows, PlateFormat())).split("\r\n").value(1).split(',');
+    QCOMPARE(mapLine.value(1), concentrationShown);
+
+    const QStringList wellLine = QString::fromUtf8(wellListCsv(rows)).split("\r\n").value(1).split(',');
+    QCOMPARE(wellLine.value(4), concentrationShown);
+    QCOMPARE(wellLine.value(6), stockVolumeShown);
+    QCOMPARE(wellLine.value(8), volumeShown);
+
+    QTextDocument document;
+    const QList<Series> series = findSeries(rows);
+    buildReport(&document, Report{rows, QString(), planSeries(series, PipettingLimits()), PipettingLimits(), PlateFormat()});
+    const QString report = document.toPlainText();
+    QVERIFY2(report.contains(concentrationShown + " uM"), qPrintable(report));
+    QVERIFY2(report.contains(volumeShown + " ul"), qPrintable(report));
+    QVERIFY(!report.contains("9999999") && !report.contains("0000001"));
+}
+
+QTEST_MAIN(ReadableNumbersTest)
+#include "tst_readablenumbers.moc"
