@@ -112,14 +112,15 @@ void usePlate(const PlateFormat &format)
     PlateTable empty(format, PlateColumn::Count, nullptr);
     QString error;
     const QString emptyFile = files->filePath(QStringLiteral("empty%1.xml").arg(format.wellCount()));
-    writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model->columnKeys)), &error);
+    writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model->columnKeys), window->limits), &error);
     window->openFile(emptyFile);
     selectWholePlate();
     for (int k = 0; k < 2; ++k) {
         setForm(settings[k]);
         window->dilutionDefiner->ui->applyButton->click();
         writeExperimentFile(savedPlate(format, k),
-                            experimentBytes(plateTable(), experimentKeys(window->model->columnKeys)), &error);
+                            experimentBytes(plateTable(), experimentKeys(window->model->columnKeys), window->limits),
+                            &error);
     }
     QApplication::processEvents();
 }
@@ -148,7 +149,8 @@ void writeCell(QAbstractItemModel *table, int row, int column, const QVariant &v
 void writeRowAsApplied(QAbstractItemModel *table, int row, const Setting &s, double concentration,
                        FloorResult *result)
 {
-    const double stockVolume = concentration / Converter::convert(s.stock, s.stockUnit, s.seriesUnit) * s.volume;
+    // The form's molar mass as it starts, which the settings leave alone.
+    const double stockVolume = concentration / Converter::convert(s.stock, s.stockUnit, s.seriesUnit, 1000) * s.volume;
     const QList<QPair<int, QVariant>> cells = {
         {PlateColumn::DilutionName, s.name}, {PlateColumn::Sample, s.name},
         {PlateColumn::Buffer, s.name}, {PlateColumn::StockConcUnits, s.stockUnit},
@@ -323,7 +325,7 @@ void BM_Save(benchmark::State &state)
     const QString target = files->filePath(QStringLiteral("saved.xml"));
     for (auto _ : state) {
         QString error;
-        writeExperimentFile(target, experimentBytes(plateTable(), experimentKeys(window->model->columnKeys)),
+        writeExperimentFile(target, experimentBytes(plateTable(), experimentKeys(window->model->columnKeys), window->limits),
                             &error);
     }
 }

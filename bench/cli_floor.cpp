@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     if (!loadExperiment(QString::fromLocal8Bit(argv[1]), &model, &content, &error))
         return 2;
     const QList<SeriesPlan> plans =
-            planSeries(findSeries(seriesRows(plate)), PipettingLimits::load(content.format));
+            planSeries(findSeries(seriesRows(plate)), content.limits);
     const QByteArray text = (proceduresText(plans, true) + QLatin1Char('\n')).toUtf8();
     return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) ? 0 : 2;
 }

@@ -70,9 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     // Saved and opened again, as Save and Open do.
-    const QByteArray saved = experimentBytes(plate, experimentKeys(model.columnKeys));
+    const QByteArray saved = experimentBytes(plate, experimentKeys(model.columnKeys), content.limits);
     ExperimentContent again;
     require(readExperiment(saved, experimentKeys(model.columnKeys), &again, &error), "a saved plate that does not open");
+    require(again.limits == content.limits, "pipetting limits that changed in a save");
     Model reopened(&owner);
     PlateTable *copy = reopened.createPlateTable(&owner);
     reopened.plateTable->resetPlate(again.format);

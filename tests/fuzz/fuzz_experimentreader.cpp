@@ -13,12 +13,12 @@
 #include "core/wellnames.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QStandardItemModel>
 #include <QXmlStreamReader>
 
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -31,31 +31,39 @@ const QStringList &fileKeys()
     return keys;
 }
 
+// The processor time this thread has used: what another process on the
+// machine does not change, unlike the clock on the wall.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // One pass of the XML reader over the bytes, and nothing else: what reading
 // a file must stay within a small multiple of.
 qint64 onePassNanoseconds(const QByteArray &bytes)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = threadNanoseconds();
     QXmlStreamReader reader(bytes);
     while (!reader.atEnd())
         reader.readNext();
-    return timer.nsecsElapsed();
+    return threadNanoseconds() - start;
 }
 
 // Reads the bytes as Open does and says whether that took at most three
-// passes of the XML reader. Slack of 50 ms keeps the scheduler out of the
-// bound, which is about the growth a long token or many attributes once
-// made quadratic; a reading over the bound is timed again before it counts.
+// passes of the XML reader, both in this thread's processor time, so that
+// a busy machine cannot raise a false alarm. Slack of 50 ms keeps the
+// clock's grain out of the bound, which is about the growth a long token or
+// many attributes once made quadratic; the least of three readings counts.
 bool readWithinThreePasses(const QByteArray &bytes, ExperimentContent *content, QString *error, bool *loaded)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         *content = ExperimentContent();
         error->clear();
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = threadNanoseconds();
         *loaded = readExperiment(bytes, fileKeys(), content, error);
-        const qint64 reading = timer.nsecsElapsed();
+        const qint64 reading = threadNanoseconds() - start;
         if (reading <= 3 * onePassNanoseconds(bytes) + 50000000)
             return true;
     }
@@ -108,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Saved and read again, the plate holds what the file gave it, and the
     // wells it did not name are empty.
     ExperimentContent again;
-    require(readExperiment(experimentBytes(&table, keys), keys, &again, &error), "a saved plate that does not open");
+    require(readExperiment(experimentBytes(&table, keys, content.limits), keys, &again, &error),
+            "a saved plate that does not open");
+    require(again.limits == content.limits, "pipetting limits that changed in a save");
     require(again.format == format, "a saved plate of another size");
     require(again.records.size() == format.wellCount(), "a saved plate without every well");
     const QHash<int, WellRecord> given = recordsByRow(content);
