@@ -295,22 +295,37 @@ void OperationsTest::directBlanksTakeNoStock()
 // of each kind, place A1 onwards; no place is off a rack.
 void OperationsTest::racksRollOverAfter96Series()
 {
+    // Each series takes 0.004 ul of a 1,000,000 ng/ul stock: one pre-dilution
+    // 1:1000 each, so that pre-dilutions too pass 96.
     QList<Series> series;
     for (int k = 0; k < 98; ++k) {
-        Series one = seriesOf({{QStringLiteral("A1")}, {50}, {80}, 1000, "ng/ul", "ng/ul", "ul"});
+        Series one = seriesOf({{QStringLiteral("A1")}, {50}, {80}, 1e6, "ng/ul", "ng/ul", "ul"});
         one.rows.first().well = one.inputs.wellNames.first() = wellName(k / 24, k % 24);
         series.append(one);
     }
     const QList<SeriesPlan> plans = planSeries(series, PipettingLimits());
-    QCOMPARE(plans.at(95).operations.first().source, (Place{"Stock", "H_12"}));
-    QCOMPARE(plans.at(96).operations.first().source, (Place{"Stock2", "A1"}));
-    QCOMPARE(plans.at(97).operations.first().destination, (Place{"Mix2", "B1"}));
-    const QByteArray worklist = worklistGwl(::transfers(plans, TransferMethod::Serial), PlateFormat(16, 24), 3);
-    QVERIFY(worklist.contains("A;Stock;;;96;;4.00;;;;\r\n"));
-    QVERIFY(worklist.contains("A;Stock2;;;1;;4.00;;;;\r\nD;Mix2;;;1;;4.00;;;;\r\n"));
-    QVERIFY(worklist.contains("A;Stock2;;;2;;4.00;;;;\r\nD;Mix2;;;2;;4.00;;;;\r\n"));
-    QVERIFY(!worklist.contains(";-"));
     QVERIFY(checkPlans(plans, PipettingLimits()).isEmpty());
+    auto placesOf = [](const LiquidOperation &operation) {
+        return QStringList{operation.source.rack, operation.source.well, operation.destination.rack,
+                           operation.destination.well};
+    };
+    QCOMPARE(placesOf(plans.at(95).operations.at(0)), (QStringList{"Stock", "H_12", "Predilution", "H_12"}));
+    QCOMPARE(placesOf(plans.at(96).operations.at(0)), (QStringList{"Stock2", "A1", "Predilution2", "A1"}));
+    QCOMPARE(placesOf(plans.at(97).operations.at(3)), (QStringList{"Predilution2", "B1", "Mix2", "B1"}));
+
+    const QByteArray worklist = worklistGwl(::transfers(plans, TransferMethod::Serial), PlateFormat(16, 24), 3);
+    QVERIFY(worklist.contains("A;Stock2;;;1;;0.50;;;;\r\nD;Predilution2;;;1;;0.50;;;;\r\n"));
+    QVERIFY(worklist.contains("A;Predilution2;;;2;;4.00;;;;\r\nD;Mix2;;;2;;4.00;;;;\r\n"));
+    // Every place on its rack: 1 to 96 on a rack, 1 to 384 on the plate.
+    const QRegularExpression line(QStringLiteral("^[AD];([A-Za-z]+)(\\d*);;;(-?\\d+);"));
+    for (const QByteArray &text : worklist.split('\n')) {
+        const QRegularExpressionMatch match = line.match(QString::fromLatin1(text));
+        if (!match.hasMatch())
+            continue;
+        const int position = match.captured(3).toInt();
+        const int places = match.captured(1) == QLatin1String("Plate") ? 384 : 96;
+        QVERIFY2(position >= 1 && position <= places, text.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(OperationsTest)
