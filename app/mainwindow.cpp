@@ -783,10 +783,21 @@ void MainWindow::editPipettingLimits()
     PipettingLimitsDialog dialog(limits, format, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // Kept for the next new plate of this size, and the plate's own: a
-    // change of the plate that Save writes into its file and undo takes back.
-    dialog.limits().save(format);
-    if (dialog.limits() == limits)
+    // What the user changed is kept for the next new plate of this size;
+    // what an opened file brought and the user left alone is the file's,
+    // not the bench's. The plate's own limits change as a step that Save
+    // writes into its file and undo takes back.
+    const PipettingLimits chosen = dialog.limits();
+    PipettingLimits kept = PipettingLimits::load(format);
+    for (double PipettingLimits::*volume : {&PipettingLimits::minimumVolume, &PipettingLimits::wellCapacity,
+                                            &PipettingLimits::tubeCapacity, &PipettingLimits::deadVolume}) {
+        if (chosen.*volume != limits.*volume)
+            kept.*volume = chosen.*volume;
+    }
+    if (chosen.mixCycles != limits.mixCycles)
+        kept.mixCycles = chosen.mixCycles;
+    kept.save(format);
+    if (chosen == limits)
         return;
     setLimits(dialog.limits());
     recordStep(tr("Change pipetting limits"));

@@ -105,9 +105,13 @@ DilutionDefiner::~DilutionDefiner() = default;
 void DilutionDefiner::slotToEmitQuantities()
 {
     diagnostic() << "dilutionDefinerWidget::calculateQuantities-slot";
-    // A field still being typed in holds what it shows once interpreted.
-    for (QDoubleSpinBox *spin : numberFields())
-        spin->interpretText();
+    // A field still being typed in holds what it shows once interpreted; a
+    // field the form fills itself (the lowest of Highest, factor) keeps
+    // its value exact.
+    for (QDoubleSpinBox *spin : numberFields()) {
+        if (!spin->isReadOnly())
+            spin->interpretText();
+    }
 
     if (proxyModel->rowCount() == 0) {
         emit statusMessage(tr("No well is selected: select the wells of the series on the plate first."));

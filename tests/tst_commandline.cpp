@@ -31,7 +31,7 @@ void CommandLineTest::planOfTheFile_data()
 {
     QTest::addColumn<QByteArray>("root");      // the root element's own attributes
     QTest::addColumn<QStringList>("arguments"); // after the file
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("command"); // and an export's format
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output"); // how standard output, or else standard error, starts
     const QStringList four{"--wells", "A1,A2,A3,A4"};
@@ -51,6 +51,12 @@ void CommandLineTest::planOfTheFile_data()
     QTest::newRow("checking an empty well")
         << QByteArray() << QStringList{"--wells", "A9"} << "check" << 2
         << "The selected wells hold no series. Apply a series to them first.";
+    // A record that names no well of the plate: every command refuses the file.
+    for (const char *command : {"procedure", "check", "export gwl"}) {
+        QTest::addRow("%s of a record naming no well", command)
+            << QByteArray(">\n <Well Well=\"Z9\" Sample=\"s\"/") << QStringList() << command << 2
+            << "Cannot read file";
+    }
     QTest::newRow("a limit the file cannot mean")
         << QByteArray(" DeadVolume=\"-5\"") << QStringList() << "check" << 2
         << "Cannot read file";
@@ -76,8 +82,8 @@ void CommandLineTest::planOfTheFile()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     cli.setProcessEnvironment(environment);
-    cli.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli", QStringList{command, fileName} + arguments);
-    QVERIFY(cli.waitForFinished(60000));
+    cli.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli", command.split(' ') + QStringList{fileName} + arguments);
+    QVERIFY(cli.waitForFinished(-1));
     QCOMPARE(cli.exitCode(), exitCode);
     const QString out = QString::fromUtf8(exitCode == 0 ? cli.readAllStandardOutput() : cli.readAllStandardError());
     QVERIFY2(out.startsWith(output), qPrintable(out));

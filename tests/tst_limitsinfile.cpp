@@ -202,6 +202,11 @@ void LimitsInFileTest::changedLimitsAreSavedAndUndone()
     openPlate(fileName);
     QVERIFY(!fileBytes(fileName).contains("WellCapacity"));
     QCOMPARE(limitsInDialog("80"), QStringLiteral("0.5 360 1500 0 3"));
+    // Only what the user changed is kept for new plates: the file's other
+    // limits, left alone in the dialog, do not replace the bench's own.
+    PipettingLimits kept = keptLimits();
+    kept.wellCapacity = 80;
+    QCOMPARE(PipettingLimits::load(PlateFormat()), kept);
     QCOMPARE(window->windowTitle(), QStringLiteral("changed.xml[*] - Tessaro"));
     QVERIFY(window->isWindowModified());
     QCOMPARE(window->undoAct->text(), QStringLiteral("&Undo Change pipetting limits"));

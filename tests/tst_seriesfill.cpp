@@ -78,8 +78,9 @@ void SeriesFillTest::endPointsAreExact()
     QFETCH(double, ratio);
     const QList<double> values = seriesValues(byte(mode), minVal, maxVal, count);
     QCOMPARE(values.size(), count);
-    QCOMPARE(values.first(), minVal);
-    QCOMPARE(values.last(), maxVal);
+    // Exactly, not within QCOMPARE's rounding of doubles.
+    QVERIFY2(values.first() == minVal, qPrintable(QString::number(values.first(), 'g', 17)));
+    QVERIFY2(values.last() == maxVal, qPrintable(QString::number(values.last(), 'g', 17)));
     if (!exact.isEmpty())
         QCOMPARE(values, exact);
     for (int k = 0; k + 1 < count; ++k) {
