@@ -278,6 +278,17 @@ void preDilute(const Place &source, const QRegularExpressionMatch &match, Proced
     procedure->add(mix(tube, 0));
 }
 
+// A numbered step that pipettes the line's volume from a source into the
+// line's well.
+bool pipetted(const QRegularExpressionMatch &match, Procedure *procedure, const Place &source, QString *error)
+{
+    Place well;
+    if (!nextStep(match, procedure, error) || !wellAt(match, 4, *procedure, &well, error))
+        return false;
+    procedure->add(transfer(source, well, volumeAt(match, 2)));
+    return true;
+}
+
 // "Shake rattle and roll!": the tube is mixed by hand.
 bool shaken(const QRegularExpressionMatch &, Procedure *procedure, QString *)
 {
@@ -327,20 +338,12 @@ const QList<LineForm> &lineForms()
          }},
         {linePattern("Now:"), [](const Match &, Procedure *, QString *) { return true; }},
         {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL."),
-         [](const Match &m, Procedure *p, QString *error) {
-             Place well;
-             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
-                 return false;
-             p->add(transfer(p->tube, well, volumeAt(m, 2)));
-             return true;
-         }},
+         [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, p->tube, error); }},
         {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Add VOLUME of buffer to the remaining "
                      "VOLUME."),
          [](const Match &m, Procedure *p, QString *error) {
-             Place well;
-             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
+             if (!pipetted(m, p, p->tube, error))
                  return false;
-             p->add(transfer(p->tube, well, volumeAt(m, 2)));
              p->add(transfer(BenchPlaces::buffer(), p->tube, volumeAt(m, 5)));
              return true;
          }},
@@ -352,20 +355,10 @@ const QList<LineForm> &lineForms()
              return true;
          }},
         {linePattern("NUMBER.)Pipette VOLUME to well WELL"),
-         [](const Match &m, Procedure *p, QString *error) {
-             Place well;
-             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
-                 return false;
-             p->add(transfer(p->tube, well, volumeAt(m, 2)));
-             return true;
-         }},
+         [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, p->tube, error); }},
         {linePattern("NUMBER.)Pipette VOLUMEof buffer to well WELL"),
          [](const Match &m, Procedure *p, QString *error) {
-             Place well;
-             if (!nextStep(m, p, error) || !wellAt(m, 4, *p, &well, error))
-                 return false;
-             p->add(transfer(BenchPlaces::buffer(), well, volumeAt(m, 2)));
-             return true;
+             return pipetted(m, p, BenchPlaces::buffer(), error);
          }},
     };
     return forms;

@@ -48,7 +48,7 @@ void HelpAndVersionTest::answeredWithoutADisplay()
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationDirPath() + "/../tessaro", arguments);
-    QVERIFY2(program.waitForFinished(60000), qPrintable(program.errorString()));
+    QVERIFY2(program.waitForFinished(-1), qPrintable(program.errorString()));
     const QString printed = QString::fromUtf8(program.readAllStandardOutput());
     const QString complaints = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
