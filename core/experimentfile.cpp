@@ -230,6 +230,14 @@ bool readPlateFormat(const QXmlStreamReader &reader, PlateFormat *format, QStrin
     return true;
 }
 
+// A name as a refusal quotes it: a name of a thousand characters would
+// make a message nobody reads, so only its start is said.
+QString quotedName(const QString &name)
+{
+    constexpr int quoted = 40;
+    return name.size() <= quoted ? name : name.left(quoted) + QStringLiteral("...");
+}
+
 // The pipetting limits a root element keeps, each named as the file names it.
 struct LimitAttribute
 {
@@ -471,7 +479,8 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                                              ? QStringLiteral("A record of the file names no well")
                                              : QStringLiteral("The file names the well %1, which a plate of %2 "
                                                               "does not have")
-                                                       .arg(visibleText(given), content->format.description()));
+                                                       .arg(visibleText(quotedName(given)),
+                                                            content->format.description()));
                 return false;
             }
             const QString name = wellName(row / content->format.columns(), row % content->format.columns());
@@ -561,7 +570,7 @@ QString visibleText(const QString &text)
             shown += codePointName(code);
             continue;
         }
-        shown += text.mid(i, length);
+        shown.append(text.constData() + i, length);
         i += length - 1;
     }
     return shown;
