@@ -5,8 +5,8 @@
 #include "core/experimentfile.h"
 #include "core/exports.h"
 #include "core/model.h"
-#include "core/pipettingchecks.h"
-#include "core/seriesplan.h"
+#include "core/platechecks.h"
+#include "core/plateplan.h"
 #include "core/wellnames.h"
 
 #include <QCommandLineParser>
@@ -251,19 +251,21 @@ int main(int argc, char *argv[])
     if (!selectRows(seriesRows(plate), content.format, parser.value(wellsOption), &rows))
         return failed;
     const bool chosen = parser.isSet(wellsOption);
-    const QList<Series> series = findSeries(rows);
-    const QList<SeriesPlan> plans = planSeries(series, limits);
-    const QStringList refusals = planRefusals(plans);
+    // Every command reads one plan of the rows; all but the procedure read its findings.
+    PlateChecks checks;
+    const PlatePlan planned = planPlate(rows, limits, command == QLatin1String("procedure") ? nullptr : &checks);
+    const QList<SeriesPlan> &plans = planned.plans;
+    const QStringList &refusals = planned.refusals;
     // Wells named on the command line must hold a series to be planned.
     const bool needsPlans = command == QLatin1String("procedure") || command == QLatin1String("check")
             || format == QLatin1String("transfers")
             || format == QLatin1String("gwl") || format == QLatin1String("pdf");
-    if (chosen && needsPlans && series.isEmpty()) {
+    if (chosen && needsPlans && plans.isEmpty()) {
         say(stderr, noSeriesRefusal() + QLatin1Char('\n'));
         return failed;
     }
     // A single series named on the command line reads as the window shows it.
-    const QString procedures = proceduresText(plans, !chosen || plans.size() > 1);
+    const QString procedures = planned.procedures(!chosen || plans.size() > 1);
 
     if (command == QLatin1String("procedure")) {
         if (!procedures.isEmpty() && !writeOut((procedures + QLatin1Char('\n')).toUtf8()))
@@ -275,8 +277,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    const QList<Finding> findings = checkPlans(plans, limits);
     if (command == QLatin1String("check")) {
+        const QList<Finding> &findings = planned.findings;
         QString text;
         for (const Finding &finding : findings)
             text += finding.text() + QLatin1Char('\n');
@@ -297,8 +299,8 @@ int main(int argc, char *argv[])
     } else if (format == QLatin1String("wells")) {
         output = wellListCsv(rows);
     } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")) {
-        if (series.isEmpty() || !refusals.isEmpty()) {
-            say(stderr, (series.isEmpty() ? noSeriesRefusal() : refusals.join(QLatin1Char('\n')))
+        if (plans.isEmpty() || !refusals.isEmpty()) {
+            say(stderr, (plans.isEmpty() ? noSeriesRefusal() : refusals.join(QLatin1Char('\n')))
                                 + QLatin1Char('\n'));
             return failed;
         }

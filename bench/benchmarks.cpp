@@ -66,7 +66,7 @@ const Setting settings[2] = {{"Series A", "ng/ul", "ul", "ng/ul", 10, 1000, 12.5
 
 void setForm(const Setting &s)
 {
-    DilutionDefinerUi *ui = window->dilutionDefiner->ui.get();
+    DilutionDefinerUi *ui = window->dilutionDefiner()->form().get();
     ui->dilutionNameCombo->setCurrentText(s.name);
     ui->sampleNameCombo->setCurrentText(s.name);
     ui->bufferNameCombo->setCurrentText(s.name);
@@ -87,7 +87,7 @@ PlateFormat formatOf(const benchmark::State &state)
 
 PlateTable *plateTable()
 {
-    return static_cast<PlateTable *>(window->selectionWidget->proxyModel->sourceModel());
+    return static_cast<PlateTable *>(window->selectionWidget()->proxyModel->sourceModel());
 }
 
 QString savedPlate(const PlateFormat &format, int k)
@@ -97,7 +97,7 @@ QString savedPlate(const PlateFormat &format, int k)
 
 void selectWholePlate()
 {
-    window->plateView->selectWells(window->plateView->plate->format().wellNames());
+    window->plateView()->selectWells(window->plateView()->plate->format().wellNames());
 }
 
 // The window holds a full plate of this size, every well selected, and two
@@ -106,20 +106,20 @@ void usePlate(const PlateFormat &format)
 {
     // Each action starts with the history of a plate just opened, not with
     // the thousands of steps the actions before it left.
-    window->undoStack->clear();
-    if (window->plateView->plate->format() == format && QFile::exists(savedPlate(format, 1)))
+    window->undoStack()->clear();
+    if (window->plateView()->plate->format() == format && QFile::exists(savedPlate(format, 1)))
         return;
     PlateTable empty(format, PlateColumn::Count, nullptr);
     QString error;
     const QString emptyFile = files->filePath(QStringLiteral("empty%1.xml").arg(format.wellCount()));
-    writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model->columnKeys), window->limits), &error);
+    writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model()->columnKeys), window->limits()), &error);
     window->openFile(emptyFile);
     selectWholePlate();
     for (int k = 0; k < 2; ++k) {
         setForm(settings[k]);
-        window->dilutionDefiner->ui->applyButton->click();
+        window->dilutionDefiner()->form()->applyButton->click();
         writeExperimentFile(savedPlate(format, k),
-                            experimentBytes(plateTable(), experimentKeys(window->model->columnKeys), window->limits),
+                            experimentBytes(plateTable(), experimentKeys(window->model()->columnKeys), window->limits()),
                             &error);
     }
     QApplication::processEvents();
@@ -243,7 +243,7 @@ void BM_Apply(benchmark::State &state)
         state.PauseTiming();
         setForm(settings[++k % 2]);
         state.ResumeTiming();
-        window->dilutionDefiner->ui->applyButton->click();
+        window->dilutionDefiner()->form()->applyButton->click();
     }
 }
 
@@ -262,11 +262,11 @@ void BM_ApplyFloor(benchmark::State &state)
         const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, format.wellCount());
         for (int row = 0; row < format.wellCount(); ++row)
             writeRowAsApplied(&bare, row, s, series.at(row), &result);
-        checkAndShade(&bare, window->limits, &result, &list);
+        checkAndShade(&bare, window->limits(), &result, &list);
     }
     // The window, after its last apply of the same setting, found the same.
     setForm(settings[k % 2]);
-    window->dilutionDefiner->ui->applyButton->click();
+    window->dilutionDefiner()->form()->applyButton->click();
     compareFindings(state, result.findings);
 }
 
@@ -308,12 +308,12 @@ void BM_LoadFloor(benchmark::State &state)
     BareTable bare(format);
     QStringListModel list;
     FloorResult result;
-    const QStringList keys = experimentKeys(window->model->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys);
     int k = 0;
     for (auto _ : state) {
         result.undoStep.clear();
         loadIntoBareTable(savedPlate(format, ++k % 2), &bare, format, keys, &result);
-        checkAndShade(&bare, window->limits, &result, &list);
+        checkAndShade(&bare, window->limits(), &result, &list);
     }
     window->openFile(savedPlate(format, k % 2));
     compareFindings(state, result.findings);
@@ -325,7 +325,7 @@ void BM_Save(benchmark::State &state)
     const QString target = files->filePath(QStringLiteral("saved.xml"));
     for (auto _ : state) {
         QString error;
-        writeExperimentFile(target, experimentBytes(plateTable(), experimentKeys(window->model->columnKeys), window->limits),
+        writeExperimentFile(target, experimentBytes(plateTable(), experimentKeys(window->model()->columnKeys), window->limits()),
                             &error);
     }
 }
@@ -335,7 +335,7 @@ void BM_SaveFloor(benchmark::State &state)
     const PlateFormat format = formatOf(state);
     usePlate(format);
     const QString target = files->filePath(QStringLiteral("floor.xml"));
-    const QStringList keys = experimentKeys(window->model->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys);
     for (auto _ : state) {
         QSaveFile file(target);
         file.open(QIODevice::WriteOnly);
@@ -362,7 +362,7 @@ void BM_SaveFloor(benchmark::State &state)
 // Two benches in turn, so that no check can be answered from the last one.
 PipettingLimits benchLimits(int k)
 {
-    PipettingLimits limits = PipettingLimits::defaults(window->plateView->plate->format());
+    PipettingLimits limits = PipettingLimits::defaults(window->plateView()->plate->format());
     limits.minimumVolume = k % 2 ? 0.5 : 0.6;
     return limits;
 }
@@ -398,7 +398,7 @@ void BM_Calculate(benchmark::State &state)
     usePlate(formatOf(state));
     selectWholePlate();
     for (auto _ : state)
-        QMetaObject::invokeMethod(window->selectionWidget, "calculatePipetingProcedure");
+        QMetaObject::invokeMethod(window->selectionWidget(), "calculatePipetingProcedure");
 }
 
 void BM_CalculateFloor(benchmark::State &state)
@@ -408,11 +408,11 @@ void BM_CalculateFloor(benchmark::State &state)
     // Shown at the size of the window's procedure, as the window lays out
     // the text it shows.
     QPlainTextEdit bareText;
-    bareText.resize(window->textEdit->size());
+    bareText.resize(window->textEdit()->size());
     bareText.show();
     for (auto _ : state) {
-        const Series series = findSeries(seriesRows(window->selectionWidget->proxyModel)).value(0);
-        bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass, window->limits)));
+        const Series series = findSeries(seriesRows(window->selectionWidget()->proxyModel)).value(0);
+        bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass, window->limits())));
     }
 }
 
@@ -422,15 +422,15 @@ void BM_UndoRedo(benchmark::State &state)
     usePlate(formatOf(state));
     selectWholePlate();
     setForm(settings[0]);
-    window->dilutionDefiner->ui->applyButton->click();
+    window->dilutionDefiner()->form()->applyButton->click();
     setForm(settings[1]);
-    window->dilutionDefiner->ui->applyButton->click();
+    window->dilutionDefiner()->form()->applyButton->click();
     int k = 0;
     for (auto _ : state) {
         if (++k % 2)
-            window->undoStack->undo();
+            window->undoStack()->undo();
         else
-            window->undoStack->redo();
+            window->undoStack()->redo();
     }
 }
 
@@ -457,7 +457,7 @@ void BM_UndoRedoFloor(benchmark::State &state)
             bare.setData(cell, change.otherValue);
             change.otherValue = std::move(replaced);
         }
-        checkAndShade(&bare, window->limits, &result, &list);
+        checkAndShade(&bare, window->limits(), &result, &list);
     }
 }
 
@@ -507,7 +507,7 @@ private:
 // (setting A with a minimum volume no well reaches).
 void useFindings(bool many)
 {
-    PipettingLimits limits = PipettingLimits::defaults(window->plateView->plate->format());
+    PipettingLimits limits = PipettingLimits::defaults(window->plateView()->plate->format());
     limits.minimumVolume = many ? 1000 : 0.5;
     window->setLimits(limits);
     window->runChecks();
@@ -519,11 +519,11 @@ void BM_ReleaseToFrame(benchmark::State &state)
 {
     usePlate(formatOf(state));
     useFindings(state.range(1));
-    QWidget *viewport = window->plateView->view->viewport();
+    QWidget *viewport = window->plateView()->view->viewport();
     FrameWatch watch(window);
-    const QRectF whole = window->plateView->plate->boundingRect();
-    const QPoint start = window->plateView->view->mapFromScene(QPointF(30, 30));
-    const QPoint end = window->plateView->view->mapFromScene(whole.bottomRight() - QPointF(2, 2));
+    const QRectF whole = window->plateView()->plate->boundingRect();
+    const QPoint start = window->plateView()->view->mapFromScene(QPointF(30, 30));
+    const QPoint end = window->plateView()->view->mapFromScene(whole.bottomRight() - QPointF(2, 2));
     for (auto _ : state) {
         state.PauseTiming();
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
@@ -546,12 +546,12 @@ void BM_BandMoveToFrame(benchmark::State &state)
 {
     usePlate(formatOf(state));
     useFindings(state.range(1));
-    QWidget *viewport = window->plateView->view->viewport();
+    QWidget *viewport = window->plateView()->view->viewport();
     FrameWatch watch(window);
-    const QRectF whole = window->plateView->plate->boundingRect();
-    const QPoint start = window->plateView->view->mapFromScene(QPointF(30, 30));
-    const QPoint ends[2] = {window->plateView->view->mapFromScene(whole.bottomRight() - QPointF(2, 2)),
-                            window->plateView->view->mapFromScene(whole.center())};
+    const QRectF whole = window->plateView()->plate->boundingRect();
+    const QPoint start = window->plateView()->view->mapFromScene(QPointF(30, 30));
+    const QPoint ends[2] = {window->plateView()->view->mapFromScene(whole.bottomRight() - QPointF(2, 2)),
+                            window->plateView()->view->mapFromScene(whole.center())};
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
     int k = 0;
     for (auto _ : state) {
@@ -577,7 +577,7 @@ void BM_ClickToFrame(benchmark::State &state)
         setForm(settings[++k % 2]);
         watch.waitForFrame();
         state.ResumeTiming();
-        QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+        QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
         watch.waitForFrame();
     }
     useFindings(false);
@@ -587,11 +587,11 @@ void BM_ClickToFrame(benchmark::State &state)
 // usual step once a plate is full.
 void selectPlateRow(int plateRow)
 {
-    const PlateFormat format = window->plateView->plate->format();
+    const PlateFormat format = window->plateView()->plate->format();
     QStringList names;
     for (int column = 0; column < format.columns(); ++column)
         names.append(wellName(plateRow, column));
-    window->plateView->selectWells(names);
+    window->plateView()->selectWells(names);
 }
 
 // the first setting, named for its row so that each row is a series
@@ -610,7 +610,7 @@ void BM_ApplyRow(benchmark::State &state)
         const Setting rowSetting = seriesOfRow(plateRow);
         selectPlateRow(plateRow);
         setForm(rowSetting);
-        window->dilutionDefiner->ui->applyButton->click();
+        window->dilutionDefiner()->form()->applyButton->click();
     }
     selectPlateRow(0);
     int k = 0;
@@ -618,7 +618,7 @@ void BM_ApplyRow(benchmark::State &state)
         state.PauseTiming();
         setForm(settings[++k % 2]);
         state.ResumeTiming();
-        window->dilutionDefiner->ui->applyButton->click();
+        window->dilutionDefiner()->form()->applyButton->click();
     }
     // The next size starts from its own full plate.
     window->openFile(savedPlate(format, 0));
@@ -646,7 +646,7 @@ void BM_ApplyRowFloor(benchmark::State &state)
         const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, format.columns());
         for (int column = 0; column < format.columns(); ++column)
             writeRowAsApplied(&bare, column, s, series.at(column), &result);
-        checkAndShade(&bare, window->limits, &result, &list);
+        checkAndShade(&bare, window->limits(), &result, &list);
     }
 }
 
@@ -683,11 +683,11 @@ void BM_LoadManyFloor(benchmark::State &state)
     BareTable bare{PlateFormat()};
     QStringListModel list;
     FloorResult result;
-    const QStringList keys = experimentKeys(window->model->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys);
     for (auto _ : state) {
         result.undoStep.clear();
         loadIntoBareTable(fileName, &bare, PlateFormat(), keys, &result);
-        checkAndShade(&bare, window->limits, &result, &list);
+        checkAndShade(&bare, window->limits(), &result, &list);
     }
 }
 
@@ -702,7 +702,7 @@ QByteArray commentedFile()
 void BM_ReadComment(benchmark::State &state)
 {
     const QByteArray bytes = commentedFile();
-    const QStringList keys = experimentKeys(window->model->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys);
     for (auto _ : state) {
         ExperimentContent content;
         QString error;

@@ -38,22 +38,47 @@ QList<Finding> PlateChecks::check(const QList<SeriesRow> &rows, const PipettingL
 
 QList<Finding> PlateChecks::check(const QList<Series> &found, const PipettingLimits &limits)
 {
-    const bool sameLimits = limits == checkedLimits;
     QList<CheckedSeries> now;
     QList<Finding> findings;
     for (const Series &members : found) {
-        // Under other limits every series is checked again: none is looked up.
-        auto before = sameLimits ? std::find_if(checked.cbegin(), checked.cend(),
-                                                [&members](const CheckedSeries &series) {
-                                                    return sameRows(series.rows, members.rows);
-                                                })
-                                 : checked.cend();
-        CheckedSeries series{members.rows, before != checked.cend() ? before->findings
-                                                                    : checkPlateSeries(members, limits)};
-        findings += series.findings;
-        now.append(series);
+        const QList<Finding> *before = checkedBefore(members.rows, limits);
+        now.append({members.rows, before ? *before : checkPlateSeries(members, limits)});
+        findings += now.last().findings;
     }
-    checked = now;
-    checkedLimits = limits;
+    remember(now, limits);
     return findings;
+}
+
+QList<Finding> PlateChecks::checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits &limits)
+{
+    QList<CheckedSeries> now;
+    QList<Finding> findings;
+    for (const SeriesPlan &plan : plans) {
+        const QList<Finding> *before = checkedBefore(plan.series.rows, limits);
+        now.append({plan.series.rows, before ? *before : checkSeries(plan, limits)});
+        findings += now.last().findings;
+    }
+    remember(now, limits);
+    return findings;
+}
+
+const QList<Finding> *PlateChecks::checkedBefore(const QList<SeriesRow> &rows, const PipettingLimits &limits) const
+{
+    // Under other limits every series is checked again: none is looked up.
+    if (!(limits == checkedLimits))
+        return nullptr;
+    for (const QList<CheckedSeries> *checks : {&lastChecked, &checkedBeforeLast}) {
+        for (const CheckedSeries &series : *checks) {
+            if (sameRows(series.rows, rows))
+                return &series.findings;
+        }
+    }
+    return nullptr;
+}
+
+void PlateChecks::remember(QList<CheckedSeries> now, const PipettingLimits &limits)
+{
+    checkedBeforeLast = limits == checkedLimits ? std::move(lastChecked) : QList<CheckedSeries>();
+    lastChecked = std::move(now);
+    checkedLimits = limits;
 }

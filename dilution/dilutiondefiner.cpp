@@ -44,6 +44,7 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     // Made before anyone else connects to the button, so that the form has
     // written the rows and the series before the plate reshades.
     connect(ui->applyButton, &QPushButton::clicked, this, &DilutionDefiner::slotToEmitQuantities);
+    connect(ui->calculateButton, &QPushButton::clicked, this, &DilutionDefiner::calculateRequested);
 
     for (QDoubleSpinBox *spin : numberFields()) {
         connect(static_cast<DecimalSpinBox *>(spin), &DecimalSpinBox::valueRefused, this,

@@ -35,13 +35,15 @@ signals:
     void statusMessage(const QString &message);
     // an apply has written its rows and its series
     void applied();
+    // the user asked for the procedure of the selected wells
+    void calculateRequested();
 
 public slots:
     void slotToEmitQuantities();
 
 public:
-    // the form's widgets; the main window reaches the two buttons here
-    std::unique_ptr<DilutionDefinerUi> ui;
+    // the form's widgets, for the tests that fill it in
+    DilutionDefinerUi *form() const { return ui.get(); }
 
 private:
     QList<QDoubleSpinBox *> numberFields() const;
@@ -58,5 +60,6 @@ private:
     void restoreLastApply();
     void keepLastApply() const;
 
+    std::unique_ptr<DilutionDefinerUi> ui;
     ModQSortProxyModel *proxyModel;
 };

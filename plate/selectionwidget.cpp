@@ -6,10 +6,8 @@
 #include "core/modqsortproxymodel.h"
 #include "core/platetable.h"
 #include "core/series.h"
-#include "dilution/calculator.h"
 
 #include <QItemSelectionModel>
-#include <QMessageBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -45,15 +43,6 @@ SelectionWidget::SelectionWidget()
 
     resize(500, 450);
     proxyModel->setFilterRegExp(initialPattern);
-
-    calculator = new Calculator;
-}
-
-// The calculator has no parent, so that it never shows inside the table;
-// it ends with the table that keeps it.
-SelectionWidget::~SelectionWidget()
-{
-    delete calculator;
 }
 
 void SelectionWidget::setPlateModel(QAbstractItemModel *model)
@@ -77,27 +66,6 @@ void SelectionWidget::textFilterChanged(QString s)
         selectionModel->clearSelection();
     }
     proxyModel->sort(PlateColumn::Well, Qt::AscendingOrder);
-}
-
-void SelectionWidget::calculatePipetingProcedure()
-{
-    const int rows = proxyModel->rowCount();
-    if (rows == 0) {
-        emit statusMessage(tr("No well is selected: select the wells of the series on the plate first."));
-        return;
-    }
-    diagnostic() << "pipeting procedure initiated";
-    const Qt::SortOrder order = proxyModel->sortOrder();
-
-    // In plate order, as every other view of the plan reads the wells.
-    const QList<Series> found = findSeries(plateOrdered(seriesRows(proxyModel)));
-    if (found.isEmpty()) {
-        QMessageBox::warning(this, tr("Ooops!"), noSeriesRefusal());
-        return;
-    }
-    seriesPlanned = found.size();
-    calculator->calculate(found);
-    proxyModel->sort(PlateColumn::Well, order);
 }
 
 void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
@@ -133,9 +101,4 @@ void SelectionWidget::setFillLayout(int count, FillOrder order)
 {
     replicates = count;
     fillOrder = order;
-}
-
-void SelectionWidget::printChange()
-{
-    diagnostic() << "changed";
 }

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class Calculator;
 class ModQSortProxyModel;
 class QItemSelectionModel;
 class QAbstractItemModel;
@@ -12,18 +11,15 @@ class QTableView;
 
 // The table of the wells selected on the plate: a filtered, sorted view of
 // the plate table. Its rows are what the dilution form writes to, what the
-// series fill fills and what the pipetting calculation reads.
+// series fill fills and what Calculate plans.
 class SelectionWidget : public QWidget
 {
     Q_OBJECT
 
 public:
     SelectionWidget();
-    ~SelectionWidget() override;
 
     void setPlateModel(QAbstractItemModel *model);
-    // how many series the last calculation planned
-    int plannedSeries() const { return seriesPlanned; }
 
 signals:
     // a word for the status bar, such as that no well is selected
@@ -32,22 +28,17 @@ signals:
 public slots:
     // the replicates and their layout for the next series fill
     void setFillLayout(int replicates, FillOrder order);
-
-private slots:
     void textFilterChanged(QString);
-    void calculatePipetingProcedure();
-    void fillSelection(byte, double, double);
-    void printChange();
+    // fills the selected wells with a series of this mode between the bounds
+    void fillSelection(byte mode, double minVal, double maxVal);
 
 public:
-    // the table, its selection, the proxy over the plate table, the calculator
+    // the table, its selection, the proxy over the plate table
     QTableView *tableView = nullptr;
     QItemSelectionModel *selectionModel = nullptr;
     ModQSortProxyModel *proxyModel = nullptr;
-    Calculator *calculator = nullptr;
 
 private:
-    int seriesPlanned = 0;
     int replicates = 1;
     FillOrder fillOrder = FillOrder::RowByRow;
 };

@@ -129,7 +129,7 @@ MainWindow *showMainWindow()
 
 QVariant plateCell(MainWindow *window, const QString &wellName, int column)
 {
-    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
     return plate->index(PlateFormat().wellNames().indexOf(wellName), column).data(Qt::DisplayRole);
 }
 

@@ -48,8 +48,8 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&window) || !shoot(out.filePath("startup.png")))
         return 1;
 
-    DilutionDefinerUi *form = window.dilutionDefiner->ui.get();
-    PlateHarness::dragOver(window.plateView, "A1", "A4");
+    DilutionDefinerUi *form = window.dilutionDefiner()->form();
+    PlateHarness::dragOver(window.plateView(), "A1", "A4");
     PlateHarness::fillForm(form, PlateHarness::workedExampleEntry());
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
 
     PlateHarness::FormEntry weak = PlateHarness::workedExampleEntry();
     weak.stock = "50";
-    PlateHarness::dragOver(window.plateView, "A1", "A4");
+    PlateHarness::dragOver(window.plateView(), "A1", "A4");
     PlateHarness::fillForm(form, weak);
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     if (!shoot(out.filePath("findings.png")))
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
                                           {"A4", "H6", "BSA", "5", "mg/ml", "uM", "66500", "0.5", "8"},
                                           {"A7", "H9", "Insulin", "1", "mM", "uM", "5808", "0.1", "12.8"}};
     for (const QStringList &compound : compounds) {
-        PlateHarness::dragOver(window.plateView, compound.at(0), compound.at(1));
+        PlateHarness::dragOver(window.plateView(), compound.at(0), compound.at(1));
         PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
         entry.dilution = entry.sample = compound.at(2);
         entry.stock = compound.at(3);
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
         PlateHarness::fillForm(form, entry);
         QTest::mouseClick(form->applyButton, Qt::LeftButton);
     }
-    PlateHarness::dragOver(window.plateView, "A1", "H9");
+    PlateHarness::dragOver(window.plateView(), "A1", "H9");
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
     if (!shoot(out.filePath("triplicates.png")))
         return 1;
@@ -105,8 +105,8 @@ int main(int argc, char *argv[])
         ModalBoxes boxes;
         boxes.answerBoxes({"Discard"});
         boxes.answerChoices({format.description()});
-        window.newSizeAct->trigger();
-        QTest::keyClick(window.plateView->view, Qt::Key_A, Qt::ControlModifier);
+        window.newSizeAct()->trigger();
+        QTest::keyClick(window.plateView()->view, Qt::Key_A, Qt::ControlModifier);
         PlateHarness::typeInto(form->replicatesSpinBox, QString::number(format.rows()));
         form->fillOrderComboBox->setCurrentIndex(1);
         PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();

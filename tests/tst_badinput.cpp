@@ -195,7 +195,7 @@ void BadInputTest::openFile()
     QCOMPARE(file.write(content), qint64(content.size()));
     file.close();
 
-    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
     // An opened file replaces the plate; a refused one leaves it as it was.
     const QStringList old = PlateHarness::fillOldAndExpect(plate, {});
     const QStringList expected = message.isEmpty() ? PlateHarness::replacedPlate(plate, changes) : old;
@@ -286,8 +286,8 @@ void BadInputTest::typedInput()
     QFETCH(QString, a1Volumes);
     QFETCH(QString, text);
     QFETCH(QStringList, warnings);
-    DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
-    PlateHarness::dragOver(window->plateView, "A1", "A3");
+    DilutionDefinerUi *form = window->dilutionDefiner()->form();
+    PlateHarness::dragOver(window->plateView(), "A1", "A3");
     PlateHarness::FormEntry entry;
     entry.volumeUnit = volumeUnit.isEmpty() ? QStringLiteral("ul") : volumeUnit;
     entry.stockUnit = stockUnit;
@@ -307,7 +307,7 @@ void BadInputTest::typedInput()
              a1Volumes);
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
 
-    const QString shown = window->textEdit->toPlainText();
+    const QString shown = window->textEdit()->toPlainText();
     if (text.endsWith("..."))
         QVERIFY2(shown.startsWith(text.chopped(3)), qPrintable(shown));
     else

@@ -77,16 +77,16 @@ void ChecksInWindowTest::cleanup()
 
 void ChecksInWindowTest::applyWorkedExample(const QString &stock)
 {
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.stock = stock;
-    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
 }
 
 QModelIndex ChecksInWindowTest::shownCell(const QString &well, int column) const
 {
-    const QAbstractItemModel *table = window->selectionWidget->proxyModel;
+    const QAbstractItemModel *table = window->selectionWidget()->proxyModel;
     for (int row = 0; row < table->rowCount(); ++row) {
         if (table->index(row, PlateColumn::Well).data().toString() == well)
             return table->index(row, column);
@@ -98,8 +98,8 @@ QModelIndex ChecksInWindowTest::shownCell(const QString &well, int column) const
 QString ChecksInWindowTest::hoveredToolTip(int well) const
 {
     QToolTip::hideText();
-    QGraphicsView *view = window->plateView->view;
-    const QPoint place = view->mapFromScene(window->plateView->plate->wellRect(well).center());
+    QGraphicsView *view = window->plateView()->view;
+    const QPoint place = view->mapFromScene(window->plateView()->plate->wellRect(well).center());
     QHelpEvent help(QEvent::ToolTip, place, view->viewport()->mapToGlobal(place));
     QApplication::sendEvent(view->viewport(), &help);
     return QToolTip::text();
@@ -109,18 +109,18 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
 {
     applyWorkedExample("1000");
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
-    QCOMPARE(window->textEdit->toPlainText(), WorkedExamples::massText);
+    QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
+    QCOMPARE(window->textEdit()->toPlainText(), WorkedExamples::massText);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    for (int well = 0; well < window->plateView->plate->format().wellCount(); ++well)
-        QVERIFY(!window->plateView->plate->look(well).findingMark);
+    for (int well = 0; well < window->plateView()->plate->format().wellCount(); ++well)
+        QVERIFY(!window->plateView()->plate->look(well).findingMark);
     QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
     // Every well tells its name, concentration and volumes.
     QCOMPARE(hoveredToolTip(0),
              QStringLiteral("A1\nConcentration: 12.5 ng/ul\nStock volume: 1.25 ul\nBuffer volume: 98.75 ul"));
     QCOMPARE(hoveredToolTip(4), QStringLiteral("A5"));
     // A change after a tool tip was shown shows in the next one.
-    window->undoAct->trigger();
+    window->undoAct()->trigger();
     QCOMPARE(hoveredToolTip(0), QStringLiteral("A1"));
 }
 
@@ -134,7 +134,7 @@ void ChecksInWindowTest::weakStockIsMarked()
                                        "negative");
     // The status bar gives the count and the first; the Findings dock lists them all.
     QCOMPARE(window->statusBar()->currentMessage(), "2 problems: " + a4 + " (and 1 more under Findings)");
-    const QAbstractItemModel *listed = window->findingsList->model();
+    const QAbstractItemModel *listed = window->findingsList()->model();
     QCOMPARE(listed->rowCount(), 2);
     QCOMPARE(listed->index(0, 0).data().toString(), a4);
     QCOMPARE(listed->index(1, 0).data().toString(), mix);
@@ -151,11 +151,11 @@ void ChecksInWindowTest::weakStockIsMarked()
     QVERIFY(!shownCell("A2", PlateColumn::Well).data(Qt::BackgroundRole).isValid());
 
     // The plate: A1 carries the mark and its tool tip names the problem.
-    const WellLook wellA1 = window->plateView->plate->look(0);
+    const WellLook wellA1 = window->plateView()->plate->look(0);
     QVERIFY(wellA1.findingMark);
     QVERIFY(hoveredToolTip(0).contains(mix));
-    QVERIFY(!window->plateView->plate->look(1).findingMark);
-    QVERIFY(!window->plateView->plate->look(12).findingMark);
+    QVERIFY(!window->plateView()->plate->look(1).findingMark);
+    QVERIFY(!window->plateView()->plate->look(12).findingMark);
     QImage marked(40, 40, QImage::Format_ARGB32);
     marked.fill(Qt::white);
     QPainter painter(&marked);
@@ -170,15 +170,15 @@ void ChecksInWindowTest::strongStockIsPreDiluted()
 {
     applyWorkedExample("100000");
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    QVERIFY(!window->plateView->plate->look(0).findingMark);
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    QVERIFY(!window->plateView()->plate->look(0).findingMark);
+    QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
     // 0.1875 ul of stock; diluted 1:10, 1.875 ul, made from 0.5 ul of stock,
     // which holds 50000 ng.
     QString expected = WorkedExamples::massText;
     expected.replace("You will need  18.75ul of stock solution", "You will need  1.875ul of the last pre-dilution")
             .replace("Add 168.75ul of buffer", "Add 185.625ul of buffer")
             .replace("consumption for this dilution is: 18750ng", "consumption for this dilution is: 50000ng");
-    QCOMPARE(window->textEdit->toPlainText(),
+    QCOMPARE(window->textEdit()->toPlainText(),
              "Pre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of buffer to get 10000ng/ul.\n"
                      + expected);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
@@ -187,10 +187,10 @@ void ChecksInWindowTest::strongStockIsPreDiluted()
 void ChecksInWindowTest::limitsDialogChangesTheChecks()
 {
     applyWorkedExample("1000");
-    QVERIFY(!window->plateView->plate->look(0).findingMark);
+    QVERIFY(!window->plateView()->plate->look(0).findingMark);
     const QList<QAction *> edit = window->editMenu->actions();
-    QCOMPARE(edit.last(), window->limitsAct);
-    QCOMPARE(window->limitsAct->text(), QStringLiteral("Pipetting limits..."));
+    QCOMPARE(edit.last(), window->limitsAct());
+    QCOMPARE(window->limitsAct()->text(), QStringLiteral("Pipetting limits..."));
 
     // Small wells of 80 ul and a dead volume of 10 ul, typed into the
     // dialog and confirmed with OK.
@@ -212,23 +212,23 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
         PlateHarness::typeInto(dialog->mixCyclesSpin, "5");
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    window->limitsAct->trigger();
+    window->limitsAct()->trigger();
     for (int well = 0; well < 4; ++well)
-        QVERIFY(window->plateView->plate->look(well).findingMark);
+        QVERIFY(window->plateView()->plate->look(well).findingMark);
     QCOMPARE(shownCell("A1", PlateColumn::WellVolume).data(Qt::BackgroundRole).value<QBrush>().style(),
              Qt::BDiagPattern);
 
     // Calculate plans for the same bench: the last well's dead volume.
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
-    QVERIFY(window->textEdit->toPlainText().startsWith("Total stock consumption for this dilution is: 18875ng\n"
+    QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
+    QVERIFY(window->textEdit()->toPlainText().startsWith("Total stock consumption for this dilution is: 18875ng\n"
                                                        "You will need  18.875ul of stock solution.\n"));
 
-    QCOMPARE(window->limits.mixCycles, 5);
+    QCOMPARE(window->limits().mixCycles, 5);
 
     // Kept for the next window.
     delete window;
     window = PlateHarness::showMainWindow();
-    QCOMPARE(window->limits.mixCycles, 5);
+    QCOMPARE(window->limits().mixCycles, 5);
     applyWorkedExample("1000");
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("4 problems: Lysozyme, A4: 100 ul in the well is above the well capacity of 80 ul (and 3 "
@@ -241,7 +241,7 @@ void ChecksInWindowTest::eachSizeKeepsItsWellCapacity()
 {
     auto newSize = [this](int wells) {
         boxes->answerChoices({PlateFormat::ofWellCount(wells).description()});
-        window->newSizeAct->trigger();
+        window->newSizeAct()->trigger();
     };
     auto capacityInDialog = [this](const QString &typed) {
         double shown = 0;
@@ -255,32 +255,32 @@ void ChecksInWindowTest::eachSizeKeepsItsWellCapacity()
                 PlateHarness::typeInto(dialog->wellCapacitySpin, typed);
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        window->limitsAct->trigger();
+        window->limitsAct()->trigger();
         return qMakePair(shown, note);
     };
 
     // Unsaved work: Cancel keeps the plate and asks for no size.
     applyWorkedExample("1000");
     boxes->answerBoxes({"Cancel"});
-    window->newSizeAct->trigger();
+    window->newSizeAct()->trigger();
     QCOMPARE(boxes->boxes.last().text, QStringLiteral("Experiment was modified, but not saved!"));
     QVERIFY(boxes->choicesOffered.isEmpty());
-    QCOMPARE(window->plateView->plate->format(), PlateFormat());
+    QCOMPARE(window->plateView()->plate->format(), PlateFormat());
 
     boxes->answerBoxes({"Discard"});
     newSize(1536);
-    QCOMPARE(window->limits.wellCapacity, 12.5);
+    QCOMPARE(window->limits().wellCapacity, 12.5);
     QCOMPARE(capacityInDialog("10"),
              qMakePair(12.5, QStringLiteral("The well capacity is kept for plates of 1536 wells (32 x 48).")));
-    QCOMPARE(window->limits.wellCapacity, 10.0);
+    QCOMPARE(window->limits().wellCapacity, 10.0);
     newSize(384);
-    QCOMPARE(window->limits.wellCapacity, 112.0);
+    QCOMPARE(window->limits().wellCapacity, 112.0);
     newSize(6);
-    QCOMPARE(window->limits.wellCapacity, 16800.0);
+    QCOMPARE(window->limits().wellCapacity, 16800.0);
     newSize(96);
     QCOMPARE(capacityInDialog(QString()).first, 360.0);
     newSize(1536);
-    QCOMPARE(window->limits.wellCapacity, 10.0);
+    QCOMPARE(window->limits().wellCapacity, 10.0);
 }
 
 QTEST_MAIN(ChecksInWindowTest)

@@ -81,7 +81,7 @@ void DilutionDefinerTest::init()
     // Each test starts as the very first run does, not from the last apply.
     QSettings().clear();
     window = PlateHarness::showMainWindow();
-    ui = window->dilutionDefiner->ui.get();
+    ui = window->dilutionDefiner()->form();
 }
 
 void DilutionDefinerTest::cleanup()
@@ -125,7 +125,7 @@ QList<double> DilutionDefinerTest::concentrations(const QStringList &wells)
 
 void DilutionDefinerTest::widgetTree()
 {
-    DilutionDefiner *form = window->dilutionDefiner;
+    DilutionDefiner *form = window->dilutionDefiner();
     QCOMPARE(form->objectName(), QStringLiteral("DilutionDefiner"));
     QCOMPARE(form->property("SelectionWidgetTitle").toString(), QStringLiteral("Form"));
     QCOMPARE(ui->replicatesSpinBox->objectName(), QStringLiteral("replicatesSpinBox"));
@@ -184,8 +184,8 @@ void DilutionDefinerTest::widgetTree()
 
 void DilutionDefinerTest::untouchedApplyWritesDefaults()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
-    QSignalSpy emitted(window->dilutionDefiner, &DilutionDefiner::calculateQuantitiesParams);
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
+    QSignalSpy emitted(window->dilutionDefiner(), &DilutionDefiner::calculateQuantitiesParams);
     apply();
     QCOMPARE(emitted.count(), 1);
     QCOMPARE(emitted.first().at(0).value<byte>(), byte(1));
@@ -203,8 +203,8 @@ void DilutionDefinerTest::untouchedApplyWritesDefaults()
         QCOMPARE(PlateHarness::plateCell(window, well, PlateColumn::StockConc), QVariant(1000.0));
     }
     QVERIFY(!PlateHarness::plateCell(window, "A5", PlateColumn::WellVolume).isValid());
-    QCOMPARE(window->selectionWidget->proxyModel->concUnit, QStringLiteral("mg/ml"));
-    QCOMPARE(window->selectionWidget->proxyModel->molarMass, 1.0);
+    QCOMPARE(window->selectionWidget()->proxyModel->concUnit, QStringLiteral("mg/ml"));
+    QCOMPARE(window->selectionWidget()->proxyModel->molarMass, 1.0);
 }
 
 void DilutionDefinerTest::series_data()
@@ -229,10 +229,10 @@ void DilutionDefinerTest::series()
     QFETCH(double, maxVal);
     QFETCH(bool, exponential);
     QFETCH(QList<double>, expected);
-    PlateHarness::dragOver(window->plateView, "A1", last);
+    PlateHarness::dragOver(window->plateView(), "A1", last);
     setForm(minVal, maxVal, exponential);
     apply();
-    const QStringList wells = PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well);
+    const QStringList wells = PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well);
     QCOMPARE(wells.size(), expected.size());
     const QList<double> actual = concentrations(wells);
     for (int k = 0; k < expected.size(); ++k)
@@ -242,9 +242,9 @@ void DilutionDefinerTest::series()
 
 void DilutionDefinerTest::exponentialFromZeroWarns()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     setForm(0, 10, true);
-    QSignalSpy emitted(window->dilutionDefiner, &DilutionDefiner::calculateQuantitiesParams);
+    QSignalSpy emitted(window->dilutionDefiner(), &DilutionDefiner::calculateQuantitiesParams);
     ModalBoxes boxes;
     apply();
     QCOMPARE(boxes.boxes.size(), 1);
@@ -264,11 +264,11 @@ void DilutionDefinerTest::exponentialFromZeroWarns()
 
 void DilutionDefinerTest::applyShadesThePlate()
 {
-    PlateHarness::dragOver(window->plateView, "B1", "B4");
+    PlateHarness::dragOver(window->plateView(), "B1", "B4");
     PlateHarness::typeInto(ui->dilutionNameCombo, "serial");
     setForm(12.5, 100, true);
     apply();
-    const PlateItem *plate = window->plateView->plate;
+    const PlateItem *plate = window->plateView()->plate;
     QCOMPARE(plate->look(12).fillLevel, 12.5);
     QCOMPARE(plate->look(15).fillLevel, 100.0);
     QCOMPARE(plate->look(15).wellLabel, QStringLiteral("serial"));
@@ -277,19 +277,19 @@ void DilutionDefinerTest::applyShadesThePlate()
 
 void DilutionDefinerTest::sortedByConcentrationStillPlateOrder()
 {
-    QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
     const QList<double> before = {5, 7, 1, 3};
     for (int row = 0; row < 4; ++row)
         plate->setData(plate->index(row, PlateColumn::Concentration), before.at(row));
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     // The user sorts the table by Concentration, descending, with two header clicks.
-    QHeaderView *header = window->selectionWidget->tableView->horizontalHeader();
+    QHeaderView *header = window->selectionWidget()->tableView->horizontalHeader();
     const QPoint concentrationHeader(header->sectionViewportPosition(PlateColumn::Concentration) + 5,
                                      header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, concentrationHeader);
     if (header->sortIndicatorOrder() != Qt::DescendingOrder)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, concentrationHeader);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({"A2", "A1", "A4", "A3"}));
 
     setForm(10, 40, false);
@@ -301,7 +301,7 @@ void DilutionDefinerTest::sortedByConcentrationStillPlateOrder()
 
 void DilutionDefinerTest::volumesFollowTheApply()
 {
-    PlateHarness::dragOver(window->plateView, "C1", "C2");
+    PlateHarness::dragOver(window->plateView(), "C1", "C2");
     PlateHarness::typeInto(ui->unitsVolCombo, "ul");
     PlateHarness::typeInto(ui->unitsConcCombo, "ng/ul");
     PlateHarness::typeInto(ui->outputUnitCombo, "ng/ul");
@@ -363,9 +363,9 @@ void DilutionDefinerTest::unitsStayAsTyped()
     QFETCH(int, leaveBy);
     QFETCH(int, column);
     QFETCH(QString, refusal);
-    auto *combo = window->dilutionDefiner->findChild<QComboBox *>(box);
+    auto *combo = window->dilutionDefiner()->findChild<QComboBox *>(box);
     QVERIFY(combo);
-    PlateHarness::dragOver(window->plateView, "A1", "A2");
+    PlateHarness::dragOver(window->plateView(), "A1", "A2");
     typeAndLeave(combo, typed, Qt::Key(leaveBy));
     QCOMPARE(combo->currentText(), typed);
 
@@ -410,7 +410,7 @@ void DilutionDefinerTest::numbersKeepSixDigits()
     QFETCH(QString, typed);
     QFETCH(double, value);
     QFETCH(QString, shown);
-    auto *spin = window->dilutionDefiner->findChild<QDoubleSpinBox *>(field);
+    auto *spin = window->dilutionDefiner()->findChild<QDoubleSpinBox *>(field);
     QVERIFY(spin);
     typeAndLeave(spin, typed, Qt::Key_Tab);
     COMPARE_EXACTLY(spin->value(), value);
@@ -440,7 +440,7 @@ void DilutionDefinerTest::everyFieldShownOnALaptop()
         window->resize(1366, 768);
     }
     QTRY_COMPARE(window->size(), QSize(1366, 768));
-    DilutionDefiner *form = window->dilutionDefiner;
+    DilutionDefiner *form = window->dilutionDefiner();
     QWidget *viewport = form->parentWidget();
     QVERIFY(qobject_cast<QScrollArea *>(viewport->parentWidget()));
     const QRect visible(form->mapFrom(viewport, QPoint(0, 0)), viewport->size());
@@ -463,19 +463,19 @@ void DilutionDefinerTest::highestAndFactor()
     QVERIFY(ui->factorSpin->isEnabled());
     PlateHarness::typeInto(ui->factorSpin, "3");
     // The lowest follows the wells selected and the replicates.
-    PlateHarness::dragOver(window->plateView, "A1", "C8");
-    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 24);
+    PlateHarness::dragOver(window->plateView(), "A1", "C8");
+    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 24);
     COMPARE_EXACTLY(ui->minValueSpin->value(), 10 / 94143178827.0);
     PlateHarness::typeInto(ui->replicatesSpinBox, "3");
     COMPARE_EXACTLY(ui->minValueSpin->value(), 10 / 2187.0);
 
-    QSignalSpy emitted(window->dilutionDefiner, &DilutionDefiner::calculateQuantitiesParams);
+    QSignalSpy emitted(window->dilutionDefiner(), &DilutionDefiner::calculateQuantitiesParams);
     apply();
     QCOMPARE(emitted.count(), 1);
     QCOMPARE(emitted.first().at(0).value<byte>(), exponentialMode);
     COMPARE_EXACTLY(emitted.first().at(1).toDouble(), 10 / 2187.0);
     COMPARE_EXACTLY(emitted.first().at(2).toDouble(), 10.0);
-    QCOMPARE(window->undoStack->undoText(), QStringLiteral("Apply to 24 wells"));
+    QCOMPARE(window->undoStack()->undoText(), QStringLiteral("Apply to 24 wells"));
 
     // Row by row: A1 A2 A3 hold the lowest, ..., C6 C7 C8 the highest.
     QStringList wells;
@@ -512,7 +512,7 @@ void DilutionDefinerTest::lastApplyComesBack()
 {
     QFETCH(QString, steps);
     QFETCH(QString, factor);
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.volume = "250";
     entry.stock = "5";
@@ -520,7 +520,7 @@ void DilutionDefinerTest::lastApplyComesBack()
     entry.seriesUnit = "uM";
     entry.molarMass = "300";
     PlateHarness::fillForm(ui, entry);
-    QTest::mouseClick(window->dilutionDefiner->findChild<QRadioButton *>(steps), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(window->dilutionDefiner()->findChild<QRadioButton *>(steps), Qt::LeftButton, Qt::NoModifier,
                       QPoint(5, 5));
     if (!factor.isNull())
         PlateHarness::typeInto(ui->factorSpin, factor);
@@ -529,7 +529,7 @@ void DilutionDefinerTest::lastApplyComesBack()
     QTest::keyClick(ui->fillOrderComboBox, Qt::Key_Down);
     QCOMPARE(ui->fillOrderComboBox->currentIndex(), 1);
     apply();
-    QCOMPARE(window->undoStack->undoText(), QStringLiteral("Apply to 4 wells"));
+    QCOMPARE(window->undoStack()->undoText(), QStringLiteral("Apply to 4 wells"));
     const double minValue = ui->minValueSpin->value();
 
     PlateHarness::typeInto(ui->dilutionNameCombo, "refused");
@@ -540,7 +540,7 @@ void DilutionDefinerTest::lastApplyComesBack()
 
     delete window;
     window = PlateHarness::showMainWindow();
-    ui = window->dilutionDefiner->ui.get();
+    ui = window->dilutionDefiner()->form();
     QCOMPARE(ui->dilutionNameCombo->currentText(), QStringLiteral("Lysozyme"));
     QCOMPARE(ui->sampleNameCombo->currentText(), QStringLiteral("Lysozyme"));
     QCOMPARE(ui->bufferNameCombo->currentText(), QStringLiteral("PBS"));
@@ -551,7 +551,7 @@ void DilutionDefinerTest::lastApplyComesBack()
     QCOMPARE(ui->molarMassSpinBox->value(), 300.0);
     QCOMPARE(ui->maxValueSpin->value(), 100.0);
     QCOMPARE(ui->outputUnitCombo->currentText(), QStringLiteral("uM"));
-    QVERIFY(window->dilutionDefiner->findChild<QRadioButton *>(steps)->isChecked());
+    QVERIFY(window->dilutionDefiner()->findChild<QRadioButton *>(steps)->isChecked());
     QCOMPARE(ui->replicatesSpinBox->value(), 2);
     QCOMPARE(ui->fillOrderComboBox->currentIndex(), 1);
     if (factor.isNull()) {

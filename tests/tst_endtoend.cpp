@@ -94,12 +94,12 @@ void EndToEndTest::road()
     QFETCH(QList<double>, concentrations);
     QFETCH(QList<double>, stockVolumes);
     QFETCH(QString, procedure);
-    DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
-    ModQSortProxyModel *table = window->selectionWidget->proxyModel;
+    DilutionDefinerUi *form = window->dilutionDefiner()->form();
+    ModQSortProxyModel *table = window->selectionWidget()->proxyModel;
     ModalBoxes boxes;
 
     // 1. Select the wells with a rubber band.
-    PlateHarness::dragOver(window->plateView, first, last);
+    PlateHarness::dragOver(window->plateView(), first, last);
     const QStringList wells = PlateHarness::columnTexts(table, 0);
     QCOMPARE(wells.size(), concentrations.size());
     QCOMPARE(wells.first(), first);
@@ -133,11 +133,11 @@ void EndToEndTest::road()
 
     // 4. The plate is shaded: the highest well strong cyan, the lowest pale,
     // an unselected well white.
-    const QImage shot = window->plateView->view->viewport()->grab().toImage();
+    const QImage shot = window->plateView()->view->viewport()->grab().toImage();
     auto centreRed = [this, &shot](const QString &well) {
         const int index = PlateFormat().wellNames().indexOf(well);
-        const QPointF centre = window->plateView->plate->wellRect(index).center();
-        return shot.pixelColor(window->plateView->view->mapFromScene(centre)).red();
+        const QPointF centre = window->plateView()->plate->wellRect(index).center();
+        return shot.pixelColor(window->plateView()->view->mapFromScene(centre)).red();
     };
     QVERIFY2(centreRed(last) < 30, qPrintable(QString::number(centreRed(last))));
     QVERIFY2(centreRed(first) > 200 && centreRed(first) < 255, qPrintable(QString::number(centreRed(first))));
@@ -145,7 +145,7 @@ void EndToEndTest::road()
 
     // 5. Calculate: the procedure, byte for byte.
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
-    QCOMPARE(window->textEdit->toPlainText(), procedure);
+    QCOMPARE(window->textEdit()->toPlainText(), procedure);
     QVERIFY(boxes.boxes.isEmpty());
 
     // 6. Save, start a new plate, open the file again.
@@ -158,13 +158,13 @@ void EndToEndTest::road()
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QVERIFY(QFileInfo::exists(fileName));
-    QTest::mouseClick(window->fileToolBar->widgetForAction(window->newAct), Qt::LeftButton);
+    QTest::mouseClick(window->fileToolBar()->widgetForAction(window->newAct()), Qt::LeftButton);
     for (int row = 0; row < 96; ++row) {
         for (int column = 1; column < 12; ++column)
             QVERIFY(!plate->index(row, column).data().isValid());
     }
-    QCOMPARE(window->plateView->plate->look(PlateFormat().wellNames().indexOf(last)).fillLevel, 0.0);
-    QTest::mouseClick(window->fileToolBar->widgetForAction(window->openAct), Qt::LeftButton);
+    QCOMPARE(window->plateView()->plate->look(PlateFormat().wellNames().indexOf(last)).fillLevel, 0.0);
+    QTest::mouseClick(window->fileToolBar()->widgetForAction(window->openAct()), Qt::LeftButton);
     QCOMPARE(boxes.fileDialogCaptions.size(), 2);
     QCOMPARE(PlateHarness::cellTexts(plate), saved);
     QVERIFY(boxes.boxes.isEmpty());

@@ -73,7 +73,7 @@ void ExperimentFileTest::initTestCase()
 void ExperimentFileTest::init()
 {
     window = PlateHarness::showMainWindow();
-    plate = static_cast<PlateTable *>(window->selectionWidget->proxyModel->sourceModel());
+    plate = static_cast<PlateTable *>(window->selectionWidget()->proxyModel->sourceModel());
     boxes = new ModalBoxes;
 }
 
@@ -87,14 +87,14 @@ QString ExperimentFileTest::save(const QString &name)
 {
     const QString fileName = dir.filePath(name);
     boxes->answerFileDialogs({fileName});
-    window->saveAsAct->trigger();
+    window->saveAsAct()->trigger();
     return fileName;
 }
 
 void ExperimentFileTest::open(const QString &fileName)
 {
     boxes->answerFileDialogs({fileName});
-    window->openAct->trigger();
+    window->openAct()->trigger();
 }
 
 QString ExperimentFileTest::write(const QString &name, const QByteArray &content)
@@ -146,7 +146,7 @@ void ExperimentFileTest::savedText()
     plate->setData(plate->index(0, 10), 0.000001);
     plate->setData(plate->index(0, 2), "a \"b\" & <c>");
     // The table shows one well only; the file still holds all of them.
-    PlateHarness::clickWell(window->plateView, "C3");
+    PlateHarness::clickWell(window->plateView(), "C3");
 
     QFile file(save("text.xml"));
     QVERIFY(file.open(QFile::ReadOnly));
@@ -184,14 +184,14 @@ void ExperimentFileTest::saveLoadRoundTrip()
     }
     const QStringList saved = plateSnapshot();
     const QString fileName = save("roundtrip.xml");
-    window->newAct->trigger();
+    window->newAct()->trigger();
     QCOMPARE(plate->index(7, 1).data().toString(), QString());
     open(fileName);
     QCOMPARE(plateSnapshot(), saved);
     // Nothing was selected on the plate, and the table still shows nothing.
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList());
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, 0), QStringList());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
-    QCOMPARE(window->plateView->plate->look(91).fillLevel, 100.0);
+    QCOMPARE(window->plateView()->plate->look(91).fillLevel, 100.0);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
@@ -351,7 +351,7 @@ void ExperimentFileTest::invisibleCharactersNamed()
     QFETCH(QString, named);
     ExperimentContent content;
     QString error;
-    QVERIFY(!readExperiment(bytes, experimentKeys(window->model->columnKeys), &content, &error));
+    QVERIFY(!readExperiment(bytes, experimentKeys(window->model()->columnKeys), &content, &error));
     QVERIFY2(error.contains(named), qPrintable(error));
     for (const QChar c : qAsConst(error)) {
         QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format,
@@ -399,7 +399,7 @@ void ExperimentFileTest::attributesPerElement()
     QFETCH(bool, read);
     ExperimentContent content;
     QString error;
-    QCOMPARE(readExperiment(bytes, experimentKeys(window->model->columnKeys), &content, &error), read);
+    QCOMPARE(readExperiment(bytes, experimentKeys(window->model()->columnKeys), &content, &error), read);
     if (!read)
         QVERIFY2(error.startsWith("An element carries more than 64 attributes, the limit at line 3, column "),
                  qPrintable(error));
@@ -410,14 +410,14 @@ void ExperimentFileTest::attributesPerElement()
 void ExperimentFileTest::failedSaveKeepsState()
 {
     plate->setData(plate->index(0, 2), "changed");
-    window->selectionWidget->proxyModel->setFilterRegExp(QString());
-    window->selectionWidget->proxyModel->setData(window->selectionWidget->proxyModel->index(0, 3), "edit");
-    QVERIFY(window->workInProgress);
+    window->selectionWidget()->proxyModel->setFilterRegExp(QString());
+    window->selectionWidget()->proxyModel->setData(window->selectionWidget()->proxyModel->index(0, 3), "edit");
+    QVERIFY(window->workInProgress());
     const QString target = save("missing-directory/plate.xml");
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(boxes->boxes.first().title, QStringLiteral("Dock Widgets"));
     QVERIFY(boxes->boxes.first().text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(target)));
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("Saved '%1'").arg(target));
 }
@@ -438,7 +438,11 @@ void ExperimentFileTest::failedSaveKeepsOldFile()
         QSKIP("no way to make a file unwritable here");
     }
 
-    window->workInProgress = true;
+    // An edit of the plate, so that a failed save leaves it unsaved.
+    PlateHarness::dragOver(window->plateView(), "A1", "A1");
+    QAbstractItemModel *shown = window->selectionWidget()->proxyModel;
+    shown->setData(shown->index(0, PlateColumn::Sample), "edited");
+    QVERIFY(window->workInProgress());
     save("protected.xml");
     if (immutable)
         QProcess::execute("chattr", {"-i", target});
@@ -447,63 +451,63 @@ void ExperimentFileTest::failedSaveKeepsOldFile()
 
     // The dialog first asks whether to replace the existing file.
     QCOMPARE(boxes->boxes.size(), 2);
-    QCOMPARE(boxes->boxes.last().title, QStringLiteral("Dock Widgets"));
+    QCOMPARE(boxes->boxes.last().title, QStringLiteral("Could not save"));
     QVERIFY(boxes->boxes.last().text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(target)));
     QFile file(target);
     QVERIFY(file.open(QFile::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("old content\n"));
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
 }
 
 void ExperimentFileTest::newPlate()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "A2");
+    PlateHarness::dragOver(window->plateView(), "A1", "A2");
     plate->setData(plate->index(0, 1), "dil");
     plate->setData(plate->index(0, 4), 5.0);
-    window->plateView->updateColors();
-    window->newAct->trigger();
+    window->plateView()->updateColors();
+    window->newAct()->trigger();
     QCOMPARE(plate->columnCount(), 12);
     QCOMPARE(plate->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dilution name"));
     QCOMPARE(plate->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Stock conc units"));
     QCOMPARE(plate->index(0, 0).data().toString(), QStringLiteral("A1"));
     QVERIFY(!plate->index(0, 1).data().isValid());
     QVERIFY(!plate->index(0, 4).data().isValid());
-    QCOMPARE(window->plateView->plate->look(0).fillLevel, 0.0);
-    QCOMPARE(window->plateView->plate->look(0).wellLabel, QString());
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList({"A1", "A2"}));
+    QCOMPARE(window->plateView()->plate->look(0).fillLevel, 0.0);
+    QCOMPARE(window->plateView()->plate->look(0).wellLabel, QString());
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, 0), QStringList({"A1", "A2"}));
 
     open(save("empty.xml"));
-    window->newAct->trigger();
+    window->newAct()->trigger();
     QCOMPARE(plate->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dilution_name"));
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, 0), QStringList({"A1", "A2"}));
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, 0), QStringList({"A1", "A2"}));
 }
 
 void ExperimentFileTest::modifiedFlag()
 {
-    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->workInProgress());
     const QString fileName = save("flag.xml");
     open(fileName);
-    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->workInProgress());
     QVERIFY(boxes->boxes.isEmpty());
 
     // Every edit through the table marks the plate; Open asks first, and
     // Cancel keeps the plate as it is, without a file dialog.
-    PlateHarness::clickWell(window->plateView, "A1");
-    window->selectionWidget->proxyModel->setData(window->selectionWidget->proxyModel->index(0, 2), "edit");
-    QVERIFY(window->workInProgress);
+    PlateHarness::clickWell(window->plateView(), "A1");
+    window->selectionWidget()->proxyModel->setData(window->selectionWidget()->proxyModel->index(0, 2), "edit");
+    QVERIFY(window->workInProgress());
     boxes->answerBoxes({"Cancel"});
     open(fileName);
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(boxes->boxes.first().title, QStringLiteral("Warning"));
     QCOMPARE(boxes->boxes.first().text, QStringLiteral("Experiment was modified, but not saved!"));
     QCOMPARE(boxes->fileDialogCaptions.size(), 2);
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
     QCOMPARE(plate->index(0, 2).data().toString(), QStringLiteral("edit"));
 
     // A load holds the file's content and counts as unchanged.
     boxes->answerBoxes({"Discard"});
     open(fileName);
-    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->workInProgress());
     QCOMPARE(plate->index(0, 2).data().toString(), QString());
 }
 
@@ -511,11 +515,11 @@ void ExperimentFileTest::modifiedFlag()
 // window and saved again, with each row's molar mass.
 void ExperimentFileTest::savesAreByteIdentical()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "B6");
+    PlateHarness::dragOver(window->plateView(), "A1", "B6");
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.molarMass = "14300.5";
-    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
     const QString first = save("first.xml");
     const QByteArray firstBytes = [&first] {
         QFile file(first);

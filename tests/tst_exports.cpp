@@ -183,21 +183,21 @@ void ExportsTest::windowWritesTheSameBytes()
     MainWindow *window = PlateHarness::showMainWindow();
     ModalBoxes boxes;
     auto exportAs = [window](const QString &entry) {
-        for (QAction *action : window->exportMenu->actions()) {
+        for (QAction *action : window->exportMenu()->actions()) {
             if (action->text() == entry)
                 action->trigger();
         }
     };
 
-    PlateHarness::dragOver(window->plateView, "C1", "C3");
+    PlateHarness::dragOver(window->plateView(), "C1", "C3");
     exportAs("Well list (CSV)...");
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().text,
              QStringLiteral("The table shows no series to export. Select the wells of a series on the plate."));
 
     boxes.answerFileDialogs({QFINDTESTDATA("data/two-series.xml")});
-    window->openAct->trigger();
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    window->openAct()->trigger();
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     const QList<QPair<QString, QString>> exports = {{"Plate map (CSV)...", "two-series.platemap.csv"},
                                                     {"Well list (CSV)...", "two-series.wells.csv"},
                                                     {"Transfer list, serial (CSV)...", "two-series.transfers.csv"},
@@ -213,9 +213,9 @@ void ExportsTest::windowWritesTheSameBytes()
     QCOMPARE(boxes.boxes.size(), 1);
 
     // With no well selected, the whole plate.
-    QTest::mouseClick(window->plateView->view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      window->plateView->view->mapFromScene(QPointF(5, 5)));
-    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 0);
+    QTest::mouseClick(window->plateView()->view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window->plateView()->view->mapFromScene(QPointF(5, 5)));
+    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 0);
     const QString whole = dir.filePath("window-whole.wells.csv");
     boxes.answerFileDialogs({whole});
     exportAs("Well list (CSV)...");
@@ -249,10 +249,10 @@ void ExportsTest::procedureMatchesTheWindow()
     MainWindow *window = PlateHarness::showMainWindow();
     ModalBoxes boxes;
     boxes.answerFileDialogs({QFINDTESTDATA(file)});
-    window->openAct->trigger();
-    PlateHarness::dragOver(window->plateView, first, last);
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
-    const QString shown = window->textEdit->toPlainText();
+    window->openAct()->trigger();
+    PlateHarness::dragOver(window->plateView(), first, last);
+    QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
+    const QString shown = window->textEdit()->toPlainText();
     delete window;
     QVERIFY(shown.contains("Total stock consumption"));
 
@@ -472,10 +472,10 @@ void ExportsTest::windowAsksBeforeImpossibleRobotFiles()
     MainWindow *window = PlateHarness::showMainWindow();
     ModalBoxes boxes;
     boxes.answerFileDialogs({QFINDTESTDATA("data/weak-stock.xml")});
-    window->openAct->trigger();
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    window->openAct()->trigger();
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     QAction *worklist = nullptr;
-    for (QAction *action : window->exportMenu->actions()) {
+    for (QAction *action : window->exportMenu()->actions()) {
         if (action->text() == QLatin1String("Worklist, serial (GWL)..."))
             worklist = action;
     }
@@ -506,12 +506,12 @@ void ExportsTest::windowExportsNothingFromTextThatIsNoNumber()
     MainWindow *window = PlateHarness::showMainWindow();
     ModalBoxes boxes;
     boxes.answerFileDialogs({QFINDTESTDATA("data/decimal-comma.xml")});
-    window->openAct->trigger();
+    window->openAct()->trigger();
     const QString said = "comma: well volume of A1 is not a number: '1,5'";
     QCOMPARE(window->notes.findings().size(), 1);
     QCOMPARE(window->notes.findings().first().text(), said);
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
-    const QList<QAction *> exports = window->exportMenu->actions();
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
+    const QList<QAction *> exports = window->exportMenu()->actions();
     QVERIFY(exports.size() >= 5);
     for (QAction *action : exports) {
         const int before = boxes.boxes.size();
@@ -693,10 +693,10 @@ void ExportsTest::plate384ByHand()
     ModalBoxes boxes;
     const QString saved = dir.filePath("saved-384.xml");
     boxes.answerFileDialogs({file, saved});
-    window->openAct->trigger();
-    QCOMPARE(window->plateView->plate->format(), PlateFormat(16, 24));
-    QCOMPARE(window->limits.wellCapacity, 112.0);
-    window->saveAsAct->trigger();
+    window->openAct()->trigger();
+    QCOMPARE(window->plateView()->plate->format(), PlateFormat(16, 24));
+    QCOMPARE(window->limits().wellCapacity, 112.0);
+    window->saveAsAct()->trigger();
     delete window;
     QCOMPARE(boxes.boxes.size(), 0);
     QFile written(saved);

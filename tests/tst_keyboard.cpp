@@ -62,7 +62,7 @@ void KeyboardTest::init()
     window = PlateHarness::showMainWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    form = window->dilutionDefiner->ui.get();
+    form = window->dilutionDefiner()->form();
 }
 
 void KeyboardTest::cleanup()
@@ -99,7 +99,7 @@ void KeyboardTest::tabWalksTheFormInReadingOrder()
     QFETCH(QString, steps);
     QFETCH(QStringList, walk);
     if (!steps.isNull()) {
-        QTest::mouseClick(window->dilutionDefiner->findChild<QRadioButton *>(steps), Qt::LeftButton,
+        QTest::mouseClick(window->dilutionDefiner()->findChild<QRadioButton *>(steps), Qt::LeftButton,
                           Qt::NoModifier, QPoint(5, 5));
     }
     // Tab enters the steps at one button and leaves them after it; the
@@ -116,24 +116,24 @@ void KeyboardTest::tabWalksTheFormInReadingOrder()
 void KeyboardTest::enterAndSpacePressButtons()
 {
     ModalBoxes boxes;
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     PlateHarness::fillForm(form, PlateHarness::workedExampleEntry());
     form->applyButton->setFocus();
     QTest::keyClick(form->applyButton, Qt::Key_Return);
     QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toDouble(), 100.0);
     form->calculateButton->setFocus();
     QTest::keyClick(form->calculateButton, Qt::Key_Space);
-    QCOMPARE(window->textEdit->toPlainText(), WorkedExamples::massText);
+    QCOMPARE(window->textEdit()->toPlainText(), WorkedExamples::massText);
     QVERIFY(boxes.boxes.isEmpty());
 }
 
 void KeyboardTest::tabLeavesTheTextView()
 {
-    window->textEdit->setPlainText("procedure");
-    window->textEdit->setFocus();
-    QTest::keyClick(window->textEdit, Qt::Key_Tab);
-    QCOMPARE(window->textEdit->toPlainText(), QStringLiteral("procedure"));
-    QVERIFY(!window->textEdit->hasFocus());
+    window->textEdit()->setPlainText("procedure");
+    window->textEdit()->setFocus();
+    QTest::keyClick(window->textEdit(), Qt::Key_Tab);
+    QCOMPARE(window->textEdit()->toPlainText(), QStringLiteral("procedure"));
+    QVERIFY(!window->textEdit()->hasFocus());
 }
 
 void KeyboardTest::plateByKeys_data()
@@ -154,15 +154,15 @@ void KeyboardTest::plateByKeys()
 {
     QFETCH(QString, keys);
     QFETCH(QStringList, wells);
-    QWidget *plate = window->plateView->view;
+    QWidget *plate = window->plateView()->view;
     plate->setFocus();
     for (const QString &key : keys.split(' '))
         QTest::keySequence(plate, QKeySequence(key));
     // The table follows as after a mouse release.
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), wells);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), wells);
 
     QTest::keySequence(plate, QKeySequence::SelectAll);
-    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 96);
+    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 96);
 }
 
 void KeyboardTest::laptopScreen()
@@ -173,29 +173,29 @@ void KeyboardTest::laptopScreen()
 
     // The form keeps every label, field and button whole: its scroll area
     // holds it at its full size and scrolls where the dock is shorter.
-    auto *scroller = qobject_cast<QScrollArea *>(window->dilutionDefiner->parentWidget()->parentWidget());
+    auto *scroller = qobject_cast<QScrollArea *>(window->dilutionDefiner()->parentWidget()->parentWidget());
     QVERIFY(scroller);
-    const QRect formRect = window->dilutionDefiner->rect();
-    for (QWidget *child : window->dilutionDefiner->findChildren<QWidget *>()) {
+    const QRect formRect = window->dilutionDefiner()->rect();
+    for (QWidget *child : window->dilutionDefiner()->findChildren<QWidget *>()) {
         if (!child->isVisible() || child->parentWidget()->inherits("QComboBox")
             || child->parentWidget()->inherits("QAbstractSpinBox"))
             continue;
-        const QRect inForm(child->mapTo(window->dilutionDefiner, QPoint(0, 0)), child->size());
+        const QRect inForm(child->mapTo(window->dilutionDefiner(), QPoint(0, 0)), child->size());
         QVERIFY2(formRect.contains(inForm), qPrintable(child->objectName()));
         if (auto *label = qobject_cast<QLabel *>(child))
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
         if (auto *button = qobject_cast<QPushButton *>(child))
             QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
     }
-    QVERIFY(scroller->viewport()->height() >= window->dilutionDefiner->height()
+    QVERIFY(scroller->viewport()->height() >= window->dilutionDefiner()->height()
             || scroller->verticalScrollBar()->isVisible());
 
     // The plate fills the central area, also after a dock is hidden.
-    QCOMPARE(window->plateView->view->geometry(), window->plateView->rect());
+    QCOMPARE(window->plateView()->view->geometry(), window->plateView()->rect());
     for (QDockWidget *dock : window->findChildren<QDockWidget *>())
         dock->hide();
-    QTRY_VERIFY(window->plateView->width() > 1300);
-    QCOMPARE(window->plateView->view->geometry(), window->plateView->rect());
+    QTRY_VERIFY(window->plateView()->width() > 1300);
+    QCOMPARE(window->plateView()->view->geometry(), window->plateView()->rect());
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -80,11 +80,11 @@ void MainWindowTest::startUp()
     QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
     QVERIFY(window->windowState() & Qt::WindowMaximized);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
-    QVERIFY(!window->workInProgress);
-    QVERIFY(window->textEdit->toPlainText().isEmpty());
+    QVERIFY(!window->workInProgress());
+    QVERIFY(window->textEdit()->toPlainText().isEmpty());
     // The procedure is the plan's, never typed.
-    QVERIFY(window->textEdit->isReadOnly());
-    QCOMPARE(window->centralWidget(), static_cast<QWidget *>(window->plateView));
+    QVERIFY(window->textEdit()->isReadOnly());
+    QCOMPARE(window->centralWidget(), static_cast<QWidget *>(window->plateView()));
 }
 
 void MainWindowTest::menus()
@@ -95,11 +95,11 @@ void MainWindowTest::menus()
     QCOMPARE(bar, QStringList({"&File", "&Edit", "&View", "|", "&About"}));
 
     QStringList file;
-    for (QAction *action : window->fileMenu->actions())
+    for (QAction *action : window->fileMenu()->actions())
         file.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(file, QStringList({"&New Plate", "New Plate of Another Si&ze...", "&Save...", "Save &As...", "&Open...", "Open &Recent",
                                 "Print Pre&view...", "&Print...", "&Export", "|", "&Quit"}));
-    QCOMPARE(window->saveAsAct->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    QCOMPARE(window->saveAsAct()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
     QStringList view;
     for (QAction *action : window->viewMenu->actions()) {
@@ -108,7 +108,7 @@ void MainWindowTest::menus()
         QVERIFY(action->isChecked());
     }
     QCOMPARE(view, QStringList({"Table View", "Dilution", "Text View", "Findings"}));
-    QCOMPARE(window->aboutMenu->actions(), QList<QAction *>{window->aboutAct});
+    QCOMPARE(window->aboutMenu->actions(), QList<QAction *>{window->aboutAct()});
 }
 
 void MainWindowTest::actions_data()
@@ -131,7 +131,7 @@ void MainWindowTest::actions()
     QFETCH(bool, hasIcon);
     QFETCH(QString, statusTip);
     QAction *action = nullptr;
-    for (QAction *candidate : {window->newAct, window->openAct, window->saveAct, window->quitAct, window->aboutAct}) {
+    for (QAction *candidate : {window->newAct(), window->openAct(), window->saveAct(), window->quitAct(), window->aboutAct()}) {
         if (candidate->text() == text)
             action = candidate;
     }
@@ -140,7 +140,7 @@ void MainWindowTest::actions()
     QCOMPARE(!action->icon().isNull(), hasIcon);
     QCOMPARE(action->statusTip(), statusTip);
     // Hovering over the entry in its open menu shows the status tip.
-    QMenu *menu = window->fileMenu->actions().contains(action) ? window->fileMenu : window->aboutMenu;
+    QMenu *menu = window->fileMenu()->actions().contains(action) ? window->fileMenu() : window->aboutMenu;
     menu->popup(window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     const QPoint entry = menu->actionGeometry(action).center();
@@ -152,11 +152,11 @@ void MainWindowTest::actions()
 
 void MainWindowTest::toolBar()
 {
-    QCOMPARE(window->fileToolBar->windowTitle(), QStringLiteral("File"));
-    QCOMPARE(window->toolBarArea(window->fileToolBar), Qt::TopToolBarArea);
-    QCOMPARE(window->fileToolBar->actions(),
-             QList<QAction *>({window->newAct, window->saveAct, window->openAct, window->printAct, window->undoAct}));
-    const QPixmap icon = window->newAct->icon().pixmap(32, 32);
+    QCOMPARE(window->fileToolBar()->windowTitle(), QStringLiteral("File"));
+    QCOMPARE(window->toolBarArea(window->fileToolBar()), Qt::TopToolBarArea);
+    QCOMPARE(window->fileToolBar()->actions(),
+             QList<QAction *>({window->newAct(), window->saveAct(), window->openAct(), window->printAct(), window->undoAct()}));
+    const QPixmap icon = window->newAct()->icon().pixmap(32, 32);
     QCOMPARE(icon.size(), QSize(32, 32));
 }
 
@@ -188,11 +188,11 @@ void MainWindowTest::docks()
     QCOMPARE(int(window->dockWidgetArea(found)), area);
     QCOMPARE(found->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                                     | QDockWidget::DockWidgetFloatable);
-    QCOMPARE(dock("Table View")->widget(), static_cast<QWidget *>(window->selectionWidget));
-    QVERIFY(dock("Text View")->widget()->isAncestorOf(window->textEdit));
+    QCOMPARE(dock("Table View")->widget(), static_cast<QWidget *>(window->selectionWidget()));
+    QVERIFY(dock("Text View")->widget()->isAncestorOf(window->textEdit()));
     QVERIFY(dock("Text View")->geometry().top() > dock("Table View")->geometry().bottom());
-    QVERIFY(dock("Dilution")->geometry().right() < window->plateView->geometry().left());
-    QVERIFY(window->selectionWidget->minimumWidth() == 300 && window->selectionWidget->maximumWidth() == 800);
+    QVERIFY(dock("Dilution")->geometry().right() < window->plateView()->geometry().left());
+    QVERIFY(window->selectionWidget()->minimumWidth() == 300 && window->selectionWidget()->maximumWidth() == 800);
 }
 
 void MainWindowTest::viewEntriesToggleDocks()
@@ -212,7 +212,7 @@ void MainWindowTest::aboutBox()
 {
     ModalBoxes boxes;
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
-    window->aboutAct->trigger();
+    window->aboutAct()->trigger();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().title, QStringLiteral("About Tessaro"));
     // The version stands below the text.
@@ -226,17 +226,17 @@ void MainWindowTest::quitCloses()
 {
     // Without unsaved changes nothing is asked.
     ModalBoxes boxes;
-    window->quitAct->trigger();
+    window->quitAct()->trigger();
     QVERIFY(!window->isVisible());
     QVERIFY(boxes.boxes.isEmpty());
 }
 
 void MainWindowTest::calculationResultsReplaceText()
 {
-    window->textEdit->setPlainText("typed by the user");
+    window->textEdit()->setPlainText("typed by the user");
     QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "first")));
     QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "second\nline")));
-    QCOMPARE(window->textEdit->toPlainText(), QStringLiteral("second\nline"));
+    QCOMPARE(window->textEdit()->toPlainText(), QStringLiteral("second\nline"));
 }
 
 void MainWindowTest::newPlateShowsTheEmptyPlate_data()
@@ -268,12 +268,12 @@ void MainWindowTest::newPlateShowsTheEmptyPlate()
     const QString startUpMessage = window->statusBar()->currentMessage();
     QCOMPARE(startUpMessage, QStringLiteral("Ready"));
     ModalBoxes boxes;
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.stock = stock;
-    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
-    const PlateItem *plate = window->plateView->plate;
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
+    const PlateItem *plate = window->plateView()->plate;
     QCOMPARE(plate->look(3).wellLabel, QStringLiteral("Lysozyme"));
     QVERIFY(plate->look(3).fillLevel > 0);
     QVERIFY(window->statusBar()->currentMessage().startsWith(summary));
@@ -285,7 +285,7 @@ void MainWindowTest::newPlateShowsTheEmptyPlate()
         QTest::keySequence(window, QKeySequence::New);
     } else {
         boxes.answerChoices({size});
-        window->newSizeAct->trigger();
+        window->newSizeAct()->trigger();
     }
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(plate->format().description(), size.isEmpty() ? PlateFormat().description() : size);
@@ -294,7 +294,7 @@ void MainWindowTest::newPlateShowsTheEmptyPlate()
         QVERIFY2(look.wellLabel.isEmpty() && look.fillLevel == 0 && !look.findingMark,
                  qPrintable(QStringLiteral("well %1: '%2' at %3").arg(well).arg(look.wellLabel).arg(look.fillLevel)));
     }
-    QCOMPARE(window->findingsList->model()->rowCount(), 0);
+    QCOMPARE(window->findingsList()->model()->rowCount(), 0);
     QCOMPARE(window->statusBar()->currentMessage(), startUpMessage);
 }
 

@@ -86,7 +86,7 @@ void MolarMassTest::applySeries(const QString &first, const QString &last, const
                                 const QString &stockUnit, const QString &seriesUnit, const QString &molarMass,
                                 const QString &minVal, const QString &maxVal)
 {
-    PlateHarness::dragOver(window->plateView, first, last);
+    PlateHarness::dragOver(window->plateView(), first, last);
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.stock = stock;
     entry.stockUnit = stockUnit;
@@ -94,15 +94,15 @@ void MolarMassTest::applySeries(const QString &first, const QString &last, const
     entry.molarMass = molarMass;
     entry.minVal = minVal;
     entry.maxVal = maxVal;
-    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
 }
 
 QString MolarMassTest::calculate(const QString &first, const QString &last)
 {
-    PlateHarness::dragOver(window->plateView, first, last);
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
-    return window->textEdit->toPlainText();
+    PlateHarness::dragOver(window->plateView(), first, last);
+    QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
+    return window->textEdit()->toPlainText();
 }
 
 QList<double> MolarMassTest::stockVolumes(const QStringList &wells) const
@@ -118,7 +118,7 @@ void MolarMassTest::reopenInFreshWindow(const QString &fileName)
     delete window;
     window = PlateHarness::showMainWindow();
     boxes->answerFileDialogs({fileName});
-    window->openAct->trigger();
+    window->openAct()->trigger();
 }
 
 void MolarMassTest::mixedKinds_data()
@@ -174,15 +174,15 @@ void MolarMassTest::mixedKinds()
 
     applySeries("A1", "A4", stock, stockUnit, seriesUnit, molarMass, minVal, maxVal);
     compareVolumes(stockVolumes(rowA), volumes);
-    QVERIFY2(calculate("A1", "A4").contains(need), qPrintable(window->textEdit->toPlainText()));
+    QVERIFY2(calculate("A1", "A4").contains(need), qPrintable(window->textEdit()->toPlainText()));
     compareVolumes(stockVolumes(rowA), volumes);
 
     // The row names hold "g/mol", which a file name cannot.
     const QString tag = QString(QTest::currentDataTag()).replace('/', '-');
     const QString fileName = dir.filePath(QStringLiteral("mixed %1.xml").arg(tag));
     boxes->answerFileDialogs({fileName});
-    window->saveAct->trigger();
-    window->newAct->trigger();
+    window->saveAct()->trigger();
+    window->newAct()->trigger();
     QVERIFY(!PlateHarness::plateCell(window, "A1", PlateColumn::StockVolume).isValid());
     reopenInFreshWindow(fileName);
     compareVolumes(stockVolumes(rowA), volumes);
@@ -198,13 +198,13 @@ void MolarMassTest::twoSeriesRoundTrip()
     const QString textA = calculate("A1", "A4");
     const QString textB = calculate("B1", "B4");
     QVERIFY(textA != textB);
-    const QStringList table = PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel());
+    const QStringList table = PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel());
 
     const QString fileName = dir.filePath("two-series.xml");
     boxes->answerFileDialogs({fileName});
-    window->saveAct->trigger();
+    window->saveAct()->trigger();
     reopenInFreshWindow(fileName);
-    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel()), table);
+    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel()), table);
     QCOMPARE(calculate("A1", "A4"), textA);
     QCOMPARE(calculate("B1", "B4"), textB);
     QVERIFY(boxes->boxes.isEmpty());
@@ -213,9 +213,9 @@ void MolarMassTest::twoSeriesRoundTrip()
 void MolarMassTest::loadedFileKeepsItsOwnUnit()
 {
     applySeries("C1", "C4", "5", "mg/ml", "uM", "50000", "1", "8");
-    window->newAct->trigger();
+    window->newAct()->trigger();
     boxes->answerFileDialogs({QFINDTESTDATA("data/worked-example.xml")});
-    window->openAct->trigger();
+    window->openAct()->trigger();
     QCOMPARE(calculate("A1", "A4"), WorkedExamples::massText);
 }
 

@@ -66,7 +66,7 @@ void PlateViewTest::initTestCase()
 void PlateViewTest::init()
 {
     window = PlateHarness::showMainWindow();
-    plate = window->plateView;
+    plate = window->plateView();
 }
 
 void PlateViewTest::cleanup()
@@ -124,12 +124,12 @@ void PlateViewTest::everySize()
     const PlateFormat format = PlateFormat::ofWellCount(wells);
     ModalBoxes boxes;
     boxes.answerChoices({format.description()});
-    window->newSizeAct->trigger();
+    window->newSizeAct()->trigger();
     QCOMPARE(boxes.choicesOffered.size(), 1);
     QCOMPARE(boxes.choicesOffered.first().size(), 7);
     QCOMPARE(plate->plate->format(), format);
-    QCOMPARE(window->selectionWidget->proxyModel->sourceModel()->rowCount(), wells);
-    QCOMPARE(window->formatLabel->text(), format.description());
+    QCOMPARE(window->selectionWidget()->proxyModel->sourceModel()->rowCount(), wells);
+    QCOMPARE(window->findChild<QLabel *>("plateFormatLabel")->text(), format.description());
 
     QTest::qWait(20);
     const QRect shown = plate->view->viewport()->rect();
@@ -138,17 +138,17 @@ void PlateViewTest::everySize()
     QVERIFY(shown.contains(plate->view->mapFromScene(lastRect).boundingRect()));
 
     PlateHarness::dragOver(plate, corner.first(), lastWell);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), corner);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), corner);
     // The last row by its letter, in plate order.
     const QPointF rowLabel = plate->plate->rowLabelRect(format.rows() - 1).center();
     QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, Qt::NoModifier, plate->view->mapFromScene(rowLabel));
-    const QStringList lastRow = PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well);
+    const QStringList lastRow = PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well);
     QCOMPARE(lastRow.size(), format.columns());
     QCOMPARE(lastRow.last(), lastWell);
     // Every well from the keyboard, sorted in plate order although "AA1"
     // sorts before "A_10" as text.
     QTest::keyClick(plate->view, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), format.wellNames());
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), format.wellNames());
     // Drawn where the window shows it: the selected outline on the screen
     // at the left edge of the last well.
     QTest::qWait(50);
@@ -163,9 +163,9 @@ void PlateViewTest::everySize()
     }
     QVERIFY2(orange, qPrintable(screen.pixelColor(edge).name()));
     PlateHarness::clickWell(plate, lastWell);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), QStringList{lastWell});
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), QStringList{lastWell});
     PlateHarness::clickWell(plate, corner.first(), Qt::ControlModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({corner.first(), lastWell}));
 }
 
@@ -195,7 +195,7 @@ void PlateViewTest::rubberBandSelectsAndEmitsOnce()
             selected.append(PlateFormat().wellNames().at(k));
     }
     QCOMPARE(selected, QStringList({"A1", "A2", "A3", "A4"}));
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well), selected);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), selected);
 }
 
 void PlateViewTest::searchStringInPlateOrder()
@@ -209,14 +209,14 @@ void PlateViewTest::searchStringInPlateOrder()
 void PlateViewTest::releaseWithNothingSelected()
 {
     PlateHarness::dragOver(plate, "C3", "D4");
-    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 4);
+    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 4);
     QSignalSpy emitted(plate, &PlateView::searchString);
     // A click in the empty corner of the scene clears the selection on press.
     QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       plate->view->mapFromScene(QPointF(5, 5)));
     QCOMPARE(emitted.count(), 1);
     QCOMPARE(emitted.first().first().toString(), QString());
-    QCOMPARE(window->selectionWidget->proxyModel->rowCount(), 0);
+    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 0);
 }
 
 void PlateViewTest::clickOnOneWell()
@@ -224,7 +224,7 @@ void PlateViewTest::clickOnOneWell()
     QSignalSpy emitted(plate, &PlateView::searchString);
     PlateHarness::clickWell(plate, "A1");
     QCOMPARE(emitted.last().first().toString(), QStringLiteral("A1"));
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList{"A1"});
 }
 
@@ -238,14 +238,14 @@ void PlateViewTest::labelsSelectRowsAndColumns()
     };
     PlateHarness::clickWell(plate, "H1");
     clickLabel(true, 1, Qt::NoModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "B_10", "B_11", "B_12"}));
     clickLabel(false, 2, Qt::ControlModifier);
-    const QStringList both = PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well);
+    const QStringList both = PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well);
     QCOMPARE(both.size(), 19);
     QVERIFY(both.contains("A3") && both.contains("H3") && both.contains("B_12") && !both.contains("A1"));
     clickLabel(false, 11, Qt::NoModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({"A_12", "B_12", "C_12", "D_12", "E_12", "F_12", "G_12", "H_12"}));
 }
 
@@ -253,11 +253,11 @@ void PlateViewTest::shiftClickExtends()
 {
     PlateHarness::clickWell(plate, "A2");
     PlateHarness::clickWell(plate, "C4", Qt::ShiftModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({"A2", "A3", "A4", "B2", "B3", "B4", "C2", "C3", "C4"}));
     PlateHarness::clickWell(plate, "C3");
     PlateHarness::clickWell(plate, "B1", Qt::ShiftModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({"B1", "B2", "B3", "C1", "C2", "C3"}));
 }
 
@@ -283,7 +283,7 @@ void PlateViewTest::fitsEveryWindowSize()
                  qPrintable(well));
     }
     PlateHarness::dragOver(plate, "G_11", "H_12");
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({"G_11", "G_12", "H_11", "H_12"}));
 }
 
@@ -309,7 +309,7 @@ void PlateViewTest::updateColors()
     QFETCH(QVariantList, concentrations);
     QFETCH(QStringList, names);
     QFETCH(QList<double>, levels);
-    QAbstractItemModel *table = window->selectionWidget->proxyModel->sourceModel();
+    QAbstractItemModel *table = window->selectionWidget()->proxyModel->sourceModel();
     for (int row = 0; row < concentrations.size(); ++row) {
         table->setData(table->index(row, PlateColumn::Concentration), concentrations.at(row));
         table->setData(table->index(row, PlateColumn::DilutionName), names.at(row));

@@ -87,7 +87,7 @@ void UndoTest::cleanup()
 
 QStringList UndoTest::typedPlate() const
 {
-    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
     QStringList cells;
     for (int row = 0; row < plate->rowCount(); ++row) {
         for (int column = 0; column < plate->columnCount(); ++column) {
@@ -110,15 +110,15 @@ QStringList UndoTest::findingsHeld() const
 QStringList UndoTest::findingsOfPlate() const
 {
     QStringList texts;
-    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
-    for (const Finding &finding : checkPlate(seriesRows(plate), window->limits))
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    for (const Finding &finding : checkPlate(seriesRows(plate), window->limits()))
         texts.append(finding.text());
     return texts;
 }
 
 QStringList UndoTest::tableWells() const
 {
-    const QAbstractItemModel *table = window->selectionWidget->proxyModel;
+    const QAbstractItemModel *table = window->selectionWidget()->proxyModel;
     QStringList wells;
     for (int row = 0; row < table->rowCount(); ++row)
         wells.append(table->index(row, PlateColumn::Well).data().toString());
@@ -128,10 +128,10 @@ QStringList UndoTest::tableWells() const
 void UndoTest::step(const QString &step)
 {
     const QStringList words = step.split(' ');
-    DilutionDefinerUi *form = window->dilutionDefiner->ui.get();
+    DilutionDefinerUi *form = window->dilutionDefiner()->form();
     if (words.first() == "apply") {
         // apply FIRST LAST STOCK UNIT MOLARMASS [WELLVOLUME]
-        PlateHarness::dragOver(window->plateView, words.at(1), words.at(2));
+        PlateHarness::dragOver(window->plateView(), words.at(1), words.at(2));
         PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
         entry.stock = words.at(3);
         entry.stockUnit = words.at(4);
@@ -145,8 +145,8 @@ void UndoTest::step(const QString &step)
         // edit WELL COLUMN TEXT, typed into the table as a user would
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        PlateHarness::clickWell(window->plateView, words.at(1));
-        QTableView *table = window->selectionWidget->tableView;
+        PlateHarness::clickWell(window->plateView(), words.at(1));
+        QTableView *table = window->selectionWidget()->tableView;
         const QRect cell = table->visualRect(table->model()->index(0, words.at(2).toInt()));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
@@ -159,12 +159,12 @@ void UndoTest::step(const QString &step)
         QTRY_COMPARE(PlateHarness::plateCell(window, words.at(1), words.at(2).toInt()).toString(), words.at(3));
     } else if (words.first() == "new") {
         boxes->answerBoxes({"Discard"});
-        window->newAct->trigger();
+        window->newAct()->trigger();
     } else if (words.first() == "open") {
-        if (window->workInProgress)
+        if (window->workInProgress())
             boxes->answerBoxes({"Discard"});
         boxes->answerFileDialogs({QFINDTESTDATA("data/" + words.at(1))});
-        window->openAct->trigger();
+        window->openAct()->trigger();
     } else {
         QFAIL(qPrintable("unknown step " + step));
     }
@@ -178,7 +178,7 @@ void UndoTest::changeWellCapacity(const QString &typed)
         PlateHarness::typeInto(dialog->wellCapacitySpin, typed);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    window->limitsAct->trigger();
+    window->limitsAct()->trigger();
 }
 
 void UndoTest::pressKeys(const QKeySequence &keys)
@@ -225,15 +225,15 @@ void UndoTest::undoAndRedoEverything()
     // Each state of the plate, typed cell by cell, and the procedures of
     // all its series, as the exports and the command line make them; the
     // findings the window shows are always those of the plate it shows.
-    const QAbstractItemModel *plate = window->selectionWidget->proxyModel->sourceModel();
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
     auto procedures = [plate] { return proceduresText(planSeries(findSeries(seriesRows(plate)), PipettingLimits()), true); };
     QList<QStringList> snapshots{typedPlate()};
     QStringList plans{procedures()};
     QList<QStringList> foundInState{findingsHeld()};
-    QVERIFY(!window->undoAct->isEnabled());
+    QVERIFY(!window->undoAct()->isEnabled());
     for (int k = 0; k < steps.size(); ++k) {
         step(steps.at(k));
-        QCOMPARE(window->undoAct->text(), texts.at(k));
+        QCOMPARE(window->undoAct()->text(), texts.at(k));
         snapshots.append(typedPlate());
         plans.append(procedures());
         foundInState.append(findingsHeld());
@@ -248,25 +248,25 @@ void UndoTest::undoAndRedoEverything()
     }));
 
     for (int k = steps.size() - 1; k >= 0; --k) {
-        window->undoAct->trigger();
+        window->undoAct()->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
         QCOMPARE(procedures(), plans.at(k));
         QCOMPARE(findingsHeld(), foundInState.at(k));
         QCOMPARE(findingsHeld(), findingsOfPlate());
-        QCOMPARE(tableWells(), window->plateView->selectedWells());
+        QCOMPARE(tableWells(), window->plateView()->selectedWells());
     }
-    QVERIFY(!window->undoAct->isEnabled());
+    QVERIFY(!window->undoAct()->isEnabled());
     for (int k = 1; k <= steps.size(); ++k) {
-        window->redoAct->trigger();
+        window->redoAct()->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
         QCOMPARE(procedures(), plans.at(k));
         QCOMPARE(findingsHeld(), foundInState.at(k));
-        QCOMPARE(tableWells(), window->plateView->selectedWells());
+        QCOMPARE(tableWells(), window->plateView()->selectedWells());
     }
-    QVERIFY(!window->redoAct->isEnabled());
+    QVERIFY(!window->redoAct()->isEnabled());
     // A step crossed twice still knows both sides.
     for (int k = steps.size() - 1; k >= 0; --k) {
-        window->undoAct->trigger();
+        window->undoAct()->trigger();
         QCOMPARE(typedPlate(), snapshots.at(k));
     }
 }
@@ -279,58 +279,58 @@ void UndoTest::limitsChangeIsAStep()
     step("apply A1 A4 1000 ng/ul 14300 300");
     QVERIFY(findingsHeld().isEmpty());
     changeWellCapacity("250");
-    QCOMPARE(window->undoAct->text(), QStringLiteral("&Undo Change pipetting limits"));
+    QCOMPARE(window->undoAct()->text(), QStringLiteral("&Undo Change pipetting limits"));
     // 300 ul in each well no longer fit.
     QVERIFY(!findingsHeld().isEmpty());
     const QStringList tooFull = findingsHeld();
     QCOMPARE(tooFull, findingsOfPlate());
 
-    window->undoAct->trigger();
-    QCOMPARE(window->limits.wellCapacity, 360.0);
+    window->undoAct()->trigger();
+    QCOMPARE(window->limits().wellCapacity, 360.0);
     QVERIFY(findingsHeld().isEmpty());
-    window->redoAct->trigger();
-    QCOMPARE(window->limits.wellCapacity, 250.0);
+    window->redoAct()->trigger();
+    QCOMPARE(window->limits().wellCapacity, 250.0);
     QCOMPARE(findingsHeld(), tooFull);
 
     // An apply under the new limits returns to them when undone.
     step("apply A1 A4 1000 ng/ul 14300 200");
     QVERIFY(findingsHeld().isEmpty());
-    window->undoAct->trigger();
-    QCOMPARE(window->limits.wellCapacity, 250.0);
+    window->undoAct()->trigger();
+    QCOMPARE(window->limits().wellCapacity, 250.0);
     QCOMPARE(findingsHeld(), tooFull);
 
     // Limits confirmed as they are change nothing.
-    const int steps = window->undoStack->count();
+    const int steps = window->undoStack()->count();
     changeWellCapacity("250");
-    QCOMPARE(window->undoStack->count(), steps);
+    QCOMPARE(window->undoStack()->count(), steps);
 }
 
 void UndoTest::cleanStateIsTheMarker()
 {
     step("apply A1 A4 1000 ng/ul 14300");
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
     boxes->answerFileDialogs({dir.filePath("clean.xml")});
-    window->saveAct->trigger();
-    QVERIFY(window->undoStack->isClean());
-    QVERIFY(!window->workInProgress);
+    window->saveAct()->trigger();
+    QVERIFY(window->undoStack()->isClean());
+    QVERIFY(!window->workInProgress());
     QVERIFY(!window->isWindowModified());
 
     step("edit A1 2 changed");
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
     QVERIFY(window->isWindowModified());
     // Undoing back to the saved state shows the plate as unchanged again.
     QVERIFY(QMetaObject::invokeMethod(window, "undo"));
-    QVERIFY(window->undoStack->isClean());
-    QVERIFY(!window->workInProgress);
+    QVERIFY(window->undoStack()->isClean());
+    QVERIFY(!window->workInProgress());
     QVERIFY(!window->isWindowModified());
-    window->redoAct->trigger();
-    QVERIFY(window->workInProgress);
+    window->redoAct()->trigger();
+    QVERIFY(window->workInProgress());
     QVERIFY(window->isWindowModified());
     // One step further back than the save is a change as well.
-    window->undoAct->trigger();
-    window->undoAct->trigger();
-    QVERIFY(window->workInProgress);
-    QCOMPARE(window->undoAct->isEnabled(), false);
+    window->undoAct()->trigger();
+    window->undoAct()->trigger();
+    QVERIFY(window->workInProgress());
+    QCOMPARE(window->undoAct()->isEnabled(), false);
 }
 
 // Undoing past a save leaves the plate in the file it was saved to: only
@@ -379,17 +379,17 @@ void UndoTest::undoPastASaveKeepsTheFile()
 void UndoTest::menuAndToolBar()
 {
     const QList<QAction *> edit = window->editMenu->actions();
-    QCOMPARE(edit.mid(0, 2), QList<QAction *>({window->undoAct, window->redoAct}));
-    QCOMPARE(window->undoAct->shortcut(), QKeySequence(QKeySequence::Undo));
-    QCOMPARE(window->redoAct->shortcut(), QKeySequence(QKeySequence::Redo));
-    QVERIFY(!window->undoAct->icon().isNull());
-    QVERIFY(!window->undoAct->isEnabled());
-    QVERIFY(!window->redoAct->isEnabled());
+    QCOMPARE(edit.mid(0, 2), QList<QAction *>({window->undoAct(), window->redoAct()}));
+    QCOMPARE(window->undoAct()->shortcut(), QKeySequence(QKeySequence::Undo));
+    QCOMPARE(window->redoAct()->shortcut(), QKeySequence(QKeySequence::Redo));
+    QVERIFY(!window->undoAct()->icon().isNull());
+    QVERIFY(!window->undoAct()->isEnabled());
+    QVERIFY(!window->redoAct()->isEnabled());
     step("apply A1 A4 1000 ng/ul 14300");
-    QVERIFY(window->undoAct->isEnabled());
+    QVERIFY(window->undoAct()->isEnabled());
     QTest::keySequence(window, QKeySequence::Undo);
     QVERIFY(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString().isEmpty());
-    QVERIFY(window->redoAct->isEnabled());
+    QVERIFY(window->redoAct()->isEnabled());
 }
 
 QTEST_MAIN(UndoTest)

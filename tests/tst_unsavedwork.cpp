@@ -94,14 +94,14 @@ void UnsavedWorkTest::cleanup()
 
 void UnsavedWorkTest::applyWorkedExample()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
-    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), PlateHarness::workedExampleEntry());
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), PlateHarness::workedExampleEntry());
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
 }
 
 QStringList UnsavedWorkTest::plate() const
 {
-    return PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel());
+    return PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel());
 }
 
 QByteArray UnsavedWorkTest::fileBytes(const QString &fileName) const
@@ -125,7 +125,7 @@ void UnsavedWorkTest::askBeforeLosingWork()
     QFETCH(QString, action);
     QFETCH(QString, answer);
     applyWorkedExample();
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
     const QStringList changed = plate();
     const QString saved = dir.filePath(QStringLiteral("%1.xml").arg(QString(QTest::currentDataTag()).remove(',')));
     const QString other = QFINDTESTDATA("data/molar-example.xml");
@@ -136,11 +136,11 @@ void UnsavedWorkTest::askBeforeLosingWork()
     if (action == "open")
         boxes->answerFileDialogs({other});
     if (action == "new plate") {
-        window->newAct->trigger();
+        window->newAct()->trigger();
     } else if (action == "open") {
-        window->openAct->trigger();
+        window->openAct()->trigger();
     } else if (action == "quit") {
-        window->quitAct->trigger();
+        window->quitAct()->trigger();
     } else {
         // as the window manager asks
         QCloseEvent close;
@@ -157,7 +157,7 @@ void UnsavedWorkTest::askBeforeLosingWork()
     if (answer == "Cancel") {
         QCOMPARE(plate(), changed);
         QVERIFY(window->isVisible());
-        QVERIFY(window->workInProgress);
+        QVERIFY(window->workInProgress());
         return;
     }
     if (answer == "Save") {
@@ -166,7 +166,7 @@ void UnsavedWorkTest::askBeforeLosingWork()
     }
     const bool closes = action == "quit" || action == "close";
     QCOMPARE(window->isVisible(), !closes);
-    QCOMPARE(window->workInProgress, closes && answer == "Discard");
+    QCOMPARE(window->workInProgress(), closes && answer == "Discard");
     if (action == "new plate")
         QVERIFY(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString().isEmpty());
     if (action == "open")
@@ -182,9 +182,9 @@ void UnsavedWorkTest::failedSaveStopsTheAction()
     // A cancelled save dialog stops New Plate.
     boxes->answerBoxes({"Save"});
     boxes->answerFileDialogs({QString()});
-    window->newAct->trigger();
+    window->newAct()->trigger();
     QCOMPARE(plate(), changed);
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
 
     // So does a save the disk refuses.
     const QString target = dir.filePath("protected.xml");
@@ -195,22 +195,22 @@ void UnsavedWorkTest::failedSaveStopsTheAction()
         QSKIP("no way to make a file unwritable here");
     boxes->answerBoxes({"Save"});
     boxes->answerFileDialogs({target});
-    window->quitAct->trigger();
+    window->quitAct()->trigger();
     QProcess::execute("chattr", {"-i", target});
     QVERIFY(window->isVisible());
     QCOMPARE(boxes->boxes.last().title, QStringLiteral("Dock Widgets"));
     QCOMPARE(fileBytes(target), QByteArray("old content\n"));
     QCOMPARE(plate(), changed);
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
 }
 
 void UnsavedWorkTest::nothingAskedWithoutChanges()
 {
-    window->newAct->trigger();
+    window->newAct()->trigger();
     boxes->answerFileDialogs({QFINDTESTDATA("data/worked-example.xml")});
-    window->openAct->trigger();
-    QVERIFY(!window->workInProgress);
-    window->quitAct->trigger();
+    window->openAct()->trigger();
+    QVERIFY(!window->workInProgress());
+    window->quitAct()->trigger();
     QVERIFY(!window->isVisible());
     QVERIFY(boxes->boxes.isEmpty());
 }
@@ -225,18 +225,18 @@ void UnsavedWorkTest::titleNamesTheFile()
 
     // A name typed without a suffix gets ".tessaro"; the dialog starts there next time.
     boxes->answerFileDialogs({dir.filePath("plate1")});
-    window->saveAct->trigger();
+    window->saveAct()->trigger();
     QVERIFY(QFile::exists(dir.filePath("plate1.tessaro")));
     QCOMPARE(window->windowTitle(), QStringLiteral("plate1.tessaro[*] - Tessaro"));
     QCOMPARE(window->windowFilePath(), dir.filePath("plate1.tessaro"));
     QVERIFY(!window->isWindowModified());
 
     // Save on a named plate writes to its file without asking.
-    PlateHarness::typeInto(window->dilutionDefiner->ui->maxValueSpin, "200");
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::typeInto(window->dilutionDefiner()->form()->maxValueSpin, "200");
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
     QVERIFY(window->isWindowModified());
     const QByteArray before = fileBytes(dir.filePath("plate1.tessaro"));
-    window->saveAct->trigger();
+    window->saveAct()->trigger();
     QVERIFY(boxes->fileDialogCaptions.size() == 1);
     QVERIFY(boxes->boxes.isEmpty());
     QVERIFY(!window->isWindowModified());
@@ -245,17 +245,17 @@ void UnsavedWorkTest::titleNamesTheFile()
 
     // Save As always asks.
     boxes->answerFileDialogs({dir.filePath("plate2.tessaro")});
-    window->saveAsAct->trigger();
+    window->saveAsAct()->trigger();
     QCOMPARE(boxes->fileDialogCaptions.size(), 2);
     QCOMPARE(window->windowTitle(), QStringLiteral("plate2.tessaro[*] - Tessaro"));
 
-    PlateHarness::typeInto(window->dilutionDefiner->ui->maxValueSpin, "300");
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::typeInto(window->dilutionDefiner()->form()->maxValueSpin, "300");
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
     boxes->answerBoxes({"Discard"});
-    window->newAct->trigger();
+    window->newAct()->trigger();
     QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
     QVERIFY(!window->isWindowModified());
-    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->workInProgress());
 }
 
 // The plate's file follows undo and redo: undoing an Open returns to the
@@ -267,32 +267,32 @@ void UnsavedWorkTest::fileFollowsUndo()
     const QString second = dir.filePath("second.xml");
     QVERIFY(QFile::copy(QFINDTESTDATA("data/two-series.xml"), second));
     boxes->answerFileDialogs({first});
-    window->openAct->trigger();
+    window->openAct()->trigger();
     boxes->answerFileDialogs({second});
-    window->openAct->trigger();
+    window->openAct()->trigger();
     QCOMPARE(window->windowFilePath(), second);
 
-    window->undoAct->trigger();
+    window->undoAct()->trigger();
     QCOMPARE(window->windowFilePath(), first);
     QCOMPARE(window->windowTitle(), QStringLiteral("first.xml[*] - Tessaro"));
     QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString(), QStringLiteral("100"));
     // Save now writes the plate shown to the file it came from.
     const QByteArray secondBytes = fileBytes(second);
-    window->saveAct->trigger();
+    window->saveAct()->trigger();
     QCOMPARE(fileBytes(second), secondBytes);
     QCOMPARE(boxes->fileDialogCaptions.size(), 2);
 
-    window->redoAct->trigger();
+    window->redoAct()->trigger();
     QCOMPARE(window->windowFilePath(), second);
     // Not the state last saved: New asks first.
     boxes->answerBoxes({"Discard"});
-    window->newAct->trigger();
+    window->newAct()->trigger();
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
-    window->undoAct->trigger();
+    window->undoAct()->trigger();
     QCOMPARE(window->windowFilePath(), second);
-    window->undoAct->trigger();
-    window->undoAct->trigger();
+    window->undoAct()->trigger();
+    window->undoAct()->trigger();
     QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
 }
 
@@ -301,17 +301,17 @@ void UnsavedWorkTest::bothKindsOfExperimentFile()
     const QString xml = dir.filePath("old.xml");
     QVERIFY(QFile::copy(QFINDTESTDATA("data/worked-example.xml"), xml));
     boxes->answerFileDialogs({xml});
-    window->openAct->trigger();
+    window->openAct()->trigger();
     QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Concentration).toString(), QStringLiteral("12.5"));
     boxes->answerFileDialogs({dir.filePath("still-xml")});
-    window->saveAsAct->trigger();
+    window->saveAsAct()->trigger();
     QVERIFY(QFile::exists(dir.filePath("still-xml.xml")));
 
     const QString tessaro = dir.filePath("copy.tessaro");
     QVERIFY(QFile::copy(xml, tessaro));
-    window->newAct->trigger();
+    window->newAct()->trigger();
     boxes->answerFileDialogs({tessaro});
-    window->openAct->trigger();
+    window->openAct()->trigger();
     QCOMPARE(window->windowTitle(), QStringLiteral("copy.tessaro[*] - Tessaro"));
     QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString(), QStringLiteral("100"));
     QVERIFY(boxes->boxes.isEmpty());
@@ -325,7 +325,7 @@ void UnsavedWorkTest::fileArgumentOpens()
     QVERIFY(window->isVisible());
     QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString(), QStringLiteral("100"));
     QCOMPARE(window->windowTitle(), QStringLiteral("worked-example.xml[*] - Tessaro"));
-    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->workInProgress());
 
     // A file that cannot be read is reported as Open reports it.
     delete window;
@@ -359,30 +359,30 @@ void UnsavedWorkTest::recentFiles()
     for (int k = 1; k <= 6; ++k) {
         const QString name = dir.filePath(QStringLiteral("recent%1.xml").arg(k));
         boxes->answerFileDialogs({name});
-        window->saveAsAct->trigger();
+        window->saveAsAct()->trigger();
         QVERIFY(QFile::exists(name));
     }
     QStringList entries;
-    for (QAction *entry : window->recentMenu->actions())
+    for (QAction *entry : window->recentMenu()->actions())
         entries.append(entry->text());
     QCOMPARE(entries, QStringList({"&1 recent6.xml", "&2 recent5.xml", "&3 recent4.xml", "&4 recent3.xml",
                                    "&5 recent2.xml"}));
 
     // Choosing one opens it; it sits after "&Open..." in the File menu.
-    const QList<QAction *> file = window->fileMenu->actions();
-    QCOMPARE(file.at(file.indexOf(window->openAct) + 1), window->recentMenu->menuAction());
-    QCOMPARE(window->recentMenu->title(), QStringLiteral("Open &Recent"));
-    window->recentMenu->actions().at(2)->trigger();
+    const QList<QAction *> file = window->fileMenu()->actions();
+    QCOMPARE(file.at(file.indexOf(window->openAct()) + 1), window->recentMenu()->menuAction());
+    QCOMPARE(window->recentMenu()->title(), QStringLiteral("Open &Recent"));
+    window->recentMenu()->actions().at(2)->trigger();
     QCOMPARE(window->windowTitle(), QStringLiteral("recent4.xml[*] - Tessaro"));
 }
 
 void UnsavedWorkTest::writeRecovery(MainWindow *target)
 {
     const QStringList before = QDir(RecoveryFile::folder()).entryList({"*.xml"});
-    target->recoveryFile->timer->start(10);
-    QTRY_VERIFY(QFile::exists(target->recoveryFile->path()));
-    target->recoveryFile->timer->stop();
-    QVERIFY(!before.contains(QFileInfo(target->recoveryFile->path()).fileName()));
+    target->recoveryFile()->timer->start(10);
+    QTRY_VERIFY(QFile::exists(target->recoveryFile()->path()));
+    target->recoveryFile()->timer->stop();
+    QVERIFY(!before.contains(QFileInfo(target->recoveryFile()->path()).fileName()));
 }
 
 void UnsavedWorkTest::leaveOrphan(const QString &name, const QByteArray &bytes, const QDateTime &written)
@@ -399,7 +399,7 @@ void UnsavedWorkTest::recoveryFileRestores()
     applyWorkedExample();
     const QStringList changed = plate();
     writeRecovery(window);
-    const QString left = window->recoveryFile->path();
+    const QString left = window->recoveryFile()->path();
     // A crash leaves the file behind; a new window offers it.
     delete window;
     window = nullptr;
@@ -407,16 +407,16 @@ void UnsavedWorkTest::recoveryFileRestores()
     boxes->answerBoxes({"Restore"});
     QVERIFY(next->offerRecovery());
     QCOMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(PlateHarness::cellTexts(next->selectionWidget->proxyModel->sourceModel()), changed);
-    QVERIFY(next->workInProgress);
+    QCOMPARE(PlateHarness::cellTexts(next->selectionWidget()->proxyModel->sourceModel()), changed);
+    QVERIFY(next->workInProgress());
     // The restored work is the new window's own until it is saved.
     QVERIFY(!QFile::exists(left));
-    QVERIFY(QFile::exists(next->recoveryFile->path()));
+    QVERIFY(QFile::exists(next->recoveryFile()->path()));
 
     // A clean exit removes it.
     boxes->answerBoxes({"Discard"});
     next->close();
-    QVERIFY(!QFile::exists(next->recoveryFile->path()));
+    QVERIFY(!QFile::exists(next->recoveryFile()->path()));
     delete next;
     QVERIFY(RecoveryFile::orphans().isEmpty());
 }
@@ -425,7 +425,7 @@ void UnsavedWorkTest::recoveryFileDiscarded()
 {
     applyWorkedExample();
     writeRecovery(window);
-    const QString left = window->recoveryFile->path();
+    const QString left = window->recoveryFile()->path();
     delete window;
     window = nullptr;
     MainWindow *next = new MainWindow;
@@ -445,15 +445,15 @@ void UnsavedWorkTest::eachWindowKeepsItsOwn()
     applyWorkedExample();
     std::swap(window, second);
     writeRecovery(second);
-    QVERIFY(window->recoveryFile->path() != second->recoveryFile->path());
+    QVERIFY(window->recoveryFile()->path() != second->recoveryFile()->path());
 
     // Saving in one and quitting it leaves the other's work.
     boxes->answerFileDialogs({dir.filePath("first.tessaro")});
-    window->saveAct->trigger();
-    QVERIFY(!QFile::exists(window->recoveryFile->path()));
-    QVERIFY(QFile::exists(second->recoveryFile->path()));
+    window->saveAct()->trigger();
+    QVERIFY(!QFile::exists(window->recoveryFile()->path()));
+    QVERIFY(QFile::exists(second->recoveryFile()->path()));
     window->close();
-    QVERIFY(QFile::exists(second->recoveryFile->path()));
+    QVERIFY(QFile::exists(second->recoveryFile()->path()));
 
     // A window that runs is never offered another running window's work.
     MainWindow *third = new MainWindow;
@@ -462,7 +462,7 @@ void UnsavedWorkTest::eachWindowKeepsItsOwn()
 
     // Discarding in a third window leaves the second's file alone; once the
     // second ends without saving, its file is offered.
-    const QString secondFile = second->recoveryFile->path();
+    const QString secondFile = second->recoveryFile()->path();
     delete second;
     boxes->answerBoxes({"Keep for Later"});
     QVERIFY(!third->offerRecovery());
@@ -489,9 +489,9 @@ void UnsavedWorkTest::newestOfferedFirst()
     // The older plate is the one restored.
     MainWindow opened;
     boxes->answerFileDialogs({QFINDTESTDATA("data/molar-example.xml")});
-    opened.openAct->trigger();
-    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget->proxyModel->sourceModel()),
-             PlateHarness::cellTexts(opened.selectionWidget->proxyModel->sourceModel()));
+    opened.openAct()->trigger();
+    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel()),
+             PlateHarness::cellTexts(opened.selectionWidget()->proxyModel->sourceModel()));
 }
 
 void UnsavedWorkTest::unreadableRecoveryKept()
@@ -528,10 +528,10 @@ void UnsavedWorkTest::restoreComesBeforeTheFileNamed()
     QCOMPARE(boxes->boxes.size(), 2);
     QCOMPARE(boxes->boxes.last().text, QStringLiteral("Experiment was modified, but not saved!"));
     QCOMPARE(plate() != restored, fileOpens);
-    QCOMPARE(window->workInProgress, !fileOpens);
+    QCOMPARE(window->workInProgress(), !fileOpens);
     // Kept, the restored work stays recoverable.
     if (!fileOpens)
-        QVERIFY(QFile::exists(window->recoveryFile->path()));
+        QVERIFY(QFile::exists(window->recoveryFile()->path()));
 }
 
 void UnsavedWorkTest::failedRecoveryWriteShown()
@@ -542,9 +542,9 @@ void UnsavedWorkTest::failedRecoveryWriteShown()
     QFile blocker(RecoveryFile::folder());
     QVERIFY(blocker.open(QFile::WriteOnly));
     blocker.close();
-    window->recoveryFile->timer->start(10);
+    window->recoveryFile()->timer->start(10);
     QTRY_VERIFY(window->statusBar()->currentMessage().startsWith("Unsaved work could not be kept for recovery"));
-    window->recoveryFile->timer->stop();
+    window->recoveryFile()->timer->stop();
     QVERIFY(QFile::remove(RecoveryFile::folder()));
 }
 
@@ -554,7 +554,7 @@ void UnsavedWorkTest::staleLocksCleared()
     const QString stale = RecoveryFile::folder() + "/window-999999-1.xml.lock";
     leaveOrphan("window-999999-1.xml.lock", "999999\ntessaro\n" + QSysInfo::machineHostName().toUtf8() + "\n",
                 QDateTime::currentDateTime());
-    const QString own = window->recoveryFile->path() + ".lock";
+    const QString own = window->recoveryFile()->path() + ".lock";
     QVERIFY(QFile::exists(own));
     QVERIFY(RecoveryFile::orphans().isEmpty());
     QVERIFY(!QFile::exists(stale));
@@ -578,20 +578,20 @@ void UnsavedWorkTest::askBeforeOverwritingChangedFile()
     }
 
     boxes->answerBoxes({"Cancel"});
-    window->saveAct->trigger();
+    window->saveAct()->trigger();
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(boxes->boxes.first().title, QStringLiteral("File changed on disk"));
     QCOMPARE(fileBytes(fileName), theirs);
-    QVERIFY(window->workInProgress);
+    QVERIFY(window->workInProgress());
 
     boxes->answerBoxes({"Overwrite"});
-    window->saveAct->trigger();
+    window->saveAct()->trigger();
     QCOMPARE(boxes->boxes.size(), 2);
     QVERIFY(fileBytes(fileName) != theirs);
-    QVERIFY(!window->workInProgress);
+    QVERIFY(!window->workInProgress());
     // The file is this window's own again: the next save asks nothing.
     applyWorkedExample();
-    window->saveAct->trigger();
+    window->saveAct()->trigger();
     QCOMPARE(boxes->boxes.size(), 2);
 }
 

@@ -66,17 +66,17 @@ void WindowAgreesTest::cleanup()
 
 void WindowAgreesTest::apply(const QString &first, const QString &last, const QString &stock)
 {
-    PlateHarness::dragOver(window->plateView, first, last);
+    PlateHarness::dragOver(window->plateView(), first, last);
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.stock = stock;
-    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), entry);
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
 }
 
 void WindowAgreesTest::calculate(const QString &first, const QString &last)
 {
-    PlateHarness::dragOver(window->plateView, first, last);
-    QTest::mouseClick(window->dilutionDefiner->ui->calculateButton, Qt::LeftButton);
+    PlateHarness::dragOver(window->plateView(), first, last);
+    QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
 }
 
 void WindowAgreesTest::procedureOutOfDate_data()
@@ -96,31 +96,31 @@ void WindowAgreesTest::procedureOutOfDate()
     QFETCH(QString, change);
     apply("A1", "A4", "1000");
     calculate("A1", "A4");
-    QCOMPARE(window->textEdit->toPlainText(), WorkedExamples::massText);
-    QVERIFY(!window->staleNotice->isVisible());
+    QCOMPARE(window->textEdit()->toPlainText(), WorkedExamples::massText);
+    QVERIFY(!window->staleNotice()->isVisible());
 
     if (change == "new" || change == "open")
         boxes->answerBoxes({"Discard"});
     if (change == "select") {
-        PlateHarness::clickWell(window->plateView, "C3");
+        PlateHarness::clickWell(window->plateView(), "C3");
     } else if (change == "apply") {
         apply("A1", "A4", "2000");
     } else if (change == "undo") {
-        window->undoAct->trigger();
+        window->undoAct()->trigger();
     } else if (change == "new") {
-        window->newAct->trigger();
+        window->newAct()->trigger();
     } else {
         boxes->answerFileDialogs({QFINDTESTDATA("data/two-series.xml")});
-        window->openAct->trigger();
+        window->openAct()->trigger();
     }
-    QVERIFY(window->staleNotice->isVisible());
-    QVERIFY(window->staleNotice->text().startsWith("Out of date"));
+    QVERIFY(window->staleNotice()->isVisible());
+    QVERIFY(window->staleNotice()->text().startsWith("Out of date"));
 
     apply("A1", "A4", "1000");
-    QVERIFY(window->staleNotice->isVisible());
+    QVERIFY(window->staleNotice()->isVisible());
     calculate("A1", "A4");
-    QVERIFY(!window->staleNotice->isVisible());
-    QCOMPARE(window->textEdit->toPlainText(), WorkedExamples::massText);
+    QVERIFY(!window->staleNotice()->isVisible());
+    QCOMPARE(window->textEdit()->toPlainText(), WorkedExamples::massText);
 }
 
 // The report is made from the plans of the wells it prints, never from
@@ -132,16 +132,16 @@ void WindowAgreesTest::reportFollowsTheSelection()
     apply("B1", "B3", "1000");
     PlateHarness::FormEntry other = PlateHarness::workedExampleEntry();
     other.dilution = "Other";
-    PlateHarness::dragOver(window->plateView, "C1", "C4");
-    PlateHarness::fillForm(window->dilutionDefiner->ui.get(), other);
-    QTest::mouseClick(window->dilutionDefiner->ui->applyButton, Qt::LeftButton);
+    PlateHarness::dragOver(window->plateView(), "C1", "C4");
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), other);
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
     calculate("C1", "C4");
-    QVERIFY(window->textEdit->toPlainText().contains("well C4"));
+    QVERIFY(window->textEdit()->toPlainText().contains("well C4"));
 
-    PlateHarness::dragOver(window->plateView, "B1", "B3");
+    PlateHarness::dragOver(window->plateView(), "B1", "B3");
     const QString pdf = dir.filePath("b.pdf");
     boxes->answerFileDialogs({pdf});
-    for (QAction *action : window->exportMenu->actions()) {
+    for (QAction *action : window->exportMenu()->actions()) {
         if (action->text() == QLatin1String("Report (PDF)..."))
             action->trigger();
     }
@@ -159,8 +159,8 @@ void WindowAgreesTest::findingsDock()
 {
     apply("A1", "A4", "50");
     apply("B1", "B2", "1000");
-    PlateHarness::dragOver(window->plateView, "A1", "B4");
-    QCOMPARE(window->findingsList->model()->rowCount(), 2);
+    PlateHarness::dragOver(window->plateView(), "A1", "B4");
+    QCOMPARE(window->findingsList()->model()->rowCount(), 2);
     const QString summary = window->statusBar()->currentMessage();
     QVERIFY2(summary.startsWith("2 problems: Lysozyme, A4: the stock (50 ng/ul)"), qPrintable(summary));
 
@@ -173,15 +173,15 @@ void WindowAgreesTest::findingsDock()
     QCOMPARE(window->statusBar()->currentMessage(), summary);
 
     // B1 and B2 alone hold no problem; a click on a finding selects its series.
-    PlateHarness::dragOver(window->plateView, "B1", "B2");
-    QCOMPARE(window->findingsList->model()->rowCount(), 0);
+    PlateHarness::dragOver(window->plateView(), "B1", "B2");
+    QCOMPARE(window->findingsList()->model()->rowCount(), 0);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    PlateHarness::clickWell(window->plateView, "H_12");
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
-    const QModelIndex mix = window->findingsList->model()->index(1, 0);
-    QTest::mouseClick(window->findingsList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      window->findingsList->visualRect(mix).center());
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+    PlateHarness::clickWell(window->plateView(), "H_12");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
+    const QModelIndex mix = window->findingsList()->model()->index(1, 0);
+    QTest::mouseClick(window->findingsList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window->findingsList()->visualRect(mix).center());
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList({"A1", "A2", "A3", "A4"}));
 }
 
@@ -190,7 +190,7 @@ void WindowAgreesTest::findingsDock()
 void WindowAgreesTest::dialogsSuggestNames()
 {
     auto exportAs = [this](const QString &entry) {
-        for (QAction *action : window->exportMenu->actions()) {
+        for (QAction *action : window->exportMenu()->actions()) {
             if (action->text() == entry)
                 action->trigger();
         }
@@ -202,7 +202,7 @@ void WindowAgreesTest::dialogsSuggestNames()
     apply("A1", "A4", "1000");
     const QString saved = dir.filePath("named.tessaro");
     boxes->answerFileDialogs({saved});
-    window->saveAsAct->trigger();
+    window->saveAsAct()->trigger();
     QVERIFY(boxes->fileDialogSuggestions.value(0).endsWith("/plate.tessaro"));
 
     boxes->answerFileDialogs({dir.filePath("wells.csv"), dir.filePath("report.pdf"), dir.filePath("robot.gwl")});

@@ -86,7 +86,7 @@ void WorkingSetTest::init()
     // The form starts from the last apply: each test starts from none.
     QSettings().clear();
     window = PlateHarness::showMainWindow();
-    form = window->dilutionDefiner->ui.get();
+    form = window->dilutionDefiner()->form();
     boxes = new ModalBoxes;
 }
 
@@ -101,19 +101,19 @@ void WorkingSetTest::step(const QString &step)
     const QStringList words = step.split(' ');
     const QString &verb = words.first();
     if (verb == "drag") {
-        PlateHarness::dragOver(window->plateView, words.at(1), words.at(2));
+        PlateHarness::dragOver(window->plateView(), words.at(1), words.at(2));
     } else if (verb == "click") {
-        PlateHarness::clickWell(window->plateView, words.at(1));
+        PlateHarness::clickWell(window->plateView(), words.at(1));
     } else if (verb == "ctrl") {
-        PlateHarness::clickWell(window->plateView, words.at(1), Qt::ControlModifier);
+        PlateHarness::clickWell(window->plateView(), words.at(1), Qt::ControlModifier);
     } else if (verb == "apply") {
         PlateHarness::fillForm(form, workedExample());
         QTest::mouseClick(form->applyButton, Qt::LeftButton);
     } else if (verb == "open") {
         boxes->answerFileDialogs({QFINDTESTDATA("data/empty-plate.xml")});
-        window->openAct->trigger();
+        window->openAct()->trigger();
     } else if (verb == "new") {
-        window->newAct->trigger();
+        window->newAct()->trigger();
     } else {
         QFAIL(qPrintable("unknown step " + step));
     }
@@ -121,7 +121,7 @@ void WorkingSetTest::step(const QString &step)
 
 void WorkingSetTest::applySeries(const QString &first, const QString &last, const PlateHarness::FormEntry &entry)
 {
-    PlateHarness::dragOver(window->plateView, first, last);
+    PlateHarness::dragOver(window->plateView(), first, last);
     PlateHarness::fillForm(form, entry);
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
 }
@@ -129,8 +129,8 @@ void WorkingSetTest::applySeries(const QString &first, const QString &last, cons
 QStringList WorkingSetTest::selectedOnPlate() const
 {
     QStringList selected;
-    for (int k = 0; k < window->plateView->plate->format().wellCount(); ++k) {
-        if (window->plateView->isWellSelected(k))
+    for (int k = 0; k < window->plateView()->plate->format().wellCount(); ++k) {
+        if (window->plateView()->isWellSelected(k))
             selected.append(PlateFormat().wellNames().at(k));
     }
     return selected;
@@ -172,7 +172,7 @@ void WorkingSetTest::applyReachesThePlateSelection()
     for (const QString &each : qAsConst(steps)) {
         step(each);
         // After every step the table shows exactly what the plate shows.
-        QCOMPARE(PlateHarness::columnTexts(window->selectionWidget->proxyModel, PlateColumn::Well),
+        QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
                  selectedOnPlate());
     }
     QCOMPARE(selectedOnPlate(), wells);
@@ -208,9 +208,9 @@ void WorkingSetTest::calculatePlansEverySeries()
     applySeries("B1", "B4", other);
 
     auto calculate = [this](const QString &first, const QString &last) {
-        PlateHarness::dragOver(window->plateView, first, last);
+        PlateHarness::dragOver(window->plateView(), first, last);
         QTest::mouseClick(form->calculateButton, Qt::LeftButton);
-        return window->textEdit->toPlainText();
+        return window->textEdit()->toPlainText();
     };
     const QString rowA = calculate("A1", "A4");
     const QString rowB = calculate("B1", "B4");
@@ -227,7 +227,7 @@ void WorkingSetTest::calculatePlansEverySeries()
 // many wells as asked, the lowest first.
 void WorkingSetTest::applyWithReplicates()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "C8");
+    PlateHarness::dragOver(window->plateView(), "A1", "C8");
     PlateHarness::fillForm(form, workedExample());
     PlateHarness::typeInto(form->replicatesSpinBox, "3");
     form->fillOrderComboBox->setFocus();
@@ -257,7 +257,7 @@ void WorkingSetTest::applyWithReplicates()
 
 void WorkingSetTest::replicatesThatDoNotDivideAreRefused()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "A7");
+    PlateHarness::dragOver(window->plateView(), "A1", "A7");
     PlateHarness::fillForm(form, workedExample());
     PlateHarness::typeInto(form->replicatesSpinBox, "3");
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
@@ -271,22 +271,22 @@ void WorkingSetTest::replicatesThatDoNotDivideAreRefused()
 void WorkingSetTest::calculateLeavesOutEmptyWells()
 {
     applySeries("A1", "A4", workedExample());
-    PlateHarness::dragOver(window->plateView, "A1", "A6");
+    PlateHarness::dragOver(window->plateView(), "A1", "A6");
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
     QVERIFY(boxes->boxes.isEmpty());
-    QCOMPARE(window->textEdit->toPlainText(), WorkedExamples::massText);
+    QCOMPARE(window->textEdit()->toPlainText(), WorkedExamples::massText);
 }
 
 void WorkingSetTest::calculateWithoutSeries()
 {
     applySeries("A1", "A4", workedExample());
-    window->textEdit->setPlainText("kept");
-    PlateHarness::dragOver(window->plateView, "C1", "C3");
+    window->textEdit()->setPlainText("kept");
+    PlateHarness::dragOver(window->plateView(), "C1", "C3");
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(boxes->boxes.first().text,
              QStringLiteral("The selected wells hold no series. Apply a series to them first."));
-    QCOMPARE(window->textEdit->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(window->textEdit()->toPlainText(), QStringLiteral("kept"));
 }
 
 void WorkingSetTest::nothingSelectedIsSaid()
@@ -299,7 +299,7 @@ void WorkingSetTest::nothingSelectedIsSaid()
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
     QCOMPARE(window->statusBar()->currentMessage(), nothing);
     QVERIFY(boxes->boxes.isEmpty());
-    QVERIFY(window->textEdit->toPlainText().isEmpty());
+    QVERIFY(window->textEdit()->toPlainText().isEmpty());
 }
 
 void WorkingSetTest::typedNumbersStayAsTyped_data()
@@ -321,7 +321,7 @@ void WorkingSetTest::typedNumbersStayAsTyped()
     QFETCH(QString, typed);
     QFETCH(double, value);
     QFETCH(QString, shown);
-    auto *spin = window->dilutionDefiner->findChild<QDoubleSpinBox *>(field);
+    auto *spin = window->dilutionDefiner()->findChild<QDoubleSpinBox *>(field);
     QVERIFY(spin);
     PlateHarness::typeInto(spin, typed);
     QCOMPARE(spin->value(), value);
@@ -330,7 +330,7 @@ void WorkingSetTest::typedNumbersStayAsTyped()
 
 void WorkingSetTest::outOfRangeIsRefused()
 {
-    PlateHarness::dragOver(window->plateView, "A1", "A4");
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
     PlateHarness::FormEntry entry = workedExample();
     entry.molarMass = "1234567";
     PlateHarness::fillForm(form, entry);

@@ -1,0 +1,145 @@
+#include "app/experimentdocument.h"
+
+#include "app/platecommand.h"
+#include "app/platestate.h"
+#include "app/recoveryfile.h"
+#include "core/experimentfile.h"
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/platesnapshot.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+ExperimentDocument::ExperimentDocument(PlateState *plateState, QObject *parent)
+    : QObject(parent), plate(plateState), steps(new QUndoStack(this)), recovery(new RecoveryFile(this))
+{
+    connect(steps, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
+    connect(recovery, &RecoveryFile::due, this, &ExperimentDocument::writeRecoveryFile);
+}
+
+// The undo stack, a child, says it is clean once more as it ends, when this
+// document is no longer whole enough to hear it.
+ExperimentDocument::~ExperimentDocument()
+{
+    disconnect(steps, nullptr, this, nullptr);
+}
+
+void ExperimentDocument::setModified(bool changed)
+{
+    if (modified == changed)
+        return;
+    modified = changed;
+    emit modifiedChanged(modified);
+}
+
+void ExperimentDocument::startDocument(const QString &fileName)
+{
+    currentDocument = documentFiles.size();
+    documentFiles.append(fileName);
+    setFileName(fileName);
+}
+
+void ExperimentDocument::startHistory()
+{
+    steps->clear();
+    documentFiles.clear();
+    startDocument(QString());
+    committedDocument = currentDocument;
+}
+
+void ExperimentDocument::recordStep(const QString &text)
+{
+    emit plateChanged();
+    PlateTable *table = plate->model()->plateTable;
+    QVector<CellChange> changes = takeChanges(table);
+    const PlateCommand::Side before{committedDocument, plate->notes()};
+    committedDocument = currentDocument;
+    plate->runChecks();
+    const PlateCommand::Side after{currentDocument, plate->notes()};
+    // Without a changed cell the step still changes the document when it
+    // leaves its file (an Open, a New Plate) or its limits.
+    if (changes.isEmpty() && documentFiles.at(before.document) == documentFiles.at(after.document)
+        && before.notes.limits() == after.notes.limits())
+        return;
+    steps->push(new PlateCommand(text, std::move(changes), before, after, plate->shownTable(),
+                                 [this, table](const PlateCommand::Side &reached) {
+        // After an undo or redo the window follows as after any change,
+        // under the file the plate's document has now, a save since
+        // included. What the step wrote back is where the plate now stands.
+        table->clearJournal();
+        currentDocument = reached.document;
+        committedDocument = reached.document;
+        // The title is rebuilt only when it changes: that is a round trip
+        // to the window system.
+        if (documentFiles.at(reached.document) != currentFile)
+            setFileName(documentFiles.at(reached.document));
+        // The plate's limits and its findings under them came with it.
+        plate->setLimits(reached.notes.limits());
+        emit plateChanged();
+        plate->showNotes(reached.notes);
+        emit stepCrossed();
+    }));
+}
+
+void ExperimentDocument::markSaved()
+{
+    steps->setClean();
+    setModified(false);
+}
+
+void ExperimentDocument::remember(const QString &fileName, const QByteArray &bytes)
+{
+    knownContents.insert(fileName, digest(bytes));
+}
+
+bool ExperimentDocument::changedOnDisk(const QString &fileName) const
+{
+    if (!knownContents.contains(fileName))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash onDisk(QCryptographicHash::Sha256);
+    onDisk.addData(&file);
+    return onDisk.result() != knownContents.value(fileName);
+}
+
+void ExperimentDocument::saved(const QString &fileName, const QByteArray &bytes)
+{
+    remember(fileName, bytes);
+    documentFiles[currentDocument] = fileName;
+    setFileName(fileName);
+    markSaved();
+    recovery->remove();
+}
+
+QByteArray ExperimentDocument::experimentBytes() const
+{
+    return ::experimentBytes(plate->table(), experimentKeys(plate->model()->columnKeys), plate->limits());
+}
+
+void ExperimentDocument::setFileName(const QString &fileName)
+{
+    currentFile = fileName;
+    emit fileNameChanged(fileName);
+}
+
+void ExperimentDocument::writeRecoveryFile()
+{
+    if (!modified)
+        return;
+    QString error;
+    if (!recovery->write(experimentBytes(), &error))
+        emit recoveryFailed(tr("Unsaved work could not be kept for recovery in %1: %2").arg(recovery->path(), error));
+}

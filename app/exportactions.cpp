@@ -1,0 +1,125 @@
+#include "app/exportactions.h"
+
+#include "app/experimentdocument.h"
+#include "app/lastfolder.h"
+#include "app/platestate.h"
+#include "core/experimentfile.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+
+ExportActions::ExportActions(PlateState *plateState, ExperimentDocument *experiment, QWidget *parent)
+    : QObject(parent), plate(plateState), document(experiment), window(parent)
+{
+}
+
+void ExportActions::exportShownWells(Format format)
+{
+    QList<Finding> serialFindings;
+    const Report report = shownReport(&serialFindings);
+    const QList<SeriesPlan> &plans = report.plans;
+    if (plans.isEmpty()) {
+        QMessageBox::warning(window, tr("Nothing to export"),
+                             tr("The table shows no series to export. Select the wells of a series on the plate."));
+        return;
+    }
+    // Nothing is exported from a cell that holds no number: it reads as 0.
+    const QStringList unreadable = unreadableNumberTexts(report.rows);
+    if (!unreadable.isEmpty()) {
+        QMessageBox::warning(window, tr("Plan cannot be made"), unreadable.join(QLatin1Char('\n')));
+        return;
+    }
+    QByteArray bytes;
+    QString error;
+    const bool worklist = format == Format::SerialWorklist || format == Format::DirectWorklist;
+    if (format == Format::PlateMap) {
+        bytes = plateMapCsv(report.rows, report.format);
+    } else if (format == Format::WellList) {
+        bytes = wellListCsv(report.rows);
+    } else if (format != Format::Pdf) {
+        const QStringList refusals = planRefusals(plans);
+        if (!refusals.isEmpty()) {
+            QMessageBox::warning(window, tr("Plan cannot be made"), refusals.join(QLatin1Char('\n')));
+            return;
+        }
+        const bool direct = format == Format::DirectTransfers || format == Format::DirectWorklist;
+        const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
+        if (!confirmUnpipettable(direct ? transferFindings(plans, method, report.limits) : serialFindings))
+            return;
+        const LiquidOperations steps = transfers(plans, method);
+        bytes = worklist ? worklistGwl(steps, report.format, report.limits.mixCycles) : transferListCsv(steps);
+    }
+    const QString filter = format == Format::Pdf ? tr("PDF (*.pdf)")
+                           : worklist            ? tr("Worklist (*.gwl)")
+                                                 : tr("CSV (*.csv)");
+    const QString extension = format == Format::Pdf ? QStringLiteral("pdf")
+                              : worklist            ? QStringLiteral("gwl")
+                                                    : QStringLiteral("csv");
+    const QString fileName = QFileDialog::getSaveFileName(
+            window, tr("Export"), LastFolder::suggestedFile(document->fileName(), extension), filter);
+    if (fileName.isEmpty())
+        return;
+    LastFolder::remember(fileName);
+    const bool written = format == Format::Pdf ? writeReportPdf(fileName, report, &error)
+                                               : writeExperimentFile(fileName, bytes, &error);
+    if (!written) {
+        QMessageBox::warning(window, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+        return;
+    }
+    emit statusMessage(tr("Exported '%1'").arg(fileName), 2000);
+}
+
+void ExportActions::print()
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    QPrintDialog dialog(&printer, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QTextDocument report;
+    buildReport(&report, shownReport());
+    report.print(&printer);
+    emit statusMessage(tr("Ready"), 2000);
+}
+
+void ExportActions::printPreview()
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    QPrintPreviewDialog preview(&printer, window);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+        QTextDocument report;
+        buildReport(&report, shownReport());
+        report.print(target);
+    });
+    preview.exec();
+}
+
+Report ExportActions::shownReport(QList<Finding> *serialFindings)
+{
+    const PlatePlan planned = plate->planShown();
+    if (serialFindings)
+        *serialFindings = planned.findings;
+    return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format()};
+}
+
+bool ExportActions::confirmUnpipettable(const QList<Finding> &problems)
+{
+    if (problems.isEmpty())
+        return true;
+    QStringList texts;
+    for (const Finding &finding : problems)
+        texts.append(finding.text());
+    QMessageBox box(QMessageBox::Warning, tr("Plan cannot be pipetted"),
+                    tr("A robot would be asked for volumes that cannot be pipetted as written:"),
+                    QMessageBox::NoButton, window);
+    box.setInformativeText(texts.join(QLatin1Char('\n')));
+    QPushButton *exportAnyway = box.addButton(tr("Export Anyway"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == exportAnyway;
+}

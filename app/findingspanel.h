@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QListView>
+#include <QString>
+
+class PlateState;
+
+// Every finding of the shown wells, one line each, and the status bar's
+// word on them; a click on one selects the wells of its series.
+class FindingsPanel : public QListView
+{
+    Q_OBJECT
+
+public:
+    FindingsPanel(PlateState *plate, QWidget *parent = nullptr);
+
+    // lists the findings of the shown wells and words their summary
+    void refresh();
+    // what the status bar says of them, shown again whenever it is free
+    const QString &summary() const { return checkSummary; }
+
+signals:
+    // the wells of the clicked finding's series
+    void seriesChosen(const QStringList &wells);
+
+private:
+    PlateState *plate;
+    QString checkSummary;
+};

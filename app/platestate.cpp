@@ -1,0 +1,88 @@
+#include "app/platestate.h"
+
+#include "core/model.h"
+#include "core/modqsortproxymodel.h"
+#include "core/plateformat.h"
+
+#include <algorithm>
+
+PlateState::PlateState(Model *model, ModQSortProxyModel *shownTable, QObject *parent)
+    : QObject(parent), plateModel(model), shown(shownTable)
+{
+    // Any change of the plate table, a batch's single announcement included,
+    // makes the rows read again when next asked for.
+    QAbstractItemModel *plate = table();
+    auto stale = [this] { rowsStale = true; };
+    connect(plate, &QAbstractItemModel::dataChanged, this, stale);
+    connect(plate, &QAbstractItemModel::modelReset, this, stale);
+    connect(plate, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(plate, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(plate, &QAbstractItemModel::columnsInserted, this, stale);
+    connect(plate, &QAbstractItemModel::columnsRemoved, this, stale);
+}
+
+QAbstractItemModel *PlateState::table() const
+{
+    return shown->sourceModel();
+}
+
+PlateFormat PlateState::format() const
+{
+    return plateFormatOf(table());
+}
+
+const QList<SeriesRow> &PlateState::rows() const
+{
+    if (rowsStale) {
+        plateRows = seriesRows(table());
+        plateSeriesFound = findSeries(plateRows);
+        rowsStale = false;
+    }
+    return plateRows;
+}
+
+const QList<Series> &PlateState::series() const
+{
+    rows();
+    return plateSeriesFound;
+}
+
+QList<SeriesRow> PlateState::shownRows() const
+{
+    const QList<SeriesRow> &plate = rows();
+    if (shown->rowCount() == 0)
+        return plate;
+    // The plate table keeps its rows in plate order.
+    QVector<int> shownRows;
+    shownRows.reserve(shown->rowCount());
+    for (int row = 0; row < shown->rowCount(); ++row)
+        shownRows.append(shown->mapToSource(shown->index(row, PlateColumn::Well)).row());
+    std::sort(shownRows.begin(), shownRows.end());
+    QList<SeriesRow> ordered;
+    ordered.reserve(shownRows.size());
+    for (int row : qAsConst(shownRows))
+        ordered.append(plate.at(row));
+    return ordered;
+}
+
+PlatePlan PlateState::planShown()
+{
+    return planPlate(shownRows(), benchLimits, &checks);
+}
+
+void PlateState::setLimits(const PipettingLimits &limits)
+{
+    benchLimits = limits;
+}
+
+void PlateState::runChecks()
+{
+    showNotes(PlateNotes(checks.check(series(), benchLimits), format(), benchLimits));
+}
+
+void PlateState::showNotes(const PlateNotes &notes)
+{
+    plateNotes = notes;
+    shown->setCellNotes(plateNotes);
+    emit notesChanged(plateNotes);
+}

@@ -1,0 +1,42 @@
+#include "app/procedurepanel.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+ProcedurePanel::ProcedurePanel(QWidget *parent)
+    : QWidget(parent), text(new QPlainTextEdit), notice(new QLabel)
+{
+    // Tab leaves the text rather than typing into it, so the keyboard can
+    // reach every part of the window. The procedure is the plan's, never
+    // typed: it is read only.
+    text->setTabChangesFocus(true);
+    text->setReadOnly(true);
+
+    notice->setText(tr("Out of date: the plate, the selection or the limits changed since this "
+                       "procedure was calculated. Calculate again to update it."));
+    notice->setObjectName(QStringLiteral("staleNotice"));
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #7a4b00; padding: 4px; }"));
+    notice->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(notice);
+    layout->addWidget(text);
+}
+
+void ProcedurePanel::showProcedure(const QString &procedure)
+{
+    text->setPlainText(procedure);
+    notice->hide();
+}
+
+void ProcedurePanel::markOutOfDate()
+{
+    // Asked after every change: the document says whether it is empty
+    // without copying out a procedure of thousands of lines.
+    if (!text->document()->isEmpty())
+        notice->show();
+}
