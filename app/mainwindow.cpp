@@ -189,6 +189,7 @@ void MainWindow::createToolBar()
 void MainWindow::createDocks()
 {
     tableDock = new QDockWidget(tr("Table View"), this);
+    tableDock->setObjectName(QStringLiteral("tableDock"));
     tableDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::TopDockWidgetArea);
     tableDock->setWidget(selection);
     addDockWidget(Qt::RightDockWidgetArea, tableDock);
@@ -204,6 +205,7 @@ void MainWindow::createDocks()
     }
 
     dilutionDock = new QDockWidget(tr("Dilution"), this);
+    dilutionDock->setObjectName(QStringLiteral("dilutionDock"));
     // On a small screen the form scrolls rather than being cut off, but
     // never narrower than its own minimum, so that its buttons read in full.
     auto *formScroller = new QScrollArea;
@@ -329,6 +331,11 @@ void MainWindow::setLimits(const PipettingLimits &bench)
 const PipettingLimits &MainWindow::limits() const
 {
     return plateState->limits();
+}
+
+const PlateNotes &MainWindow::notes() const
+{
+    return plateState->notes();
 }
 
 void MainWindow::runChecks()

@@ -9,6 +9,7 @@ class ExportActions;
 class FindingsPanel;
 class Model;
 struct PipettingLimits;
+class PlateNotes;
 class PlateState;
 class PlateView;
 class ProcedurePanel;
@@ -48,6 +49,8 @@ public:
     // takes back, this alone does not
     void setLimits(const PipettingLimits &bench);
     const PipettingLimits &limits() const;
+    // the plate's findings under them, as the table, the plate and the list show them
+    const PlateNotes &notes() const;
     // checks every series and marks what cannot be pipetted in the table and on the plate
     void runChecks();
     // changed since it was last saved
@@ -64,6 +67,9 @@ public:
     QUndoStack *undoStack() const;
     RecoveryFile *recoveryFile() const;
     QMenu *fileMenu() const { return menus.file; }
+    QMenu *editMenu() const { return menus.edit; }
+    QMenu *viewMenu() const { return menus.view; }
+    QMenu *aboutMenu() const { return menus.about; }
     QMenu *exportMenu() const { return menus.exports; }
     QMenu *recentMenu() const { return menus.recent; }
     QToolBar *fileToolBar() const { return toolBar; }

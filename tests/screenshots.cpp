@@ -88,7 +88,9 @@ int main(int argc, char *argv[])
     if (!shoot(out.filePath("triplicates.png")))
         return 1;
 
-    const QList<int> dockWidths = {window.dilutionDock->width(), window.tableDock->width()};
+    QDockWidget *dilutionDock = window.findChild<QDockWidget *>("dilutionDock");
+    QDockWidget *tableDock = window.findChild<QDockWidget *>("tableDock");
+    const QList<int> dockWidths = {dilutionDock->width(), tableDock->width()};
     window.setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
     QTest::qWait(300);
     if (!QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1366, 768).save(out.filePath("laptop.png"), "PNG"))
@@ -97,7 +99,7 @@ int main(int argc, char *argv[])
     // The larger plates, each filled whole with one series down its
     // columns, a concentration a column, a replicate in every row.
     window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    window.resizeDocks({window.dilutionDock, window.tableDock}, dockWidths, Qt::Horizontal);
+    window.resizeDocks({dilutionDock, tableDock}, dockWidths, Qt::Horizontal);
     const QList<QPair<PlateFormat, QString>> sizes = {{PlateFormat(16, 24), "plate-384.png"},
                                                       {PlateFormat(32, 48), "plate-1536.png"}};
     for (const auto &size : sizes) {

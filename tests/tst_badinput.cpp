@@ -201,7 +201,7 @@ void BadInputTest::openFile()
     const QStringList expected = message.isEmpty() ? PlateHarness::replacedPlate(plate, changes) : old;
 
     ModalBoxes boxes;
-    QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, file.fileName())));
+    window->openFile(file.fileName());
 
     if (message.isEmpty()) {
         QVERIFY(boxes.boxes.isEmpty());

@@ -188,7 +188,7 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
 {
     applyWorkedExample("1000");
     QVERIFY(!window->plateView()->plate->look(0).findingMark);
-    const QList<QAction *> edit = window->editMenu->actions();
+    const QList<QAction *> edit = window->editMenu()->actions();
     QCOMPARE(edit.last(), window->limitsAct());
     QCOMPARE(window->limitsAct()->text(), QStringLiteral("Pipetting limits..."));
 

@@ -317,7 +317,7 @@ void ExperimentFileTest::unreadableFiles()
     } else {
         // The open dialog refuses a missing file itself; this is a file
         // that went away between the dialog and the load.
-        QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName)));
+        window->openFile(fileName);
     }
     QCOMPARE(boxes->boxes.size(), 1);
     QCOMPARE(boxes->boxes.first().title, QStringLiteral("Application"));
@@ -415,7 +415,7 @@ void ExperimentFileTest::failedSaveKeepsState()
     QVERIFY(window->workInProgress());
     const QString target = save("missing-directory/plate.xml");
     QCOMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Dock Widgets"));
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Could not save"));
     QVERIFY(boxes->boxes.first().text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(target)));
     QVERIFY(window->workInProgress());
     QVERIFY(!QFileInfo::exists(target));

@@ -508,8 +508,8 @@ void ExportsTest::windowExportsNothingFromTextThatIsNoNumber()
     boxes.answerFileDialogs({QFINDTESTDATA("data/decimal-comma.xml")});
     window->openAct()->trigger();
     const QString said = "comma: well volume of A1 is not a number: '1,5'";
-    QCOMPARE(window->notes.findings().size(), 1);
-    QCOMPARE(window->notes.findings().first().text(), said);
+    QCOMPARE(window->notes().findings().size(), 1);
+    QCOMPARE(window->notes().findings().first().text(), said);
     PlateHarness::dragOver(window->plateView(), "A1", "A4");
     const QList<QAction *> exports = window->exportMenu()->actions();
     QVERIFY(exports.size() >= 5);

@@ -211,7 +211,7 @@ void FileSafetyTest::everyWriterOnAFullDisk_data()
 {
     QTest::addColumn<QString>("writer"); // a window action, "recovery", or a tessaro-cli export format
     QTest::addColumn<QString>("said");   // where the failure is told: a box's title, the status bar or stderr
-    QTest::newRow("Save As") << "Save &As..." << "Dock Widgets";
+    QTest::newRow("Save As") << "Save &As..." << "Could not save";
     for (const char *action : {"Plate map (CSV)...", "Well list (CSV)...", "Transfer list, serial (CSV)...",
                                "Transfer list, direct (CSV)...", "Worklist, serial (GWL)...",
                                "Worklist, direct (GWL)...", "Report (PDF)..."})
@@ -397,7 +397,7 @@ void FileSafetyTest::hostileFiles()
     const QStringList expected = message.isEmpty() ? PlateHarness::replacedPlate(plate, changes) : old;
 
     ModalBoxes boxes;
-    QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName)));
+    window->openFile(fileName);
     QFile::remove(dir.filePath(QStringLiteral("hostile.xml")));
 
     if (message.isEmpty()) {
@@ -427,7 +427,7 @@ void FileSafetyTest::openReadsTheFileOnce()
     // Closes are watched too: the kernel merges an event into an unread one
     // just like it, so two opens in a row would count once.
     QVERIFY(inotify_add_watch(watcher, QFile::encodeName(fileName).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
-    QVERIFY(QMetaObject::invokeMethod(window, "loadFile", Q_ARG(QString, fileName)));
+    window->openFile(fileName);
     int opens = 0;
     alignas(inotify_event) char events[4096];
     for (;;) {

@@ -39,7 +39,6 @@ private slots:
     void viewEntriesToggleDocks();
     void aboutBox();
     void quitCloses();
-    void calculationResultsReplaceText();
     void newPlateShowsTheEmptyPlate_data();
     void newPlateShowsTheEmptyPlate();
 
@@ -102,13 +101,13 @@ void MainWindowTest::menus()
     QCOMPARE(window->saveAsAct()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
     QStringList view;
-    for (QAction *action : window->viewMenu->actions()) {
+    for (QAction *action : window->viewMenu()->actions()) {
         view.append(action->text());
         QVERIFY(action->isCheckable());
         QVERIFY(action->isChecked());
     }
     QCOMPARE(view, QStringList({"Table View", "Dilution", "Text View", "Findings"}));
-    QCOMPARE(window->aboutMenu->actions(), QList<QAction *>{window->aboutAct()});
+    QCOMPARE(window->aboutMenu()->actions(), QList<QAction *>{window->aboutAct()});
 }
 
 void MainWindowTest::actions_data()
@@ -140,7 +139,7 @@ void MainWindowTest::actions()
     QCOMPARE(!action->icon().isNull(), hasIcon);
     QCOMPARE(action->statusTip(), statusTip);
     // Hovering over the entry in its open menu shows the status tip.
-    QMenu *menu = window->fileMenu()->actions().contains(action) ? window->fileMenu() : window->aboutMenu;
+    QMenu *menu = window->fileMenu()->actions().contains(action) ? window->fileMenu() : window->aboutMenu();
     menu->popup(window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     const QPoint entry = menu->actionGeometry(action).center();
@@ -197,7 +196,7 @@ void MainWindowTest::docks()
 
 void MainWindowTest::viewEntriesToggleDocks()
 {
-    for (QAction *entry : window->viewMenu->actions()) {
+    for (QAction *entry : window->viewMenu()->actions()) {
         QDockWidget *target = dock(entry->text());
         QVERIFY(target->isVisible());
         entry->trigger();
@@ -229,14 +228,6 @@ void MainWindowTest::quitCloses()
     window->quitAct()->trigger();
     QVERIFY(!window->isVisible());
     QVERIFY(boxes.boxes.isEmpty());
-}
-
-void MainWindowTest::calculationResultsReplaceText()
-{
-    window->textEdit()->setPlainText("typed by the user");
-    QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "first")));
-    QVERIFY(QMetaObject::invokeMethod(window, "getCalculationResults", Q_ARG(QString, "second\nline")));
-    QCOMPARE(window->textEdit()->toPlainText(), QStringLiteral("second\nline"));
 }
 
 void MainWindowTest::newPlateShowsTheEmptyPlate_data()

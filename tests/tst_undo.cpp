@@ -102,7 +102,7 @@ QStringList UndoTest::typedPlate() const
 QStringList UndoTest::findingsHeld() const
 {
     QStringList texts;
-    for (const Finding &finding : window->notes.findings())
+    for (const Finding &finding : window->notes().findings())
         texts.append(finding.text());
     return texts;
 }
@@ -319,7 +319,7 @@ void UndoTest::cleanStateIsTheMarker()
     QVERIFY(window->workInProgress());
     QVERIFY(window->isWindowModified());
     // Undoing back to the saved state shows the plate as unchanged again.
-    QVERIFY(QMetaObject::invokeMethod(window, "undo"));
+    window->undoAct()->trigger();
     QVERIFY(window->undoStack()->isClean());
     QVERIFY(!window->workInProgress());
     QVERIFY(!window->isWindowModified());
@@ -378,7 +378,7 @@ void UndoTest::undoPastASaveKeepsTheFile()
 
 void UndoTest::menuAndToolBar()
 {
-    const QList<QAction *> edit = window->editMenu->actions();
+    const QList<QAction *> edit = window->editMenu()->actions();
     QCOMPARE(edit.mid(0, 2), QList<QAction *>({window->undoAct(), window->redoAct()}));
     QCOMPARE(window->undoAct()->shortcut(), QKeySequence(QKeySequence::Undo));
     QCOMPARE(window->redoAct()->shortcut(), QKeySequence(QKeySequence::Redo));

@@ -57,6 +57,7 @@ private slots:
     void restoreComesBeforeTheFileNamed();
     void failedRecoveryWriteShown();
     void staleLocksCleared();
+    void askBeforeOverwritingChangedFile_data();
     void askBeforeOverwritingChangedFile();
 
 private:
@@ -198,7 +199,7 @@ void UnsavedWorkTest::failedSaveStopsTheAction()
     window->quitAct()->trigger();
     QProcess::execute("chattr", {"-i", target});
     QVERIFY(window->isVisible());
-    QCOMPARE(boxes->boxes.last().title, QStringLiteral("Dock Widgets"));
+    QCOMPARE(boxes->boxes.last().title, QStringLiteral("Could not save"));
     QCOMPARE(fileBytes(target), QByteArray("old content\n"));
     QCOMPARE(plate(), changed);
     QVERIFY(window->workInProgress());
@@ -561,21 +562,38 @@ void UnsavedWorkTest::staleLocksCleared()
     QVERIFY(QFile::exists(own));
 }
 
+void UnsavedWorkTest::askBeforeOverwritingChangedFile_data()
+{
+    QTest::addColumn<bool>("sameSizeAndTime");
+    QTest::newRow("another file, written later") << false;
+    // One letter changed within the same second: only the content tells.
+    QTest::newRow("same size and time") << true;
+}
+
 void UnsavedWorkTest::askBeforeOverwritingChangedFile()
 {
+    QFETCH(bool, sameSizeAndTime);
     const QString fileName = dir.filePath("shared.xml");
     QFile::remove(fileName);
     QVERIFY(QFile::copy(QFINDTESTDATA("data/molar-example.xml"), fileName));
+    const QDateTime written = QFileInfo(fileName).lastModified();
     window->openFile(fileName);
     applyWorkedExample();
     // Another program writes the file meanwhile.
-    const QByteArray theirs = fileBytes(QFINDTESTDATA("data/worked-example.xml"));
+    QByteArray theirs = fileBytes(QFINDTESTDATA("data/worked-example.xml"));
+    if (sameSizeAndTime) {
+        theirs = fileBytes(fileName);
+        const int letter = theirs.indexOf("Well=\"") + 6;
+        theirs[letter] = theirs.at(letter) == 'A' ? 'B' : 'A';
+    }
     {
         QFile file(fileName);
         QVERIFY(file.open(QFile::WriteOnly | QFile::Truncate));
         file.write(theirs);
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(sameSizeAndTime ? written : QDateTime::currentDateTime().addSecs(5),
+                                 QFileDevice::FileModificationTime));
     }
+    QCOMPARE(QFileInfo(fileName).lastModified() == written, sameSizeAndTime);
 
     boxes->answerBoxes({"Cancel"});
     window->saveAct()->trigger();
