@@ -57,9 +57,8 @@ MainWindow::MainWindow()
     findings = new FindingsPanel(plateState);
     document = new ExperimentDocument(plateState, this);
     exportActions = new ExportActions(plateState, document, this);
-    createActions();
-    createMenus();
-    createToolBar();
+    menus = new WindowMenus(this, document->undoStack());
+    connectActions();
     statusBar()->showMessage(tr("Ready"));
     formatLabel = new QLabel(plateState->format().description());
     formatLabel->setObjectName(QStringLiteral("plateFormatLabel"));
@@ -79,111 +78,25 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() = default;
 
-QAction *MainWindow::createAction(const QString &text, const QString &icon, QKeySequence::StandardKey key,
-                                  const QString &statusTip)
+void MainWindow::connectActions()
 {
-    auto *action = icon.isEmpty() ? new QAction(text, this) : new QAction(QIcon(icon), text, this);
-    if (key != QKeySequence::UnknownKey)
-        action->setShortcuts(key);
-    action->setStatusTip(statusTip);
-    return action;
-}
-
-void MainWindow::createActions()
-{
-    actions.newPlate = createAction(tr("&New Plate"), QStringLiteral(":/images/new.png"), QKeySequence::New,
-                                    tr("Create a new plate"));
-    actions.newSize = createAction(tr("New Plate of Another Si&ze..."), QString(), QKeySequence::UnknownKey,
-                                   tr("Create a new plate of 6 to 1536 wells"));
-    actions.open = createAction(tr("&Open..."), QStringLiteral(":/images/open.png"), QKeySequence::Open,
-                                tr("Open existing experiment"));
-    actions.save = createAction(tr("&Save..."), QStringLiteral(":/images/save.png"), QKeySequence::Save,
-                                tr("Save the current form plate"));
-    actions.saveAs = createAction(tr("Save &As..."), QString(), QKeySequence::UnknownKey,
-                                  tr("Save the plate under a new name"));
-    // Not every platform theme binds the standard Save As key.
-    actions.saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    actions.quit = createAction(tr("&Quit"), QString(), QKeySequence::Quit, tr("Quit the application"));
-    actions.about = createAction(tr("&About"), QString(), QKeySequence::UnknownKey,
-                                 tr("Show the application's About box"));
-    actions.printPreview = createAction(tr("Print Pre&view..."), QString(), QKeySequence::UnknownKey,
-                                        tr("Show the report of the shown wells as it will print"));
-    actions.print = createAction(tr("&Print..."), QStringLiteral(":/images/print.png"), QKeySequence::Print,
-                                 tr("Print the report of the shown wells"));
-    actions.limits = createAction(tr("Pipetting limits..."), QString(), QKeySequence::UnknownKey,
-                                  tr("Set the smallest volume to pipette and what a well and the mixing tube hold"));
-
-    actions.undo = document->undoStack()->createUndoAction(this, tr("&Undo"));
-    actions.undo->setIcon(QIcon(QStringLiteral(":/images/undo.png")));
-    actions.undo->setShortcuts(QKeySequence::Undo);
-    actions.undo->setStatusTip(tr("Take back the last change of the plate"));
-    actions.redo = document->undoStack()->createRedoAction(this, tr("&Redo"));
-    actions.redo->setShortcuts(QKeySequence::Redo);
-    actions.redo->setStatusTip(tr("Make the change taken back again"));
-
-    connect(actions.quit, &QAction::triggered, this, &QWidget::close);
-    connect(actions.about, &QAction::triggered, this, &MainWindow::about);
-    connect(actions.printPreview, &QAction::triggered, exportActions, &ExportActions::printPreview);
-    connect(actions.print, &QAction::triggered, exportActions, &ExportActions::print);
-    connect(actions.limits, &QAction::triggered, this, &MainWindow::editPipettingLimits);
-}
-
-void MainWindow::createMenus()
-{
-    menus.file = menuBar()->addMenu(tr("&File"));
-    menus.file->addAction(actions.newPlate);
-    menus.file->addAction(actions.newSize);
-    menus.file->addAction(actions.save);
-    menus.file->addAction(actions.saveAs);
-    menus.file->addAction(actions.open);
-    menus.recent = menus.file->addMenu(tr("Open &Recent"));
-    auto *recentFiles = new RecentFiles(menus.recent, this);
+    auto *recentFiles = new RecentFiles(menus->recent(), this);
     files = new ExperimentFiles(plateState, document, plate, recentFiles, this);
     connect(recentFiles, &RecentFiles::fileChosen, this, [this](const QString &fileName) {
         if (maybeSave())
             files->loadFile(fileName);
     });
-    menus.file->addAction(actions.printPreview);
-    menus.file->addAction(actions.print);
-    menus.exports = menus.file->addMenu(tr("&Export"));
-    using Format = ExportActions::Format;
-    const QList<QPair<QString, Format>> exports = {
-        {tr("Plate map (CSV)..."), Format::PlateMap},
-        {tr("Well list (CSV)..."), Format::WellList},
-        {tr("Transfer list, serial (CSV)..."), Format::SerialTransfers},
-        {tr("Transfer list, direct (CSV)..."), Format::DirectTransfers},
-        {tr("Worklist, serial (GWL)..."), Format::SerialWorklist},
-        {tr("Worklist, direct (GWL)..."), Format::DirectWorklist},
-        {tr("Report (PDF)..."), Format::Pdf}};
-    for (const auto &entry : exports) {
-        QAction *action = menus.exports->addAction(entry.first);
-        const Format format = entry.second;
-        connect(action, &QAction::triggered, this, [this, format] { exportActions->exportShownWells(format); });
-    }
-    menus.file->addSeparator();
-    menus.file->addAction(actions.quit);
-
-    menus.edit = menuBar()->addMenu(tr("&Edit"));
-    menus.edit->addAction(actions.undo);
-    menus.edit->addAction(actions.redo);
-    menus.edit->addSeparator();
-    menus.edit->addAction(actions.limits);
-
-    menus.view = menuBar()->addMenu(tr("&View"));
-    menuBar()->addSeparator();
-
-    menus.about = menuBar()->addMenu(tr("&About"));
-    menus.about->addAction(actions.about);
-}
-
-void MainWindow::createToolBar()
-{
-    toolBar = addToolBar(tr("File"));
-    toolBar->addAction(actions.newPlate);
-    toolBar->addAction(actions.save);
-    toolBar->addAction(actions.open);
-    toolBar->addAction(actions.print);
-    toolBar->addAction(actions.undo);
+    connect(menus->newPlate(), &QAction::triggered, files, &ExperimentFiles::newPlate);
+    connect(menus->newSize(), &QAction::triggered, files, &ExperimentFiles::newPlateOfAnotherSize);
+    connect(menus->open(), &QAction::triggered, files, &ExperimentFiles::open);
+    connect(menus->save(), &QAction::triggered, files, &ExperimentFiles::save);
+    connect(menus->saveAs(), &QAction::triggered, files, &ExperimentFiles::saveAs);
+    connect(menus->quit(), &QAction::triggered, this, &QWidget::close);
+    connect(menus->about(), &QAction::triggered, this, &MainWindow::about);
+    connect(menus->printPreview(), &QAction::triggered, exportActions, &ExportActions::printPreview);
+    connect(menus->print(), &QAction::triggered, exportActions, &ExportActions::print);
+    connect(menus, &WindowMenus::exportChosen, exportActions, &ExportActions::exportShownWells);
+    connect(menus->limits(), &QAction::triggered, this, &MainWindow::editPipettingLimits);
 }
 
 void MainWindow::createDocks()
@@ -193,7 +106,7 @@ void MainWindow::createDocks()
     tableDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::TopDockWidgetArea);
     tableDock->setWidget(selection);
     addDockWidget(Qt::RightDockWidgetArea, tableDock);
-    menus.view->addAction(tableDock->toggleViewAction());
+    menus->view()->addAction(tableDock->toggleViewAction());
     // Columns as wide as their headings, no wider.
     QTableView *table = selection->tableView;
     const QFontMetrics headings(table->horizontalHeader()->font());
@@ -214,12 +127,12 @@ void MainWindow::createDocks()
     formScroller->setMinimumWidth(form->minimumWidth() + formScroller->verticalScrollBar()->sizeHint().width());
     dilutionDock->setWidget(formScroller);
     addDockWidget(Qt::LeftDockWidgetArea, dilutionDock);
-    menus.view->addAction(dilutionDock->toggleViewAction());
+    menus->view()->addAction(dilutionDock->toggleViewAction());
 
     auto *textDock = new QDockWidget(tr("Text View"), this);
     textDock->setWidget(procedure);
     addDockWidget(Qt::RightDockWidgetArea, textDock);
-    menus.view->addAction(textDock->toggleViewAction());
+    menus->view()->addAction(textDock->toggleViewAction());
 
     // Below the plate, like a list of problems under an editor; a few
     // lines high so that the plate keeps its room.
@@ -228,16 +141,11 @@ void MainWindow::createDocks()
     findingsDock->setWidget(findings);
     addDockWidget(Qt::BottomDockWidgetArea, findingsDock);
     resizeDocks({findingsDock}, {findings->fontMetrics().lineSpacing() * 5}, Qt::Vertical);
-    menus.view->addAction(findingsDock->toggleViewAction());
+    menus->view()->addAction(findingsDock->toggleViewAction());
 }
 
 void MainWindow::connectComponents()
 {
-    connect(actions.newPlate, &QAction::triggered, files, &ExperimentFiles::newPlate);
-    connect(actions.newSize, &QAction::triggered, files, &ExperimentFiles::newPlateOfAnotherSize);
-    connect(actions.open, &QAction::triggered, files, &ExperimentFiles::open);
-    connect(actions.save, &QAction::triggered, files, &ExperimentFiles::save);
-    connect(actions.saveAs, &QAction::triggered, files, &ExperimentFiles::saveAs);
     connect(files, &ExperimentFiles::statusMessage, this, &MainWindow::showStatusMessage);
     connect(files, &ExperimentFiles::summaryDue, this, [this] { showCheckSummary(); });
     connect(files, &ExperimentFiles::procedureOutOfDate, procedure, &ProcedurePanel::markOutOfDate);

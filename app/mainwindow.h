@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/windowmenus.h"
+
 #include <QMainWindow>
 
 class DilutionDefiner;
@@ -24,6 +26,7 @@ class QToolBar;
 class QUndoStack;
 class RecoveryFile;
 class SelectionWidget;
+class WindowMenus;
 
 // The frame of the program: the plate in the centre, the dilution form in a
 // dock on the left, the table of selected wells and the procedure text in
@@ -66,24 +69,24 @@ public:
     QListView *findingsList() const;
     QUndoStack *undoStack() const;
     RecoveryFile *recoveryFile() const;
-    QMenu *fileMenu() const { return menus.file; }
-    QMenu *editMenu() const { return menus.edit; }
-    QMenu *viewMenu() const { return menus.view; }
-    QMenu *aboutMenu() const { return menus.about; }
-    QMenu *exportMenu() const { return menus.exports; }
-    QMenu *recentMenu() const { return menus.recent; }
-    QToolBar *fileToolBar() const { return toolBar; }
-    QAction *newAct() const { return actions.newPlate; }
-    QAction *newSizeAct() const { return actions.newSize; }
-    QAction *openAct() const { return actions.open; }
-    QAction *saveAct() const { return actions.save; }
-    QAction *saveAsAct() const { return actions.saveAs; }
-    QAction *quitAct() const { return actions.quit; }
-    QAction *aboutAct() const { return actions.about; }
-    QAction *undoAct() const { return actions.undo; }
-    QAction *redoAct() const { return actions.redo; }
-    QAction *limitsAct() const { return actions.limits; }
-    QAction *printAct() const { return actions.print; }
+    QMenu *fileMenu() const { return menus->file(); }
+    QMenu *editMenu() const { return menus->edit(); }
+    QMenu *viewMenu() const { return menus->view(); }
+    QMenu *aboutMenu() const { return menus->aboutMenu(); }
+    QMenu *exportMenu() const { return menus->exports(); }
+    QMenu *recentMenu() const { return menus->recent(); }
+    QToolBar *fileToolBar() const { return menus->toolBar(); }
+    QAction *newAct() const { return menus->newPlate(); }
+    QAction *newSizeAct() const { return menus->newSize(); }
+    QAction *openAct() const { return menus->open(); }
+    QAction *saveAct() const { return menus->save(); }
+    QAction *saveAsAct() const { return menus->saveAs(); }
+    QAction *quitAct() const { return menus->quit(); }
+    QAction *aboutAct() const { return menus->about(); }
+    QAction *undoAct() const { return menus->undo(); }
+    QAction *redoAct() const { return menus->redo(); }
+    QAction *limitsAct() const { return menus->limits(); }
+    QAction *printAct() const { return menus->print(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -93,13 +96,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void createActions();
-    void createMenus();
-    void createToolBar();
     void createDocks();
+    void connectActions();
     void connectComponents();
-    QAction *createAction(const QString &text, const QString &icon, QKeySequence::StandardKey key,
-                          const QString &statusTip);
     // plans the shown series and shows their procedure, or says in a box why not
     void calculate();
     void editPipettingLimits();
@@ -128,18 +127,7 @@ private:
     // the plate's size, always in the status bar
     QLabel *formatLabel = nullptr;
 
-    struct Menus
-    {
-        QMenu *file = nullptr, *edit = nullptr, *view = nullptr, *about = nullptr;
-        QMenu *exports = nullptr, *recent = nullptr;
-    } menus;
-    struct Actions
-    {
-        QAction *newPlate = nullptr, *newSize = nullptr, *open = nullptr, *save = nullptr, *saveAs = nullptr;
-        QAction *quit = nullptr, *about = nullptr, *undo = nullptr, *redo = nullptr, *limits = nullptr;
-        QAction *printPreview = nullptr, *print = nullptr;
-    } actions;
-    QToolBar *toolBar = nullptr;
+    WindowMenus *menus = nullptr;
     // the docks get their first widths once, when the window first shows
     bool docksSized = false;
 };
