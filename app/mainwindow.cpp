@@ -4,6 +4,7 @@
 #include "app/platecommand.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
+#include "app/undobound.h"
 #include "core/bulkwrite.h"
 #include "core/converter.h"
 #include "core/diagnostics.h"
@@ -85,6 +86,9 @@ MainWindow::MainWindow()
     setCentralWidget(plateView);
 
     undoStack = new QUndoStack(this);
+    undoBound = new UndoBound(undoStack, this);
+    // Told once the action that dropped them has said what it found.
+    connect(undoBound, &UndoBound::stepsDropped, this, &MainWindow::showStatusMessage, Qt::QueuedConnection);
     createActions();
     createMenus();
     createToolBar();
@@ -633,16 +637,16 @@ void MainWindow::recordStep(const QString &text)
 {
     markProcedureOutOfDate();
     QVector<CellChange> changes = takeChanges(model->plateTable);
-    const PlateCommand::Side before{committedDocument, notes};
+    const PlateCommand::Side before{committedDocument, notes.limits()};
     committedDocument = currentDocument;
     runChecks();
-    const PlateCommand::Side after{currentDocument, notes};
+    const PlateCommand::Side after{currentDocument, notes.limits()};
     // Without a changed cell the step still changes the document when it
     // leaves its file (an Open, a New Plate) or its limits.
     if (changes.isEmpty() && documentFiles.at(before.document) == documentFiles.at(after.document)
-        && before.notes.limits() == after.notes.limits())
+        && before.limits == after.limits)
         return;
-    undoStack->push(new PlateCommand(text, std::move(changes), before, after, selectionWidget->proxyModel,
+    undoBound->push(new PlateCommand(text, std::move(changes), before, after, selectionWidget->proxyModel,
                                      [this](const PlateCommand::Side &reached) {
         // After an undo or redo the window follows as after any change,
         // under the file the plate's document has now, a save since
@@ -654,13 +658,14 @@ void MainWindow::recordStep(const QString &text)
         // to the window system.
         if (documentFiles.at(reached.document) != currentFile)
             setCurrentFile(documentFiles.at(reached.document));
-        // The plate's limits and its findings under them came with it.
-        setLimits(reached.notes.limits());
+        // The plate's limits came with it; its findings under them are
+        // found again.
+        setLimits(reached.limits);
         markProcedureOutOfDate();
         // The selection is as it was: the table follows the written cells
         // by itself.
         plateView->updateColors(plateSeriesRows(), plateSeries());
-        showNotes(reached.notes);
+        runChecks();
         showCheckSummary();
     }));
 }

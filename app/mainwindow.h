@@ -26,6 +26,7 @@ class QUndoStack;
 class RecentFiles;
 class RecoveryFile;
 class SelectionWidget;
+class UndoBound;
 
 // The frame of the program: the plate in the centre, the dilution form in a
 // dock on the left, the table of selected wells and the procedure text in
@@ -110,6 +111,7 @@ public:
     QAction *printAct = nullptr;
     QMenu *exportMenu = nullptr;
     QUndoStack *undoStack = nullptr;
+    UndoBound *undoBound = nullptr;
     QMenu *recentMenu = nullptr;
     RecentFiles *recentFiles = nullptr;
     RecoveryFile *recoveryFile = nullptr;
