@@ -3,6 +3,7 @@
 #include "app/platecommand.h"
 #include "app/platestate.h"
 #include "app/recoveryfile.h"
+#include "app/undobound.h"
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
@@ -22,8 +23,14 @@ QByteArray digest(const QByteArray &bytes)
 } // namespace
 
 ExperimentDocument::ExperimentDocument(PlateState *plateState, QObject *parent)
-    : QObject(parent), plate(plateState), steps(new QUndoStack(this)), recovery(new RecoveryFile(this))
+    : QObject(parent)
+    , plate(plateState)
+    , steps(new QUndoStack(this))
+    , bound(new UndoBound(steps, this))
+    , recovery(new RecoveryFile(this))
 {
+    // Told once the action that dropped them has said what it found.
+    connect(bound, &UndoBound::stepsDropped, this, &ExperimentDocument::stepsDropped, Qt::QueuedConnection);
     connect(steps, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
     connect(recovery, &RecoveryFile::due, this, &ExperimentDocument::writeRecoveryFile);
 }
@@ -62,17 +69,17 @@ void ExperimentDocument::recordStep(const QString &text)
 {
     emit plateChanged();
     PlateTable *table = plate->model()->plateTable;
-    QVector<CellChange> changes = takeChanges(table);
-    const PlateCommand::Side before{committedDocument, plate->notes()};
+    const QVector<CellChange> changes = takeChanges(table);
+    const PlateCommand::Side before{committedDocument, plate->notes().limits()};
     committedDocument = currentDocument;
     plate->runChecks();
-    const PlateCommand::Side after{currentDocument, plate->notes()};
+    const PlateCommand::Side after{currentDocument, plate->limits()};
     // Without a changed cell the step still changes the document when it
     // leaves its file (an Open, a New Plate) or its limits.
     if (changes.isEmpty() && documentFiles.at(before.document) == documentFiles.at(after.document)
-        && before.notes.limits() == after.notes.limits())
+        && before.limits == after.limits)
         return;
-    steps->push(new PlateCommand(text, std::move(changes), before, after, plate->shownTable(),
+    bound->push(new PlateCommand(text, changes, before, after, plate->shownTable(),
                                  [this, table](const PlateCommand::Side &reached) {
         // After an undo or redo the window follows as after any change,
         // under the file the plate's document has now, a save since
@@ -84,10 +91,11 @@ void ExperimentDocument::recordStep(const QString &text)
         // to the window system.
         if (documentFiles.at(reached.document) != currentFile)
             setFileName(documentFiles.at(reached.document));
-        // The plate's limits and its findings under them came with it.
-        plate->setLimits(reached.notes.limits());
+        // The plate's limits came with it; its findings under them are
+        // found again.
+        plate->setLimits(reached.limits);
         emit plateChanged();
-        plate->showNotes(reached.notes);
+        plate->runChecks();
         emit stepCrossed();
     }));
 }

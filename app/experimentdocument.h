@@ -8,6 +8,7 @@
 class PlateState;
 class QUndoStack;
 class RecoveryFile;
+class UndoBound;
 
 // The plate as a document of the user's: the file it belongs to, whether it
 // changed since, the undo history of its steps, and the recovery file that
@@ -21,6 +22,8 @@ public:
     ~ExperimentDocument() override;
 
     QUndoStack *undoStack() const { return steps; }
+    // keeps the undo history within a bound of memory
+    UndoBound *undoBound() const { return bound; }
     RecoveryFile *recoveryFile() const { return recovery; }
     // the file the plate was last saved to or opened from, or empty
     QString fileName() const { return currentFile; }
@@ -62,6 +65,8 @@ signals:
     void stepCrossed();
     // unsaved work could not be kept for recovery, and why
     void recoveryFailed(const QString &message);
+    // the oldest undo steps were let go, the first time, and what to tell the user
+    void stepsDropped(const QString &message);
 
 private:
     void setFileName(const QString &fileName);
@@ -69,6 +74,7 @@ private:
 
     PlateState *plate;
     QUndoStack *steps;
+    UndoBound *bound;
     RecoveryFile *recovery;
     QString currentFile;
     bool modified = false;

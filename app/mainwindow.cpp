@@ -162,6 +162,7 @@ void MainWindow::connectComponents()
         plate->updateColors(plateState->rows(), plateState->series());
         showCheckSummary();
     });
+    connect(document, &ExperimentDocument::stepsDropped, this, [this](const QString &message) { showStatusMessage(message); });
     connect(document, &ExperimentDocument::recoveryFailed, this,
             [this](const QString &message) { statusBar()->showMessage(message); });
     // Every write through the table's proxy is an edit of the experiment.
@@ -279,6 +280,11 @@ QListView *MainWindow::findingsList() const
 QUndoStack *MainWindow::undoStack() const
 {
     return document->undoStack();
+}
+
+UndoBound *MainWindow::undoBound() const
+{
+    return document->undoBound();
 }
 
 RecoveryFile *MainWindow::recoveryFile() const

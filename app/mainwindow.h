@@ -26,6 +26,7 @@ class QToolBar;
 class QUndoStack;
 class RecoveryFile;
 class SelectionWidget;
+class UndoBound;
 class WindowMenus;
 
 // The frame of the program: the plate in the centre, the dilution form in a
@@ -68,6 +69,7 @@ public:
     QLabel *staleNotice() const;
     QListView *findingsList() const;
     QUndoStack *undoStack() const;
+    UndoBound *undoBound() const;
     RecoveryFile *recoveryFile() const;
     QMenu *fileMenu() const { return menus->file(); }
     QMenu *editMenu() const { return menus->edit(); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/platenotes.h"
-#include "core/platesnapshot.h"
+#include "core/packedchanges.h"
+#include "core/pipettinglimits.h"
 
 #include <QUndoCommand>
 
@@ -10,8 +10,8 @@
 class QSortFilterProxyModel;
 
 // One user action on the plate as an undo step: only the cells it changed,
-// each with its value on the other side of the step, crossed as one batch
-// that the table announces once. It is made once the action is done,
+// each with its value on the other side of the step, packed, crossed as one
+// batch that the table announces once. It is made once the action is done,
 // so its first redo has nothing to write; later ones write the action's
 // values again, undo writes the old ones back, and either then lets the
 // window catch up with the plate the step returns to. A step may change no
@@ -22,26 +22,33 @@ class PlateCommand : public QUndoCommand
 public:
     // What the window shows of a plate besides its cells: the document it
     // belongs to (so that undoing an Open returns to the file shown before,
-    // and a state saved since shows under the file it was saved to) and its
-    // findings under the pipetting limits it had (so that undo brings the
-    // limits back, and neither undo nor redo checks the plate again).
+    // and a state saved since shows under the file it was saved to) and the
+    // pipetting limits it had (so that undo brings them back). Its findings
+    // are found again: kept for every step of a large plate, they would
+    // take many times the room of its cells.
     struct Side
     {
         int document = 0;
-        PlateNotes notes;
+        PipettingLimits limits;
     };
 
-    PlateCommand(const QString &text, QVector<CellChange> changes, const Side &before, const Side &after,
+    PlateCommand(const QString &text, const QVector<CellChange> &changes, const Side &before, const Side &after,
                  QSortFilterProxyModel *proxy, std::function<void(const Side &reached)> written);
 
     void undo() override;
     void redo() override;
 
+    // about the memory the step holds
+    qint64 bytes() const;
+    // A new step, done, for the same action, sharing this one's changes: a
+    // history moves its steps into new ones when it lets its oldest go.
+    PlateCommand *copy() const;
+
 private:
     // writes each changed cell's other value, keeping the one it replaces
     void crossChanges();
 
-    QVector<CellChange> changes;
+    PackedChanges changes;
     Side before;
     Side after;
     // the view of the plate table the step is written through, in one batch

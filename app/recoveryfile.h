@@ -13,6 +13,7 @@ class QTimer;
 // of its own in the user's data folder, beside a lock that says the window
 // still runs. A save or a clean exit removes the window's own file and no
 // other; a file whose window no longer runs is offered at the next start.
+// The folder and the files in it are the user's alone.
 class RecoveryFile : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,9 @@ public:
 
     // where every window's recovery files are kept
     static QString folder();
-    // the recovery files whose windows no longer run, newest first
+    // The recovery files whose windows no longer run, newest first. Clears
+    // what such windows left besides: their locks and the temporary files
+    // of a write they did not finish.
     static QStringList orphans();
 
     // this window's own file
@@ -45,6 +48,11 @@ public:
     QTimer *timer = nullptr;
 
 private:
+    // Picks a name that no file has and locks it; false when no lock can
+    // be taken, and the next write tries again.
+    bool claim();
+    bool claimed() const;
+
     QString ownPath;
     // held while the window runs
     std::unique_ptr<QLockFile> running;

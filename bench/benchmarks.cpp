@@ -47,6 +47,7 @@
 #include <QXmlStreamWriter>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -760,6 +761,27 @@ BENCHMARK(BM_LoadManyFloor)->Arg(1000)->Arg(10000)->Arg(178000)->Unit(benchmark:
 BENCHMARK(BM_ReadComment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadCommentFloor)->Unit(benchmark::kMicrosecond);
 
+// The heap the undo history holds for each full-plate apply, every apply
+// changing every cell it writes: what clearing the history gives back.
+double undoStepBytes(const PlateFormat &format)
+{
+    constexpr int steps = 20;
+    usePlate(format);
+    selectWholePlate();
+    for (int k = 0; k < steps; ++k) {
+        setForm(settings[k % 2]);
+        window->dilutionDefiner->ui->applyButton->click();
+    }
+    QApplication::processEvents();
+    const auto heap = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd);
+    };
+    const double held = heap();
+    window->undoStack->clear();
+    return (held - heap()) / steps;
+}
+
 // Collects the medians and prints each action beside its floor.
 class TableReporter : public benchmark::BenchmarkReporter
 {
@@ -852,6 +874,10 @@ int main(int argc, char *argv[])
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("\nUndo history per full-plate apply step:");
+    for (int wells : {96, 384, 1536})
+        std::printf(" %.0f bytes at %d wells;", undoStepBytes(PlateFormat::ofWellCount(wells)), wells);
+    std::printf("\n");
     delete window;
     delete files;
     return 0;

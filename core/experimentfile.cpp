@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 const QString molarMassKey = QStringLiteral("Molar_mass");
 
 namespace {
@@ -285,6 +288,18 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
     return true;
 }
 
+// Puts the folder's entries on the disk: a file put in place by a rename
+// is only there for good once its folder is. The file itself is whole
+// either way, so a folder that cannot be synced fails no save.
+void syncFolder(const QString &folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
 } // namespace
 
 QStringList experimentKeys(const QStringList &columnKeys)
@@ -337,7 +352,7 @@ QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringLi
     return text.toUtf8();
 }
 
-bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error)
+bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error, FileAccess access)
 {
     // A pipe or a device is never replaced by a file of the same name.
     const QFileInfo target(fileName);
@@ -350,6 +365,12 @@ bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QStri
     // rather than lost in a flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = file.errorString();
+        return false;
+    }
+    // Set on the temporary file, before a byte is in it.
+    if (access == FileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     // The system's own reason ("No space left on device") says more than
@@ -365,6 +386,7 @@ bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QStri
         *error = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         return false;
     }
+    syncFolder(target.absolutePath());
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -50,6 +51,8 @@ private slots:
     void hostileFiles_data();
     void hostileFiles();
     void openReadsTheFileOnce();
+    void writtenFileKeepsItsModeAndItsFolderIsSynced_data();
+    void writtenFileKeepsItsModeAndItsFolderIsSynced();
 
 private:
     QTemporaryDir dir;
@@ -78,7 +81,24 @@ QStringList sampleChanges(const QString &well, const QString &sample)
     return changes;
 }
 
+// What the process synced while a test listens: the path of each
+// descriptor given to fsync.
+QStringList *synced = nullptr;
+
 } // namespace
+
+// Every fsync of the process, the writer's included, passes here on its
+// way to the system's.
+extern "C" int fsync(int descriptor)
+{
+    if (synced) {
+        const QString link = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(descriptor));
+        synced->append(link);
+    }
+    using Sync = int (*)(int);
+    static const auto system = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
+    return system(descriptor);
+}
 
 void FileSafetyTest::initTestCase()
 {
@@ -443,6 +463,47 @@ void FileSafetyTest::openReadsTheFileOnce()
     close(watcher);
     QCOMPARE(opens, 1);
     QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString(), QStringLiteral("checked"));
+}
+
+void FileSafetyTest::writtenFileKeepsItsModeAndItsFolderIsSynced_data()
+{
+    QTest::addColumn<int>("before"); // the mode of the file replaced, or -1 for none
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("after");
+    QTest::newRow("a new file follows the umask") << -1 << 022 << 0644;
+    QTest::newRow("a new file follows a strict umask") << -1 << 077 << 0600;
+    QTest::newRow("a file of its owner alone stays so") << 0600 << 022 << 0600;
+    QTest::newRow("a file its group may write stays so") << 0664 << 077 << 0664;
+}
+
+// A save replaces the file's content, not who may read it, and is on the
+// disk for good once it returns: the folder that the new file was renamed
+// into is synced after it.
+void FileSafetyTest::writtenFileKeepsItsModeAndItsFolderIsSynced()
+{
+    QFETCH(int, before);
+    QFETCH(int, umask);
+    QFETCH(int, after);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("plate.xml");
+    if (before >= 0) {
+        QFile old(target);
+        QVERIFY(old.open(QFile::WriteOnly) && old.write("old\n") == 4);
+        old.close();
+        QVERIFY(chmod(QFile::encodeName(target).constData(), mode_t(before)) == 0);
+    }
+    const mode_t umaskBefore = ::umask(mode_t(umask));
+    QStringList syncedNow;
+    synced = &syncedNow;
+    QString error;
+    const bool written = writeExperimentFile(target, document(sampleRecord("A1", "new")), &error);
+    synced = nullptr;
+    ::umask(umaskBefore);
+    QVERIFY2(written, qPrintable(error));
+    struct stat status {};
+    QVERIFY(stat(QFile::encodeName(target).constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 07777), after);
+    QVERIFY2(syncedNow.contains(QFileInfo(folder.path()).canonicalFilePath()), qPrintable(syncedNow.join(", ")));
 }
 
 QTEST_MAIN(FileSafetyTest)

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/pipettinglimitsdialog.h"
+#include "app/undobound.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/seriesplan.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QSettings>
+#include <QStatusBar>
 #include <QtTest>
 
 // Undo and redo of every change to the plate, through the real window:
@@ -43,6 +45,7 @@ private slots:
     void cleanStateIsTheMarker();
     void undoPastASaveKeepsTheFile();
     void menuAndToolBar();
+    void oldestStepsDropPastTheBound();
 
 private:
     void step(const QString &step);
@@ -390,6 +393,56 @@ void UndoTest::menuAndToolBar()
     QTest::keySequence(window, QKeySequence::Undo);
     QVERIFY(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString().isEmpty());
     QVERIFY(window->redoAct()->isEnabled());
+}
+
+// A history past its memory bound lets its oldest steps go, says so once,
+// and undoes what it kept exactly, back to the plate the dropped steps left
+// and to the state last saved.
+void UndoTest::oldestStepsDropPastTheBound()
+{
+    // A few whole-plate steps of a 96-well plate.
+    window->undoBound()->setBytes(12 * 1024);
+    const QString said = QStringLiteral("The oldest undo steps were dropped: undo keeps at most 12 KiB of steps.");
+    QStringList messages;
+    connect(window->statusBar(), &QStatusBar::messageChanged, this, [&messages](const QString &message) {
+        messages.append(message);
+    });
+    PlateHarness::dragOver(window->plateView(), "A1", "H_12");
+    DilutionDefinerUi *form = window->dilutionDefiner()->form();
+    PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+    QList<QStringList> plates{typedPlate()};
+    constexpr int applies = 12;
+    for (int k = 1; k <= applies; ++k) {
+        entry.maxVal = QString::number(100 + k);
+        entry.sample = QStringLiteral("Sample %1").arg(k);
+        PlateHarness::fillForm(form, entry);
+        QTest::mouseClick(form->applyButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        plates.append(typedPlate());
+        if (k == applies - 2) {
+            boxes->answerFileDialogs({dir.filePath("bounded.xml")});
+            window->saveAsAct()->trigger();
+        }
+    }
+    const int kept = window->undoStack()->count();
+    QVERIFY2(kept > 1 && kept < applies, qPrintable(QString::number(kept)));
+    QCOMPARE(messages.count(said), 1);
+    QVERIFY(window->isWindowModified());
+
+    // Back to the state saved, which the history kept as its clean state.
+    window->undoAct()->trigger();
+    window->undoAct()->trigger();
+    QCOMPARE(typedPlate(), plates.at(applies - 2));
+    QVERIFY(!window->isWindowModified());
+    for (int k = 2; k < kept; ++k)
+        window->undoAct()->trigger();
+    QVERIFY(!window->undoAct()->isEnabled());
+    QCOMPARE(typedPlate(), plates.at(applies - kept));
+    QCOMPARE(findingsHeld(), findingsOfPlate());
+    QVERIFY(window->isWindowModified());
+    for (int k = 0; k < kept; ++k)
+        window->redoAct()->trigger();
+    QCOMPARE(typedPlate(), plates.at(applies));
 }
 
 QTEST_MAIN(UndoTest)

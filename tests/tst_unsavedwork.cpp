@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // Unsaved work is never lost: New Plate, Open, Quit, closing the window and
 // a dropped file ask first; the title names the file; a file named at
 // start-up opens; a plate left unsaved by a crash can be restored.
@@ -57,6 +59,11 @@ private slots:
     void restoreComesBeforeTheFileNamed();
     void failedRecoveryWriteShown();
     void staleLocksCleared();
+    void crashedWindowOfThisProcessIdOffered();
+    void lockTakenOnceTheFolderCanBeMade();
+    void temporaryFilesOfEndedWindowsCleared_data();
+    void temporaryFilesOfEndedWindowsCleared();
+    void recoveryFilesAreTheUsersAlone();
     void askBeforeOverwritingChangedFile_data();
     void askBeforeOverwritingChangedFile();
 
@@ -68,6 +75,8 @@ private:
     void writeRecovery(MainWindow *target);
     // a recovery file left by a window that no longer runs
     void leaveOrphan(const QString &name, const QByteArray &bytes, const QDateTime &written);
+    // the mode of a file or folder, as chmod sets it
+    static int modeOf(const QString &path);
 
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -560,6 +569,121 @@ void UnsavedWorkTest::staleLocksCleared()
     QVERIFY(RecoveryFile::orphans().isEmpty());
     QVERIFY(!QFile::exists(stale));
     QVERIFY(QFile::exists(own));
+}
+
+int UnsavedWorkTest::modeOf(const QString &path)
+{
+    struct stat status {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// Process ids come back, at once in a container: the recovery files of the
+// windows of an earlier process that had this process's id, with their
+// locks as they were left, are offered, and a new window never takes one
+// for its own.
+void UnsavedWorkTest::crashedWindowOfThisProcessIdOffered()
+{
+    QFile ownLock(window->recoveryFile()->path() + ".lock");
+    QVERIFY(ownLock.open(QFile::ReadOnly));
+    const QByteArray lock = ownLock.readAll();
+    ownLock.close();
+    delete window;
+    window = nullptr;
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList left;
+    for (int k = 1; k <= 64; ++k) {
+        const QString name = QStringLiteral("window-%1-%2.xml").arg(QCoreApplication::applicationPid()).arg(k);
+        leaveOrphan(name, fileBytes(QFINDTESTDATA("data/worked-example.xml")), now.addSecs(-k));
+        leaveOrphan(name + ".lock", lock, now);
+        left.append(RecoveryFile::folder() + "/" + name);
+    }
+
+    window = new MainWindow;
+    QVERIFY(!left.contains(window->recoveryFile()->path()));
+    boxes->answerBoxes({"Restore"});
+    QVERIFY(window->offerRecovery());
+    QCOMPARE(PlateHarness::plateCell(window, "A4", PlateColumn::Concentration).toString(), QStringLiteral("100"));
+    QCOMPARE(RecoveryFile::orphans(), left.mid(1));
+    // Quitting removes the plate restored and no other.
+    boxes->answerBoxes({"Discard"});
+    window->quitAct()->trigger();
+    QVERIFY(!QFile::exists(left.first()));
+    QCOMPARE(RecoveryFile::orphans(), left.mid(1));
+}
+
+// A window whose lock could not be taken when it started takes one before
+// it first keeps its work, so that no other window offers the work of a
+// window that runs.
+void UnsavedWorkTest::lockTakenOnceTheFolderCanBeMade()
+{
+    delete window;
+    window = nullptr;
+    QVERIFY(QDir(RecoveryFile::folder()).removeRecursively());
+    QFile blocker(RecoveryFile::folder());
+    QVERIFY(blocker.open(QFile::WriteOnly));
+    blocker.close();
+    window = PlateHarness::showMainWindow();
+    QVERIFY(!QFile::exists(window->recoveryFile()->path() + ".lock"));
+    QVERIFY(QFile::remove(RecoveryFile::folder()));
+
+    applyWorkedExample();
+    writeRecovery(window);
+    QVERIFY(QFile::exists(window->recoveryFile()->path() + ".lock"));
+    QVERIFY(RecoveryFile::orphans().isEmpty());
+}
+
+void UnsavedWorkTest::temporaryFilesOfEndedWindowsCleared_data()
+{
+    QTest::addColumn<bool>("ofRunningWindow");
+    QTest::newRow("left by a window that ended") << false;
+    QTest::newRow("of a window that runs, putting its file in place") << true;
+}
+
+// A window killed between writing the new version of its recovery file and
+// putting it in place leaves it under a temporary name; the next start
+// clears it, and leaves alone that of a window that runs.
+void UnsavedWorkTest::temporaryFilesOfEndedWindowsCleared()
+{
+    QFETCH(bool, ofRunningWindow);
+    const QByteArray bytes = fileBytes(QFINDTESTDATA("data/worked-example.xml"));
+    const QString owner = ofRunningWindow ? QFileInfo(window->recoveryFile()->path()).fileName()
+                                          : QStringLiteral("window-999999-1.xml");
+    leaveOrphan(owner, bytes, QDateTime::currentDateTime());
+    leaveOrphan(owner + ".hslnOW", bytes, QDateTime::currentDateTime());
+    const QStringList offered = RecoveryFile::orphans();
+    QCOMPARE(QFile::exists(RecoveryFile::folder() + "/" + owner + ".hslnOW"), ofRunningWindow);
+    QCOMPARE(offered, ofRunningWindow ? QStringList() : QStringList{RecoveryFile::folder() + "/" + owner});
+}
+
+// Unsaved work is the user's alone, whatever the umask: the folder is
+// closed to others, also when an earlier version made it open, and every
+// recovery file, a restored one included, is readable by its owner only.
+void UnsavedWorkTest::recoveryFilesAreTheUsersAlone()
+{
+    const mode_t umaskBefore = umask(022);
+    delete window;
+    window = nullptr;
+    QVERIFY(QDir().mkpath(RecoveryFile::folder()));
+    QVERIFY(chmod(QFile::encodeName(RecoveryFile::folder()).constData(), 0755) == 0);
+    const QString earlier = RecoveryFile::folder() + "/window-999999-1.xml";
+    leaveOrphan("window-999999-1.xml", fileBytes(QFINDTESTDATA("data/worked-example.xml")),
+                QDateTime::currentDateTime());
+    QVERIFY(chmod(QFile::encodeName(earlier).constData(), 0644) == 0);
+
+    window = PlateHarness::showMainWindow();
+    QCOMPARE(modeOf(RecoveryFile::folder()), 0700);
+    boxes->answerBoxes({"Restore"});
+    QVERIFY(window->offerRecovery());
+    QCOMPARE(modeOf(window->recoveryFile()->path()), 0600);
+
+    MainWindow *second = PlateHarness::showMainWindow();
+    std::swap(window, second);
+    applyWorkedExample();
+    writeRecovery(window);
+    std::swap(window, second);
+    umask(umaskBefore);
+    QCOMPARE(modeOf(second->recoveryFile()->path()), 0600);
+    delete second;
 }
 
 void UnsavedWorkTest::askBeforeOverwritingChangedFile_data()
