@@ -44,7 +44,7 @@ void ExperimentFiles::newPlate()
     // plate before it had from its file.
     plate->setLimits(PipettingLimits::load(plate->format()));
     plateView->updateColors(plate->rows(), plate->series());
-    plateView->getSearchString();
+    plateView->announceSelection();
     document->startDocument(QString());
     document->recordStep(tr("New Plate"));
     document->markSaved();
@@ -80,7 +80,7 @@ void ExperimentFiles::setPlateFormat(const PlateFormat &format)
     // and named anew from the emptied table.
     plateView->updateColors(plate->rows(), plate->series());
     plate->runChecks();
-    plateView->getSearchString();
+    plateView->announceSelection();
 }
 
 void ExperimentFiles::open()
@@ -200,7 +200,7 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
     plateView->updateColors(plate->rows(), plate->series());
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.
-    plateView->getSearchString();
+    plateView->announceSelection();
     emit statusMessage(tr("File loaded"), 2000);
     return true;
 }

@@ -181,10 +181,10 @@ void MainWindow::connectComponents()
     connect(form, &DilutionDefiner::calculateQuantitiesParams, selection, &SelectionWidget::fillSelection);
     connect(form, &DilutionDefiner::statusMessage, this, [this](const QString &message) { showStatusMessage(message); });
     connect(selection, &SelectionWidget::statusMessage, this, [this](const QString &message) { showStatusMessage(message); });
-    connect(plate, &PlateView::searchString, selection, &SelectionWidget::textFilterChanged);
+    connect(plate, &PlateView::wellsSelected, selection, &SelectionWidget::showWells);
     // After the table shows the new selection: its findings, and the
     // procedure of the wells shown before is out of date.
-    connect(plate, &PlateView::searchString, this, [this] {
+    connect(plate, &PlateView::wellsSelected, this, [this] {
         findings->refresh();
         showCheckSummary();
         procedure->markOutOfDate();

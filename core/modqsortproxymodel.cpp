@@ -88,60 +88,27 @@ void ModQSortProxyModel::announceModified()
         emit modelModified();
 }
 
-void ModQSortProxyModel::setFilterRegExp(const QRegExp &pattern)
+void ModQSortProxyModel::setShownWells(const QVector<int> &wells)
 {
-    // Well names hold no character a pattern treats specially, and none is
-    // part of another, so such a pattern accepts exactly these wells.
     const PlateFormat format = plateFormatOf(sourceModel());
-    QVector<bool> wells;
-    const bool plain = pattern.patternSyntax() == QRegExp::RegExp || pattern.patternSyntax() == QRegExp::RegExp2;
-    if (plain && pattern.caseSensitivity() == Qt::CaseSensitive) {
-        wells.fill(false, format.wellCount());
-        for (const QString &name : pattern.pattern().split(QLatin1Char('|'))) {
-            const int well = format.wellIndex(name);
-            if (well < 0) {
-                wells.clear();
-                break;
-            }
-            wells[well] = true;
-        }
+    QVector<bool> shown(format.wellCount(), false);
+    for (int well : wells) {
+        if (well >= 0 && well < shown.size())
+            shown[well] = true;
     }
     // The same wells again (as after an undo, which leaves the selection
     // as it was): the rows shown stay as they are.
-    if (!wells.isEmpty() && !keepsPattern && wells == namedWells && format == namedFormat)
+    if (shown == shownWells && format == shownFormat)
         return;
-    namedWells = wells;
-    namedFormat = format;
-    if (namedWells.isEmpty()) {
-        QSortFilterProxyModel::setFilterRegExp(pattern);
-        keepsPattern = true;
-        return;
-    }
-    // A selection's pattern is long: it is neither compiled nor kept, and
-    // every row is looked up in the set of wells instead.
-    if (keepsPattern) {
-        QSortFilterProxyModel::setFilterRegExp(QRegExp());
-        keepsPattern = false;
-    }
+    shownWells = shown;
+    shownFormat = format;
     invalidateFilter();
 }
 
-void ModQSortProxyModel::setFilterRegExp(const QString &pattern)
+bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
-    setFilterRegExp(QRegExp(pattern, filterCaseSensitivity(), QRegExp::RegExp));
-}
-
-bool ModQSortProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
-{
-    if (namedWells.isEmpty() || filterKeyColumn() < 0)
-        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    // The wells were named on a plate of another size: none of them is shown.
-    const PlateFormat format = plateFormatOf(sourceModel());
-    if (format != namedFormat)
-        return false;
-    const QString key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent).data(filterRole()).toString();
-    const int well = format.wellIndex(key);
-    return well >= 0 && namedWells.at(well);
+    // The wells were chosen on a plate of another size: none of them is shown.
+    return plateFormatOf(sourceModel()) == shownFormat && sourceRow < shownWells.size() && shownWells.at(sourceRow);
 }
 
 bool ModQSortProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -29,12 +29,9 @@ public:
     // the notes by cell of the plate table: (well row, column) to text
     void setCellNotes(const PlateNotes &notes);
 
-    // Every filter of the table is set here. A pattern made only of well
-    // names joined by "|" accepts exactly the rows of those wells: they are
-    // looked up in a set of wells instead of matching the pattern against
-    // every row. Any other pattern is matched as usual.
-    void setFilterRegExp(const QRegExp &pattern);
-    void setFilterRegExp(const QString &pattern);
+    // The table shows exactly these wells (rows of the plate table, in any
+    // order), on a plate of the size it has now; none on a plate of another.
+    void setShownWells(const QVector<int> &wells);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -60,10 +57,7 @@ private:
     PlateNotes cellNotes;
     int batchDepth = 0;
     bool modifiedInBatch = false;
-    // the wells the filter names, on a plate of this size (empty when the
-    // pattern is not a list of well names), and whether the base keeps a
-    // pattern to match
-    PlateFormat namedFormat;
-    QVector<bool> namedWells;
-    bool keepsPattern = true;
+    // whether each well of a plate of this size is shown
+    PlateFormat shownFormat;
+    QVector<bool> shownWells;
 };

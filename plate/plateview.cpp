@@ -42,7 +42,7 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
             handleClick();
         pressed = false;
         banding = false;
-        getSearchString();
+        announceSelection();
     });
     connect(view, &QGraphicsView::rubberBandChanged, this, &PlateView::followRubberBand);
     connect(proxyModel, &QAbstractItemModel::modelReset, this, &PlateView::followFormat);
@@ -79,15 +79,15 @@ bool PlateView::isWellSelected(int well) const
     return plate->look(well).selected;
 }
 
-QStringList PlateView::selectedWells() const
+QVector<int> PlateView::selectedWells() const
 {
-    QStringList names;
-    const PlateFormat format = plate->format();
-    for (int k = 0; k < format.wellCount(); ++k) {
+    QVector<int> wells;
+    const int count = plate->format().wellCount();
+    for (int k = 0; k < count; ++k) {
         if (isWellSelected(k))
-            names.append(wellName(k / format.columns(), k % format.columns()));
+            wells.append(k);
     }
-    return names;
+    return wells;
 }
 
 void PlateView::setSelected(int well, bool selected)
@@ -104,11 +104,9 @@ void PlateView::setFocusMark(int well, bool shown)
     plate->setLook(well, look);
 }
 
-void PlateView::getSearchString()
+void PlateView::announceSelection()
 {
-    const QString result = selectedWells().join(QLatin1Char('|'));
-    diagnostic() << "search string:" << result;
-    emit searchString(result);
+    emit wellsSelected(selectedWells());
 }
 
 void PlateView::selectWells(const QStringList &names)
@@ -117,7 +115,7 @@ void PlateView::selectWells(const QStringList &names)
     const PlateFormat format = plate->format();
     for (int k = 0; k < format.wellCount(); ++k)
         setSelected(k, chosen.contains(wellName(k / format.columns(), k % format.columns())));
-    getSearchString();
+    announceSelection();
 }
 
 bool PlateView::eventFilter(QObject *watched, QEvent *event)
@@ -159,14 +157,14 @@ bool PlateView::handlePress(QMouseEvent *event)
             if (inLine || !adding)
                 setSelected(k, inLine || (adding && isWellSelected(k)));
         }
-        getSearchString();
+        announceSelection();
         return true;
     }
     const int clicked = plate->wellAt(place);
     if (clicked >= 0 && (event->modifiers() & Qt::ShiftModifier)) {
         // Shift-click extends from the well clicked last, as Shift+arrows do.
         selectRectangle(anchorWell, clicked);
-        getSearchString();
+        announceSelection();
         return true;
     }
     if (clicked >= 0)
@@ -229,7 +227,7 @@ bool PlateView::handleKey(QKeyEvent *event)
     if (event->matches(QKeySequence::SelectAll)) {
         for (int k = 0; k < format.wellCount(); ++k)
             setSelected(k, true);
-        getSearchString();
+        announceSelection();
         return true;
     }
     const int columns = format.columns();
@@ -252,7 +250,7 @@ bool PlateView::handleKey(QKeyEvent *event)
     case Qt::Key_Space:
         setSelected(focusWell, !isWellSelected(focusWell));
         anchorWell = focusWell;
-        getSearchString();
+        announceSelection();
         return true;
     default:
         return false;
@@ -265,7 +263,7 @@ bool PlateView::handleKey(QKeyEvent *event)
     // Shift selects the rectangle from the anchor to the focus mark, as a
     // rubber band drawn between them would.
     selectRectangle(anchorWell, target);
-    getSearchString();
+    announceSelection();
     return true;
 }
 

@@ -18,8 +18,8 @@ class Viewevents;
 
 // The drawn plate, the main window's central widget, drawn to fit whatever
 // room it has, at the size of the plate table. After every mouse release it
-// emits the selected wells as a search string; on request it shades and
-// labels every well from the plate table.
+// announces the selected wells; on request it shades and labels every well
+// from the plate table.
 class PlateView : public QWidget
 {
     Q_OBJECT
@@ -29,16 +29,18 @@ public:
 
     // the selection, by well in plate order
     bool isWellSelected(int well) const;
-    QStringList selectedWells() const;
+    QVector<int> selectedWells() const;
     // a well's tool tip: its name, concentration, volumes and notes, as the
     // plate table holds them now
     QString wellToolTip(int row) const;
 
 signals:
-    void searchString(QString);
+    // the selected wells, as rows of the plate table in plate order
+    void wellsSelected(const QVector<int> &wells);
 
 public slots:
-    void getSearchString();
+    // announces the selection again, as the table is to show it
+    void announceSelection();
     // selects exactly these wells, as a rubber band over them would
     void selectWells(const QStringList &names);
     void updateColors();

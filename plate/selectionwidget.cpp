@@ -1,7 +1,6 @@
 #include "plate/selectionwidget.h"
 
 #include "core/bulkwrite.h"
-#include "core/diagnostics.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "core/platetable.h"
@@ -11,13 +10,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-
-namespace {
-
-const QString initialPattern = QStringLiteral("nonexisting well name, so the table is emtpy at first");
-const QString emptySelectionPattern = QStringLiteral("fake string that yealds empty selection");
-
-} // namespace
 
 SelectionWidget::SelectionWidget()
     : QWidget(nullptr)
@@ -42,7 +34,6 @@ SelectionWidget::SelectionWidget()
     setLayout(layout);
 
     resize(500, 450);
-    proxyModel->setFilterRegExp(initialPattern);
 }
 
 void SelectionWidget::setPlateModel(QAbstractItemModel *model)
@@ -50,13 +41,9 @@ void SelectionWidget::setPlateModel(QAbstractItemModel *model)
     proxyModel->setSourceModel(model);
 }
 
-void SelectionWidget::textFilterChanged(QString s)
+void SelectionWidget::showWells(const QVector<int> &wells)
 {
-    diagnostic() << "textFiltChanged; " << s;
-    if (s.isEmpty())
-        s = emptySelectionPattern;
-    proxyModel->setFilterRegExp(QRegExp(s, Qt::CaseSensitive, QRegExp::RegExp));
-
+    proxyModel->setShownWells(wells);
     const int rows = proxyModel->rowCount();
     if (rows > 0) {
         const QItemSelection wellCells(proxyModel->index(0, PlateColumn::Well),
@@ -70,10 +57,6 @@ void SelectionWidget::textFilterChanged(QString s)
 
 void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
 {
-    diagnostic() << "SelectionWidget::fillSelection()";
-    diagnostic() << "minVal" << minVal;
-    diagnostic() << "maxVal" << maxVal;
-
     // The targets are fixed as wells before the first write and receive the
     // series in fill order, whatever column the user has sorted the table by.
     // Read range by range, a cell of each selected row and column, rather

@@ -2,6 +2,7 @@
 
 #include "core/seriesfill.h"
 
+#include <QVector>
 #include <QWidget>
 
 class ModQSortProxyModel;
@@ -28,7 +29,8 @@ signals:
 public slots:
     // the replicates and their layout for the next series fill
     void setFillLayout(int replicates, FillOrder order);
-    void textFilterChanged(QString);
+    // shows exactly these wells of the plate table (its rows), all selected
+    void showWells(const QVector<int> &wells);
     // fills the selected wells with a series of this mode between the bounds
     void fillSelection(byte mode, double minVal, double maxVal);
 

@@ -410,7 +410,7 @@ void ExperimentFileTest::attributesPerElement()
 void ExperimentFileTest::failedSaveKeepsState()
 {
     plate->setData(plate->index(0, 2), "changed");
-    window->selectionWidget()->proxyModel->setFilterRegExp(QString());
+    window->plateView()->selectWells({"A1"});
     window->selectionWidget()->proxyModel->setData(window->selectionWidget()->proxyModel->index(0, 3), "edit");
     QVERIFY(window->workInProgress());
     const QString target = save("missing-directory/plate.xml");

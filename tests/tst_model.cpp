@@ -14,6 +14,8 @@
 #include <QSortFilterProxyModel>
 #include <QtTest>
 
+#include <numeric>
+
 #include <cmath>
 
 // The plate table and its per-row recomputation of stock and buffer volumes.
@@ -145,13 +147,16 @@ void ModelTest::namesAcrossFormats()
     ModQSortProxyModel proxy(nullptr);
     proxy.setSourceModel(&plate);
     for (const QString &name : {QStringLiteral("A1"), QStringLiteral("A_10"), QStringLiteral("AA1"), lastWell}) {
-        proxy.setFilterRegExp(QRegExp(name, Qt::CaseSensitive, QRegExp::RegExp));
+        proxy.setShownWells({format.wellIndex(name)});
         const int expected = format.wellIndex(name) >= 0 ? 1 : 0;
         QCOMPARE(proxy.rowCount(), expected);
         if (expected == 1)
             QCOMPARE(proxy.index(0, PlateColumn::Well).data().toString(), name);
     }
-    proxy.setFilterRegExp(QRegExp(names.join('|'), Qt::CaseSensitive, QRegExp::RegExp));
+    QVector<int> every;
+    for (const QString &name : names)
+        every.append(format.wellIndex(name));
+    proxy.setShownWells(every);
     proxy.sort(PlateColumn::Well, Qt::AscendingOrder);
     QStringList shown;
     for (int row = 0; row < proxy.rowCount(); ++row)
@@ -235,11 +240,13 @@ void ModelTest::filterAndSortKeepPlateOrder()
     ModQSortProxyModel proxy(nullptr);
     proxy.setSourceModel(table);
     QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    proxy.setFilterRegExp("A1");
+    proxy.setShownWells({0});
     QCOMPARE(proxy.rowCount(), 1);
     QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("A1"));
 
-    proxy.setFilterRegExp(QString());
+    QVector<int> every(table->rowCount());
+    std::iota(every.begin(), every.end(), 0);
+    proxy.setShownWells(every);
     proxy.sort(0, Qt::DescendingOrder);
     proxy.sort(0, Qt::AscendingOrder);
     QStringList sorted;

@@ -23,6 +23,19 @@
 
 // The drawn plate: geometry, selection by mouse, the search string, the
 // shading from the table, and how a single well paints itself.
+namespace {
+
+// the wells a selection announced, named as on a 96-well plate and joined by "|"
+QString announced(const QVariant &wells)
+{
+    QStringList names;
+    for (int well : wells.value<QVector<int>>())
+        names.append(PlateFormat().wellNames().at(well));
+    return names.join('|');
+}
+
+} // namespace
+
 class PlateViewTest : public QObject
 {
     Q_OBJECT
@@ -36,7 +49,7 @@ private slots:
     void everySize();
     void viewSettings();
     void rubberBandSelectsAndEmitsOnce();
-    void searchStringInPlateOrder();
+    void selectionInPlateOrder();
     void releaseWithNothingSelected();
     void clickOnOneWell();
     void labelsSelectRowsAndColumns();
@@ -185,10 +198,10 @@ void PlateViewTest::viewSettings()
 
 void PlateViewTest::rubberBandSelectsAndEmitsOnce()
 {
-    QSignalSpy emitted(plate, &PlateView::searchString);
+    QSignalSpy emitted(plate, &PlateView::wellsSelected);
     PlateHarness::dragOver(plate, "A1", "A4");
     QCOMPARE(emitted.count(), 1);
-    QCOMPARE(emitted.first().first().toString(), QStringLiteral("A1|A2|A3|A4"));
+    QCOMPARE(announced(emitted.first().first()), QStringLiteral("A1|A2|A3|A4"));
     QStringList selected;
     for (int k = 0; k < plate->plate->format().wellCount(); ++k) {
         if (plate->isWellSelected(k))
@@ -198,32 +211,32 @@ void PlateViewTest::rubberBandSelectsAndEmitsOnce()
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), selected);
 }
 
-void PlateViewTest::searchStringInPlateOrder()
+void PlateViewTest::selectionInPlateOrder()
 {
-    QSignalSpy emitted(plate, &PlateView::searchString);
+    QSignalSpy emitted(plate, &PlateView::wellsSelected);
     plate->selectWells({"B2", "A1", "A_10"});
     QCOMPARE(emitted.count(), 1);
-    QCOMPARE(emitted.first().first().toString(), QStringLiteral("A1|A_10|B2"));
+    QCOMPARE(announced(emitted.first().first()), QStringLiteral("A1|A_10|B2"));
 }
 
 void PlateViewTest::releaseWithNothingSelected()
 {
     PlateHarness::dragOver(plate, "C3", "D4");
     QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 4);
-    QSignalSpy emitted(plate, &PlateView::searchString);
+    QSignalSpy emitted(plate, &PlateView::wellsSelected);
     // A click in the empty corner of the scene clears the selection on press.
     QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       plate->view->mapFromScene(QPointF(5, 5)));
     QCOMPARE(emitted.count(), 1);
-    QCOMPARE(emitted.first().first().toString(), QString());
+    QCOMPARE(announced(emitted.first().first()), QString());
     QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 0);
 }
 
 void PlateViewTest::clickOnOneWell()
 {
-    QSignalSpy emitted(plate, &PlateView::searchString);
+    QSignalSpy emitted(plate, &PlateView::wellsSelected);
     PlateHarness::clickWell(plate, "A1");
-    QCOMPARE(emitted.last().first().toString(), QStringLiteral("A1"));
+    QCOMPARE(announced(emitted.last().first()), QStringLiteral("A1"));
     QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
              QStringList{"A1"});
 }

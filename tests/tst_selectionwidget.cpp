@@ -21,13 +21,14 @@ private slots:
     void init();
     void cleanup();
     void emptyAtStart();
-    void searchString_data();
-    void searchString();
+    void shownWells_data();
+    void shownWells();
     void plateOrderAfterUserSort();
     void oneEditEmitsModelModifiedOnce();
 
 private:
-    void applySearchString(const QString &s);
+    // shows these wells, as a selection on the plate does
+    void showWells(const QStringList &names);
     QStringList selectedWells() const;
 
     Model *model = nullptr;
@@ -47,9 +48,12 @@ void SelectionWidgetTest::cleanup()
     delete widget;
 }
 
-void SelectionWidgetTest::applySearchString(const QString &s)
+void SelectionWidgetTest::showWells(const QStringList &names)
 {
-    QVERIFY(QMetaObject::invokeMethod(widget, "textFilterChanged", Q_ARG(QString, s)));
+    QVector<int> wells;
+    for (const QString &name : names)
+        wells.append(PlateFormat().wellIndex(name));
+    widget->showWells(wells);
 }
 
 QStringList SelectionWidgetTest::selectedWells() const
@@ -70,27 +74,26 @@ void SelectionWidgetTest::emptyAtStart()
     QCOMPARE(widget->proxyModel->molarMass, 1000.0);
 }
 
-void SelectionWidgetTest::searchString_data()
+void SelectionWidgetTest::shownWells_data()
 {
-    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("wells");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("one well, not its longer neighbours") << "A1" << QStringList{"A1"};
-    QTest::newRow("two wells") << "A1|A_10" << QStringList{"A1", "A_10"};
-    QTest::newRow("plate order whatever the string order") << "H_12|B2|A1" << QStringList{"A1", "B2", "H_12"};
-    QTest::newRow("empty shows nothing") << "" << QStringList{};
-    QTest::newRow("every well") << PlateFormat().wellNames().join('|') << PlateFormat().wellNames();
-    QTest::newRow("a well named twice") << "B2|B2" << QStringList{"B2"};
-    QTest::newRow("a pattern that is no name matches as a pattern") << "A.1" << QStringList{"A_10", "A_11", "A_12"};
-    QTest::newRow("part of a name matches as a pattern") << "A_1" << QStringList{"A_10", "A_11", "A_12"};
-    QTest::newRow("a name beside a text that is none") << "Z9|C3" << QStringList{"C3"};
+    QTest::newRow("one well, not its longer neighbours") << QStringList{"A1"} << QStringList{"A1"};
+    QTest::newRow("two wells") << QStringList{"A1", "A_10"} << QStringList{"A1", "A_10"};
+    QTest::newRow("plate order whatever the order given") << QStringList{"H_12", "B2", "A1"}
+                                                          << QStringList{"A1", "B2", "H_12"};
+    QTest::newRow("none shows nothing") << QStringList{} << QStringList{};
+    QTest::newRow("every well") << PlateFormat().wellNames() << PlateFormat().wellNames();
+    QTest::newRow("a well named twice") << QStringList{"B2", "B2"} << QStringList{"B2"};
+    QTest::newRow("a well off the plate beside one on it") << QStringList{"Z9", "C3"} << QStringList{"C3"};
 }
 
-void SelectionWidgetTest::searchString()
+void SelectionWidgetTest::shownWells()
 {
-    QFETCH(QString, search);
+    QFETCH(QStringList, wells);
     QFETCH(QStringList, shown);
-    applySearchString("C3|C4");
-    applySearchString(search);
+    showWells({"C3", "C4"});
+    showWells(wells);
     QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), shown);
     QStringList expectedSelection;
     for (int row = 0; row < shown.size(); ++row)
@@ -104,21 +107,21 @@ void SelectionWidgetTest::plateOrderAfterUserSort()
     plate->setData(plate->index(0, PlateColumn::Sample), "z");
     plate->setData(plate->index(1, PlateColumn::Sample), "y");
     plate->setData(plate->index(12, PlateColumn::Sample), "x");
-    applySearchString("A1|A2|B1");
+    showWells({"A1", "A2", "B1"});
     // The user sorts by Sample by clicking its header.
     QHeaderView *header = widget->tableView->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(PlateColumn::Sample) + 5, header->height() / 2));
     QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), QStringList({"B1", "A2", "A1"}));
 
-    applySearchString("A1|A2|B1");
+    showWells({"A1", "A2", "B1"});
     QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), QStringList({"A1", "A2", "B1"}));
     QCOMPARE(selectedWells(), QStringList({"A1@0,0", "A2@1,0", "B1@2,0"}));
 }
 
 void SelectionWidgetTest::oneEditEmitsModelModifiedOnce()
 {
-    applySearchString("A1");
+    showWells({"A1"});
     QSignalSpy modified(widget->proxyModel, &ModQSortProxyModel::modelModified);
     QTableView *view = widget->tableView;
     const QModelIndex sample = widget->proxyModel->index(0, PlateColumn::Sample);

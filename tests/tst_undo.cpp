@@ -61,7 +61,8 @@ private:
     QStringList findingsHeld() const;
     QStringList findingsOfPlate() const;
     // the wells the table shows, which are always the plate's selection
-    QStringList tableWells() const;
+    // the plate rows the table shows, top to bottom
+    QVector<int> tableWells() const;
 
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -119,12 +120,12 @@ QStringList UndoTest::findingsOfPlate() const
     return texts;
 }
 
-QStringList UndoTest::tableWells() const
+QVector<int> UndoTest::tableWells() const
 {
-    const QAbstractItemModel *table = window->selectionWidget()->proxyModel;
-    QStringList wells;
+    const QSortFilterProxyModel *table = window->selectionWidget()->proxyModel;
+    QVector<int> wells;
     for (int row = 0; row < table->rowCount(); ++row)
-        wells.append(table->index(row, PlateColumn::Well).data().toString());
+        wells.append(table->mapToSource(table->index(row, PlateColumn::Well)).row());
     return wells;
 }
 
