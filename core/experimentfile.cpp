@@ -266,8 +266,8 @@ bool readPlateFormat(const QXmlStreamReader &reader, PlateFormat *format, QStrin
     return true;
 }
 
-// A name as a refusal quotes it: a name of a thousand characters would
-// make a message nobody reads, so only its start is said.
+// A name or number as a refusal quotes it: one of a thousand characters
+// would make a message nobody reads, so only its start is said.
 QString quotedName(const QString &name)
 {
     constexpr int quoted = 40;
@@ -315,7 +315,7 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
             }
         }
         *error = readerError(reader, QStringLiteral("The file's %1 is not a usable number: '%2'")
-                                             .arg(limit.name, visibleText(text)));
+                                             .arg(limit.name, visibleText(quotedName(text))));
         return false;
     }
     return true;
@@ -532,7 +532,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                 const double molarMass = record.molarMass.toDouble(&number);
                 if (!number || !std::isfinite(molarMass) || !(molarMass > 0)) {
                     *error = readerError(reader, QStringLiteral("The molar mass of %1 is not a positive number: '%2'")
-                                                         .arg(name, record.molarMass));
+                                                         .arg(name, quotedName(record.molarMass)));
                     return false;
                 }
             }

@@ -94,6 +94,9 @@ void FileReadingTest::limitsOfTheRoot_data()
                                << "The file's MixCycles is not a usable number: '0'";
     QTest::newRow("half a cycle") << QByteArray(" MixCycles=\"2.5\"") << none
                                   << "The file's MixCycles is not a usable number: '2.5'";
+    QTest::newRow("a minimum of 100,000 digits, quoted by its start")
+        << " MinimumVolume=\"0." + QByteArray(100000, '0') + "1\"" << none
+        << "The file's MinimumVolume is not a usable number: '0." + QString(38, '0') + "...' at line 2, column";
 }
 
 void FileReadingTest::limitsOfTheRoot()
@@ -188,6 +191,10 @@ void FileReadingTest::hostileMarkup_data()
     QTest::newRow("4,000,000 levels") << document(open + QByteArray("<n>").repeated(4000000)) << tooDeep.arg(46);
     QTest::newRow("160,000 nested namespace declarations")
         << document(open + QByteArray("<a xmlns:p=\"u\">").repeated(160000)) << tooDeep.arg(118);
+
+    QTest::newRow("a molar mass of 100,000 digits, quoted by its start")
+        << document("<Well Well=\"A1\" Molar_mass=\"1" + QByteArray(100000, '0') + "\"/>")
+        << "The molar mass of A1 is not a positive number: '1" + QString(39, '0') + "...' at line 3, column 100032";
 
     // The XML reader's own reasons end in a full stop that the position follows.
     QTest::newRow("plain text") << QByteArray("just some words\n") << "Start tag expected at line 1, column 1";
