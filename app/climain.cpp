@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -82,6 +83,10 @@ void sayFindings(const QList<Finding> &findings)
 
 int main(int argc, char *argv[])
 {
+    // Under a limit on file sizes (ulimit -f) the system would end the
+    // program at the first byte past it; ignored, the write fails and the
+    // program says "File too large" like any failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Standard error carries the program's own messages, the toolkit's
     // fatal and critical ones (so that a program that stops says why), and
     // the diagnostic lines when they are switched on.
@@ -178,6 +183,12 @@ int main(int argc, char *argv[])
     else if (arguments.size() != (exporting ? 3 : 2))
         usageError = exporting ? tr("export takes a format and one experiment file.")
                                : tr("%1 takes one experiment file.").arg(command);
+    // A second --wells would silently replace the first, and a list without
+    // a well would act on the whole plate: neither is what was meant.
+    else if (parser.values(wellsOption).size() > 1)
+        usageError = tr("--wells is given once, with every well in one list such as A1,A2,A10.");
+    else if (parser.isSet(wellsOption) && parser.value(wellsOption).remove(QLatin1Char(',')).trimmed().isEmpty())
+        usageError = tr("--wells names no well: list them such as A1,A2,A10.");
     if (!usageError.isEmpty()) {
         say(stderr, usageError + QStringLiteral("\n\n") + parser.helpText());
         return failed;

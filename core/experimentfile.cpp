@@ -93,8 +93,13 @@ QString escapedAttribute(const QString &value)
     return escaped;
 }
 
-QString positionedError(const QString &reason, qint64 line, qint64 column)
+// The reason and where reading stopped, as one sentence without its full
+// stop: the XML reader ends its reasons with one ("Start tag expected."),
+// and every message puts its own after the column.
+QString positionedError(QString reason, qint64 line, qint64 column)
 {
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
     return QStringLiteral("%1 at line %2, column %3").arg(visibleText(reason)).arg(line).arg(column);
 }
 
@@ -103,15 +108,22 @@ QString readerError(const QXmlStreamReader &reader, const QString &reason)
     return positionedError(reason, reader.lineNumber(), reader.columnNumber());
 }
 
-// The XML reader checks an element's attributes against each other, which
-// takes the square of their number: a file of one element with fifty
-// thousand attributes would hold the window for seconds. One linear pass
-// over the text, before the reader sees it, finds an element with more
-// attributes than any experiment file has. It knows tags, quoted values,
-// comments, CDATA, processing instructions and declarations; Text gives
-// the code units of the file's encoding.
+// One linear pass over the text, before the XML reader sees it, refuses
+// what would make the reader slow or hungry out of all proportion to the
+// file's size:
+// - an element with more attributes than any experiment file has: the
+//   reader checks an element's attributes against each other, which takes
+//   the square of their number;
+// - a document type with content of its own ("<!DOCTYPE TessaroDoc [ ... ]>"):
+//   the reader takes each declaration in it ever more slowly, and Tessaro
+//   never writes one;
+// - elements nested deeper than any experiment file nests them: the reader
+//   keeps every open element, and looks up each namespace through all the
+//   enclosing ones.
+// It knows tags, quoted values, comments, CDATA, processing instructions
+// and declarations; Text gives the code units of the file's encoding.
 template <typename Text>
-bool attributesWithinLimit(Text text, int units, QString *error)
+bool markupWithinLimits(Text text, int units, QString *error)
 {
     auto startsWith = [&](int i, const char *marker) {
         for (int k = 0; marker[k] != 0; ++k) {
@@ -128,12 +140,17 @@ bool attributesWithinLimit(Text text, int units, QString *error)
             lineStart = i + 1;
         }
     };
+    auto refuse = [&](int i, const QString &reason) {
+        *error = positionedError(reason, line, i - lineStart + 1);
+        return false;
+    };
     // the index of the end marker's last unit, or the last of the text
     auto skipPast = [&](int i, const char *marker) {
         for (; i < units && !startsWith(i, marker); ++i)
             noteLine(i);
         return i < units ? i + int(std::strlen(marker)) - 1 : units;
     };
+    int depth = 0;
     for (int i = 0; i < units; ++i) {
         noteLine(i);
         if (text(i) != '<')
@@ -145,11 +162,11 @@ bool attributesWithinLimit(Text text, int units, QString *error)
         } else if (startsWith(i, "<?")) {
             i = skipPast(i + 2, "?>");
         } else {
-            // A tag or a declaration, up to its closing bracket outside
-            // quotes and, for a document type, outside its own subset.
-            const bool startTag = !startsWith(i, "<!") && !startsWith(i, "</");
+            // A tag or a declaration, up to its closing bracket outside quotes.
+            const int tagStart = i;
+            const bool declaration = startsWith(i, "<!");
+            const bool endTag = startsWith(i, "</");
             uint quote = 0;
-            int subset = 0;
             int attributes = 0;
             for (++i; i < units; ++i) {
                 const uint c = text(i);
@@ -159,36 +176,55 @@ bool attributesWithinLimit(Text text, int units, QString *error)
                         quote = 0;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
-                } else if (c == '[') {
-                    ++subset;
-                } else if (c == ']') {
-                    --subset;
-                } else if (c == '=' && startTag && ++attributes > maxAttributesPerElement) {
-                    *error = positionedError(QStringLiteral("An element carries more than %1 attributes, the limit")
-                                                     .arg(maxAttributesPerElement),
-                                             line, i - lineStart + 1);
-                    return false;
-                } else if (c == '>' && subset <= 0) {
+                } else if (c == '[' && declaration) {
+                    return refuse(i, QStringLiteral("The file's document type declares its own content, "
+                                                    "which experiment files never do"));
+                } else if (c == '=' && !declaration && !endTag && ++attributes > maxAttributesPerElement) {
+                    return refuse(i, QStringLiteral("An element carries more than %1 attributes, the limit")
+                                             .arg(maxAttributesPerElement));
+                } else if (c == '>') {
                     break;
                 }
+            }
+            if (declaration || i >= units)
+                continue;
+            if (endTag) {
+                --depth;
+            } else if (text(i - 1) != '/' && ++depth > maxElementDepth) {
+                // An element that closes itself opens nothing.
+                return refuse(tagStart, QStringLiteral("The file nests elements more than %1 deep, the limit")
+                                                .arg(maxElementDepth));
             }
         }
     }
     return true;
 }
 
-// UTF-16 is read by its code units, any other encoding by its bytes.
-bool attributesWithinLimit(const QByteArray &bytes, QString *error)
+// The encoding is told as the XML reader tells it, from the first four
+// bytes: UTF-32 and UTF-16 are read by their code units, any other encoding
+// by its bytes.
+bool markupWithinLimits(const QByteArray &bytes, QString *error)
 {
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const int size = bytes.size();
-    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == '<' && data[1] == 0)))
-        return attributesWithinLimit([data](int i) { return uint(data[2 * i]) | uint(data[2 * i + 1]) << 8; },
-                                     size / 2, error);
-    if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0 && data[1] == '<')))
-        return attributesWithinLimit([data](int i) { return uint(data[2 * i]) << 8 | uint(data[2 * i + 1]); },
-                                     size / 2, error);
-    return attributesWithinLimit([data](int i) { return uint(data[i]); }, size, error);
+    auto starts = [&](const char *marker, int length) {
+        return size >= length && std::memcmp(data, marker, size_t(length)) == 0;
+    };
+    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+        return markupWithinLimits([data](int i) { return uint(data[4 * i]) | uint(data[4 * i + 1]) << 8
+                                                         | uint(data[4 * i + 2]) << 16 | uint(data[4 * i + 3]) << 24; },
+                                  size / 4, error);
+    if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+        return markupWithinLimits([data](int i) { return uint(data[4 * i]) << 24 | uint(data[4 * i + 1]) << 16
+                                                         | uint(data[4 * i + 2]) << 8 | uint(data[4 * i + 3]); },
+                                  size / 4, error);
+    if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+        return markupWithinLimits([data](int i) { return uint(data[2 * i]) | uint(data[2 * i + 1]) << 8; },
+                                  size / 2, error);
+    if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+        return markupWithinLimits([data](int i) { return uint(data[2 * i]) << 8 | uint(data[2 * i + 1]); },
+                                  size / 2, error);
+    return markupWithinLimits([data](int i) { return uint(data[i]); }, size, error);
 }
 
 // Why the reader stopped. The reader quotes a character XML cannot carry
@@ -233,8 +269,8 @@ bool readPlateFormat(const QXmlStreamReader &reader, PlateFormat *format, QStrin
     return true;
 }
 
-// A name as a refusal quotes it: a name of a thousand characters would
-// make a message nobody reads, so only its start is said.
+// A name or number as a refusal quotes it: one of a thousand characters
+// would make a message nobody reads, so only its start is said.
 QString quotedName(const QString &name)
 {
     constexpr int quoted = 40;
@@ -282,7 +318,7 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
             }
         }
         *error = readerError(reader, QStringLiteral("The file's %1 is not a usable number: '%2'")
-                                             .arg(limit.name, visibleText(text)));
+                                             .arg(limit.name, visibleText(quotedName(text))));
         return false;
     }
     return true;
@@ -437,7 +473,7 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
 
 bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error)
 {
-    if (!attributesWithinLimit(bytes, error))
+    if (!markupWithinLimits(bytes, error))
         return false;
     // The whole file at once: handed over in pieces, a long comment or
     // processing instruction is parsed again with every piece.
@@ -518,7 +554,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                 const double molarMass = record.molarMass.toDouble(&number);
                 if (!number || !std::isfinite(molarMass) || !(molarMass > 0)) {
                     *error = readerError(reader, QStringLiteral("The molar mass of %1 is not a positive number: '%2'")
-                                                         .arg(name, record.molarMass));
+                                                         .arg(name, quotedName(record.molarMass)));
                     return false;
                 }
             }

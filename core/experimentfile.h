@@ -21,6 +21,8 @@ constexpr qint64 maxExperimentBytes = 64 * 1024 * 1024;
 constexpr int maxExperimentRecords = 250000;
 constexpr int maxAttributeLength = 2 * 1024 * 1024;
 constexpr int maxAttributesPerElement = 64;
+// Records are the root's children; anything nested in them is read past.
+constexpr int maxElementDepth = 8;
 
 // The attribute that keeps a row's molar mass, after the twelve columns.
 extern const QString molarMassKey;

@@ -143,15 +143,17 @@ void BadInputTest::openFile_data()
         manyChanges += recordCells(names.at(w), "s" + QString::number(9984 + w - (w >= 16 ? 96 : 0)));
     QTest::newRow("10,000 records") << document(many) << QString() << manyChanges;
 
-    // Elements inside a record are no records: however deep, they are read past.
+    // Elements inside a record are no records, but nested deeper than any
+    // file nests them they refuse the file, closed or not.
     QByteArray nested;
     for (int depth = 0; depth < 100000; ++depth)
         nested.prepend("<Node>").append("</Node>");
     const QByteArray deepRecord = record("A2", "deep").replace("/>\n", ">");
-    QTest::newRow("deeply nested elements") << document(deepRecord + nested + "</Well>\n") << QString()
-                                            << recordCells("A2", "deep");
+    const QString tooDeep = unreadable + QStringLiteral("The file nests elements more than 8 deep, the limit");
+    QTest::newRow("deeply nested elements") << document(deepRecord + nested + "</Well>\n") << tooDeep
+                                            << QStringList();
     nested.chop(7);
-    QTest::newRow("deeply nested, never closed") << document(deepRecord + nested) << unreadable << QStringList();
+    QTest::newRow("deeply nested, never closed") << document(deepRecord + nested) << tooDeep << QStringList();
 
     const QByteArray longText(1024 * 1024, 'x');
     QTest::newRow("1 MB attribute") << document(record("B7", longText)) << QString()

@@ -11,6 +11,8 @@ private slots:
     void initTestCase();
     void planOfTheFile_data();
     void planOfTheFile();
+    void onAFullDisk_data();
+    void onAFullDisk();
 
 private:
     QTemporaryDir dir;
@@ -60,6 +62,14 @@ void CommandLineTest::planOfTheFile_data()
     QTest::newRow("a limit the file cannot mean")
         << QByteArray(" DeadVolume=\"-5\"") << QStringList() << "check" << 2
         << "Cannot read file";
+    // A list that names no well, or a second list, is a mistake on the
+    // command line and not the whole plate or the last list.
+    const QString noWell = QStringLiteral("--wells names no well: list them such as A1,A2,A10.");
+    QTest::newRow("an empty list of wells") << QByteArray() << QStringList{"--wells", ""} << "procedure" << 2 << noWell;
+    QTest::newRow("a list of commas") << QByteArray() << QStringList{"--wells", " , "} << "check" << 2 << noWell;
+    QTest::newRow("two lists of wells")
+        << QByteArray() << QStringList{"--wells", "A1", "--wells", "B1"} << "export platemap" << 2
+        << "--wells is given once, with every well in one list such as A1,A2,A10.";
 }
 
 void CommandLineTest::planOfTheFile()
@@ -87,6 +97,49 @@ void CommandLineTest::planOfTheFile()
     QCOMPARE(cli.exitCode(), exitCode);
     const QString out = QString::fromUtf8(exitCode == 0 ? cli.readAllStandardOutput() : cli.readAllStandardError());
     QVERIFY2(out.startsWith(output), qPrintable(out));
+}
+
+// Under a limit on file sizes of 0 bytes (ulimit -f 0), as on a full disk:
+// both programs fail the write and go on, rather than being ended by the
+// system's signal for a file too large.
+void CommandLineTest::onAFullDisk_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("outputToFile"); // standard output goes to a file under the limit
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error"); // how standard error starts
+    const QString plate = QFINDTESTDATA("data/worked-example.xml");
+    const QString target = dir.filePath("full.csv");
+    QTest::newRow("tessaro-cli export to a file")
+        << "tessaro-cli" << QStringList{"export", "platemap", plate, "-o", target} << false << 2
+        << QStringLiteral("Cannot write file %1:\nFile too large.\n").arg(target);
+    QTest::newRow("tessaro-cli procedure to standard output")
+        << "tessaro-cli" << QStringList{"procedure", plate} << true << 2 << "Cannot write to standard output.\n";
+    QTest::newRow("tessaro --version") << "tessaro" << QStringList{"--version"} << true << 0 << QString();
+}
+
+void CommandLineTest::onAFullDisk()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, outputToFile);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QProcess process;
+    const QString output = dir.filePath("output.txt");
+    if (outputToFile)
+        process.setStandardOutputFile(output);
+    process.start("/bin/sh", QStringList{"-c", "ulimit -f 0 && exec \"$@\"", "sh",
+                                         QCoreApplication::applicationDirPath() + "/../" + program}
+                                     + arguments);
+    QVERIFY(process.waitForFinished(-1));
+    const QString told = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY2(told.startsWith(error), qPrintable(told));
+    QCOMPARE(QFileInfo(output).size(), qint64(0));
+    QVERIFY(!QFileInfo::exists(dir.filePath("full.csv")));
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -1,11 +1,13 @@
-// The experiment file's own pipetting limits, on bytes and without a
-// window: what the root keeps, what it refuses, and that a plate of the
-// defaults is written as it always was.
+// Experiment files read as bytes, without a window: the root's own
+// pipetting limits (what it keeps, what it refuses, and that a plate of the
+// defaults is written as it always was), and the hostile files that are
+// refused before they can hold the reader.
 
 #include "core/experimentfile.h"
 #include "core/model.h"
 #include "core/platetable.h"
 
+#include <QTextCodec>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(PipettingLimits)
@@ -19,6 +21,10 @@ private slots:
     void limitsOfTheRoot();
     void limitsAreWrittenWhenTheirOwn_data();
     void limitsAreWrittenWhenTheirOwn();
+    void hostileMarkup_data();
+    void hostileMarkup();
+    void recordLimit_data();
+    void recordLimit();
 };
 
 namespace {
@@ -37,6 +43,27 @@ PipettingLimits limitsOf(double minimum, double well, double tube, double dead, 
 QByteArray file(const QByteArray &rootAttributes)
 {
     return "<!DOCTYPE TessaroDoc>\n<TessaroDoc" + rootAttributes + ">\n <Well Well=\"A1\" Sample=\"s\"/>\n</TessaroDoc>\n";
+}
+
+// The records on the third line of a file.
+QByteArray document(const QByteArray &records)
+{
+    return "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n" + records + "\n</TessaroDoc>\n";
+}
+
+// The text in another encoding, without a byte order mark.
+QByteArray encoded(const QByteArray &text, const char *codec)
+{
+    const QString unicode = QString::fromLatin1(text);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForName(codec)->fromUnicode(unicode.constData(), unicode.size(), &state);
+}
+
+QStringList fileKeys()
+{
+    QObject owner;
+    const Model model(&owner);
+    return experimentKeys(model.columnKeys);
 }
 
 } // namespace
@@ -67,6 +94,9 @@ void FileReadingTest::limitsOfTheRoot_data()
                                << "The file's MixCycles is not a usable number: '0'";
     QTest::newRow("half a cycle") << QByteArray(" MixCycles=\"2.5\"") << none
                                   << "The file's MixCycles is not a usable number: '2.5'";
+    QTest::newRow("a minimum of 100,000 digits, quoted by its start")
+        << " MinimumVolume=\"0." + QByteArray(100000, '0') + "1\"" << none
+        << "The file's MinimumVolume is not a usable number: '0." + QString(38, '0') + "...' at line 2, column";
 }
 
 void FileReadingTest::limitsOfTheRoot()
@@ -123,6 +153,88 @@ void FileReadingTest::limitsAreWrittenWhenTheirOwn()
     QString error;
     QVERIFY2(readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error), qPrintable(error));
     QCOMPARE(content.limits, limits);
+}
+
+// Files that would hold the reader for minutes or take memory out of all
+// proportion are refused whole, saying where; within the limits they read.
+void FileReadingTest::hostileMarkup_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal"); // the whole message, or empty when the file reads
+
+    const QString ownContent = QStringLiteral("The file's document type declares its own content, which experiment "
+                                              "files never do at line 1, column %1");
+    QByteArray declarations = "<!DOCTYPE TessaroDoc [\n";
+    for (int k = 0; k < 40000; ++k)
+        declarations += "<!ATTLIST Well a" + QByteArray::number(k) + " CDATA \"x\">\n";
+    declarations += "]>\n<TessaroDoc><Well Well=\"A1\"/></TessaroDoc>\n";
+    QTest::newRow("40,000 attribute declarations") << declarations << ownContent.arg(22);
+    const QByteArray entity = "<!DOCTYPE TessaroDoc [<!ENTITY e \"x\">]>\n<TessaroDoc><Well Well=\"A1\" Sample=\"&e;\"/></TessaroDoc>";
+    QTest::newRow("an entity") << entity << ownContent.arg(22);
+    QTest::newRow("a subset after a system identifier")
+        << QByteArray("<!DOCTYPE TessaroDoc SYSTEM \"plate.dtd\" [\n]>\n<TessaroDoc><Well Well=\"A1\"/></TessaroDoc>")
+        << ownContent.arg(41);
+    QTest::newRow("an entity in UTF-16 after its byte order mark")
+        << QByteArray("\xff\xfe") + encoded(entity, "UTF-16LE") << ownContent.arg(23);
+    QTest::newRow("an entity in UTF-32 after its byte order mark")
+        << QByteArray("\xff\xfe\0\0", 4) + encoded(entity, "UTF-32LE") << ownContent.arg(23);
+    QTest::newRow("an entity in UTF-32 without a byte order mark") << encoded(entity, "UTF-32BE") << ownContent.arg(22);
+
+    // The root is at depth 1 and its records at 2: a record may hold six
+    // levels of its own.
+    const QString tooDeep = QStringLiteral("The file nests elements more than 8 deep, the limit at line 3, column %1");
+    const QByteArray open = "<Well Well=\"A1\" Sample=\"s\">";
+    const QByteArray sixLevels = QByteArray("<n>").repeated(6) + "<n/>" + QByteArray("</n>").repeated(6);
+    QTest::newRow("six levels in each record, an empty element in the deepest")
+        << document(open + sixLevels + "</Well>" + QByteArray(open).replace("A1", "B1") + sixLevels + "</Well>")
+        << QString();
+    QTest::newRow("4,000,000 levels") << document(open + QByteArray("<n>").repeated(4000000)) << tooDeep.arg(46);
+    QTest::newRow("160,000 nested namespace declarations")
+        << document(open + QByteArray("<a xmlns:p=\"u\">").repeated(160000)) << tooDeep.arg(118);
+
+    QTest::newRow("a molar mass of 100,000 digits, quoted by its start")
+        << document("<Well Well=\"A1\" Molar_mass=\"1" + QByteArray(100000, '0') + "\"/>")
+        << "The molar mass of A1 is not a positive number: '1" + QString(39, '0') + "...' at line 3, column 100032";
+
+    // The XML reader's own reasons end in a full stop that the position follows.
+    QTest::newRow("plain text") << QByteArray("just some words\n") << "Start tag expected at line 1, column 1";
+}
+
+void FileReadingTest::hostileMarkup()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    ExperimentContent content;
+    QString error;
+    const bool read = readExperiment(bytes, fileKeys(), &content, &error);
+    QCOMPARE(error, refusal);
+    QCOMPARE(read, refusal.isEmpty());
+    if (read)
+        QCOMPARE(content.records.size(), 2);
+}
+
+// The last count of records a file may hold reads; one more refuses it,
+// where the reader stops: after the last record's tag.
+void FileReadingTest::recordLimit_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("250,000") << 250000 << QString();
+    QTest::newRow("250,001") << 250001 << "The file holds more than 250000 records, the limit at line 3, column 3500014";
+}
+
+void FileReadingTest::recordLimit()
+{
+    QFETCH(int, records);
+    QFETCH(QString, refusal);
+    ExperimentContent content;
+    QString error;
+    const bool read = readExperiment(document(QByteArray("<W Well=\"A1\"/>").repeated(records)), fileKeys(),
+                                     &content, &error);
+    QCOMPARE(error, refusal);
+    QCOMPARE(read, refusal.isEmpty());
+    if (read)
+        QCOMPARE(content.records.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(FileReadingTest)

@@ -342,7 +342,7 @@ void FileSafetyTest::hostileFiles_data()
         << "file"
         << "<!DOCTYPE TessaroDoc [<!ENTITY e \"" + entity + "\">]>\n<TessaroDoc>\n<Well Well=\"A1\" Sample=\""
                + references + "\"/>\n</TessaroDoc>\n"
-        << unreadable + "The file declares entities, which experiment files never do" << QStringList();
+        << unreadable + "The file's document type declares its own content" << QStringList();
 
     // Little-endian UTF-16 after its byte order mark, as editors save it.
     auto utf16 = [](const QString &text) {

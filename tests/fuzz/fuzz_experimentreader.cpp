@@ -3,7 +3,7 @@
 // a proxy or widgets, so that it runs thousands of inputs a second. It checks
 // that a refused file says why, that no record reaches a row it does not
 // name, that the plate saved and read again holds the same records, and that
-// reading took at most three times one pass of the XML reader over the bytes.
+// reading took time linear in the size of the bytes.
 
 #include "fuzzcheck.h"
 
@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QStandardItemModel>
-#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <ctime>
@@ -40,23 +39,34 @@ qint64 threadNanoseconds()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// One pass of the XML reader over the bytes, and nothing else: what reading
-// a file must stay within a small multiple of.
-qint64 onePassNanoseconds(const QByteArray &bytes)
+// A pass over the bytes that does a multiplication on each, one after the
+// other: linear in the size by construction, whatever the bytes hold, and
+// so the yardstick that reading a file must stay within a multiple of.
+// (The XML reader is no yardstick: on a hostile file it is as slow as the
+// reading that calls it.)
+qint64 byteScanNanoseconds(const QByteArray &bytes)
 {
     const qint64 start = threadNanoseconds();
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd())
-        reader.readNext();
+    quint32 hash = 2166136261u;
+    for (const char byte : bytes)
+        hash = (hash ^ uchar(byte)) * 16777619u;
+    volatile quint32 kept = hash;
+    (void)kept;
     return threadNanoseconds() - start;
 }
 
-// Reads the bytes as Open does and says whether that took at most three
-// passes of the XML reader, both in this thread's processor time, so that
-// a busy machine cannot raise a false alarm. Slack of 50 ms keeps the
-// clock's grain out of the bound, which is about the growth a long token or
-// many attributes once made quadratic; the least of three readings counts.
-bool readWithinThreePasses(const QByteArray &bytes, ExperimentContent *content, QString *error, bool *loaded)
+// Reading takes at most this many byte scans of the same bytes, and 50 ms
+// more for the clock's grain and what a first reading sets up. The slowest
+// reading per byte seen was about 300 scans (a refusal that quotes a number
+// of 100,000 digits); a reader that slows down with the size of what it
+// reads passes the bound on the hostile seeds of a few hundred kilobytes.
+constexpr qint64 scansPerReading = 1000;
+constexpr qint64 slackNanoseconds = 50000000;
+
+// Reads the bytes as Open does and says whether that stayed within the
+// bound, both timed in this thread's processor time, so that a busy machine
+// cannot raise a false alarm; the least of three readings counts.
+bool readInLinearTime(const QByteArray &bytes, ExperimentContent *content, QString *error, bool *loaded)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         *content = ExperimentContent();
@@ -64,7 +74,7 @@ bool readWithinThreePasses(const QByteArray &bytes, ExperimentContent *content, 
         const qint64 start = threadNanoseconds();
         *loaded = readExperiment(bytes, fileKeys(), content, error);
         const qint64 reading = threadNanoseconds() - start;
-        if (reading <= 3 * onePassNanoseconds(bytes) + 50000000)
+        if (reading <= scansPerReading * byteScanNanoseconds(bytes) + slackNanoseconds)
             return true;
     }
     return false;
@@ -93,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     ExperimentContent content;
     bool loaded = false;
-    require(readWithinThreePasses(bytes, &content, &error, &loaded), "reading slower than 3 passes of the XML reader");
+    require(readInLinearTime(bytes, &content, &error, &loaded), "reading slower than linear in the file's size");
     if (!loaded) {
         require(!error.isEmpty(), "a refused file without a reason");
         return 0;
