@@ -9,8 +9,8 @@
 // The filter and sort layer over the plate table. Every write made through
 // it is reported by modelModified(), and it carries the series unit and the
 // molar mass of the latest apply of the dilution form to the calculation.
-// Cells with a note (a volume that cannot be pipetted) are shown hatched,
-// with the note as their tool tip.
+// Cells with a note (a volume that cannot be pipetted) show the note as
+// their tool tip and the view's mark for them as their background.
 class ModQSortProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
     void endBatch();
     // the notes by cell of the plate table: (well row, column) to text
     void setCellNotes(const PlateNotes &notes);
+    // the background of a cell with a note, as the view draws it (a brush)
+    void setNoteMark(const QVariant &background);
 
     // Every filter of the table is set here. A pattern made only of well
     // names joined by "|" accepts exactly the rows of those wells: they are
@@ -58,6 +60,7 @@ private:
     void announceModified();
 
     PlateNotes cellNotes;
+    QVariant noteMark;
     int batchDepth = 0;
     bool modifiedInBatch = false;
     // the wells the filter names, on a plate of this size (empty when the

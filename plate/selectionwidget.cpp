@@ -8,6 +8,7 @@
 #include "core/series.h"
 #include "dilution/calculator.h"
 
+#include <QBrush>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QTableView>
@@ -25,6 +26,8 @@ SelectionWidget::SelectionWidget()
     : QWidget(nullptr)
 {
     proxyModel = new ModQSortProxyModel(this);
+    // Hatched, so that the mark reads in grey scale as well.
+    proxyModel->setNoteMark(QBrush(QColor(200, 40, 40), Qt::BDiagPattern));
 
     tableView = new QTableView;
     tableView->setAlternatingRowColors(true);
