@@ -21,6 +21,7 @@
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
+#include "report/printedreport.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
