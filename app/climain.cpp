@@ -2,16 +2,18 @@
 // the procedure, checks the volumes, and writes the same exports as the
 // window, byte for byte.
 
+#include "app/reportloader.h"
 #include "core/experimentfile.h"
 #include "core/exports.h"
 #include "core/model.h"
 #include "core/platechecks.h"
 #include "core/plateplan.h"
+#include "core/reportmodule.h"
 #include "core/wellnames.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -150,12 +152,19 @@ int main(int argc, char *argv[])
     const QString format = exporting ? arguments.value(1) : QString();
 
     // Only drawing the plate into a PDF needs the toolkit's fonts and
-    // painting, and it draws off screen; everything else runs on the core
-    // alone, with no platform plugin and no display.
+    // painting: the report module brings them, with an application that
+    // draws off screen. Everything else runs on the core alone, with no
+    // GUI library, no platform plugin and no display.
+    const ReportModule *printing = nullptr;
     std::unique_ptr<QCoreApplication> app;
     if (parsed && format == QLatin1String("pdf")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        QString missing;
+        printing = loadReportModule(&missing);
+        if (!printing) {
+            say(stderr, tr("Cannot write a PDF report: %1.\n").arg(missing));
+            return failed;
+        }
+        app.reset(printing->application(argc, argv));
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -331,7 +340,7 @@ int main(int argc, char *argv[])
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             return failed;
         }
-        output = reportPdf(Report{rows, fileName, plans, limits, content.format});
+        output = printing->pdf(reportContent(Report{rows, fileName, plans, limits, content.format}));
     }
 
     if (toStandardOutput)

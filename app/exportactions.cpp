@@ -4,6 +4,7 @@
 #include "app/lastfolder.h"
 #include "app/platestate.h"
 #include "core/experimentfile.h"
+#include "report/printedreport.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

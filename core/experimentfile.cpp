@@ -27,6 +27,9 @@ namespace {
 
 const QString documentName = QStringLiteral("TessaroDoc");
 const QString wellElement = QStringLiteral("Well");
+// A name as a refusal quotes it: a name of a thousand characters would
+// make a message nobody reads, so only its start is said.
+constexpr int quotedNameLength = 40;
 
 // Column 0 only selects the row; the others are written in this order.
 const int loadOrder[] = {PlateColumn::Sample, PlateColumn::DilutionName,
@@ -269,14 +272,6 @@ bool readPlateFormat(const QXmlStreamReader &reader, PlateFormat *format, QStrin
     return true;
 }
 
-// A name or number as a refusal quotes it: one of a thousand characters
-// would make a message nobody reads, so only its start is said.
-QString quotedName(const QString &name)
-{
-    constexpr int quoted = 40;
-    return name.size() <= quoted ? name : name.left(quoted) + QStringLiteral("...");
-}
-
 // The pipetting limits a root element keeps, each named as the file names it.
 struct LimitAttribute
 {
@@ -318,7 +313,7 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
             }
         }
         *error = readerError(reader, QStringLiteral("The file's %1 is not a usable number: '%2'")
-                                             .arg(limit.name, visibleText(quotedName(text))));
+                                             .arg(limit.name, visibleText(textStart(text, quotedNameLength))));
         return false;
     }
     return true;
@@ -537,7 +532,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                                              ? QStringLiteral("A record of the file names no well")
                                              : QStringLiteral("The file names the well %1, which a plate of %2 "
                                                               "does not have")
-                                                       .arg(visibleText(quotedName(given)),
+                                                       .arg(visibleText(textStart(given, quotedNameLength)),
                                                             content->format.description()));
                 return false;
             }
@@ -554,7 +549,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                 const double molarMass = record.molarMass.toDouble(&number);
                 if (!number || !std::isfinite(molarMass) || !(molarMass > 0)) {
                     *error = readerError(reader, QStringLiteral("The molar mass of %1 is not a positive number: '%2'")
-                                                         .arg(name, quotedName(record.molarMass)));
+                                                         .arg(name, textStart(record.molarMass, quotedNameLength)));
                     return false;
                 }
             }
@@ -614,6 +609,14 @@ QString unwritableCharacter(const QString &text)
         i += length - 1;
     }
     return QString();
+}
+
+QString textStart(const QString &text, int length)
+{
+    if (text.size() <= length)
+        return text;
+    const int kept = text.at(length - 1).isHighSurrogate() ? length - 1 : length;
+    return text.left(kept) + QStringLiteral("...");
 }
 
 QString visibleText(const QString &text)

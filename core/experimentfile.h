@@ -41,6 +41,11 @@ QString unwritableCharacter(const QString &text);
 // zero-width space, U+FFFE, U+FFFF and lone surrogates) written as U+0001.
 QString visibleText(const QString &text);
 
+// The start of a text as a message or the report quotes it: the text whole
+// up to LENGTH characters, else its first LENGTH followed by "...", never
+// parting the two halves of a character.
+QString textStart(const QString &text, int length);
+
 // The text a cell is stored as. Numbers keep 17 significant digits, so that
 // they read back as the same double.
 QString cellText(const QVariant &value);

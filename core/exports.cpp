@@ -9,16 +9,10 @@
 #include "core/wellnames.h"
 
 #include <QCoreApplication>
-#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QImage>
 #include <QLocale>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QTextDocument>
-#include <QUrl>
 
 #include <cmath>
 
@@ -83,39 +77,42 @@ QHash<QString, int> seriesRowOfWell(const QList<SeriesRow> &rows)
     return byWell;
 }
 
-// The drawn plate: each well shaded by its share of the highest
-// concentration. Larger plates get smaller wells, so that every plate
-// prints about as wide as a 96-well one.
-QImage plateImage(const QList<SeriesRow> &rows, const PlateFormat &format)
+// The longest text of the plate that the report shows whole. A word is
+// laid out from its start for every line it wraps to, so a name of
+// megabytes in a heading took minutes; cut, the report stays as long as
+// the plate is large.
+constexpr int shownTextLength = 80;
+
+QString shownText(const QString &text)
 {
-    const int pitch = qBound(12, 390 / (format.columns() + 1), 30);
-    QImage image(pitch * (format.columns() + 1), pitch * (format.rows() + 1), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setPixelSize(qMax(7, pitch / 2));
-    painter.setFont(font);
-    const QList<double> levels = fillLevels(rows);
-    const QHash<QString, int> rowOfWell = seriesRowOfWell(rows);
-    const int inset = qMax(1, pitch / 10);
-    for (int r = 0; r < format.rows(); ++r) {
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, pitch * (r + 1), pitch, pitch), Qt::AlignCenter, rowLetters(r));
-        for (int c = 0; c < format.columns(); ++c) {
-            painter.setPen(Qt::black);
-            if (r == 0)
-                painter.drawText(QRect(pitch * (c + 1), 0, pitch, pitch), Qt::AlignCenter, QString::number(c + 1));
-            const int k = rowOfWell.value(wellName(r, c), -1);
-            const double level = k >= 0 ? levels.at(k) : 0;
-            painter.setBrush(QColor(shadingRed(level), 255, 255));
-            painter.setPen(QPen(QColor(0, 162, 230), pitch >= 20 ? 2 : 1));
-            painter.drawRoundedRect(QRectF(pitch * (c + 1) + inset, pitch * (r + 1) + inset, pitch - 2 * inset,
-                                           pitch - 2 * inset),
-                                    pitch / 7.5, pitch / 7.5);
-        }
-    }
-    return image;
+    return textStart(text, shownTextLength);
+}
+
+SeriesRow shownRow(SeriesRow row)
+{
+    for (QString *text : {&row.dilutionName, &row.sample, &row.buffer, &row.concentrationUnit, &row.volumeUnit,
+                          &row.stockUnit})
+        *text = shownText(*text);
+    if (row.concentration.userType() != QMetaType::Double)
+        row.concentration = shownText(row.concentration.toString());
+    for (UnreadableNumber &number : row.unreadableNumbers)
+        number.text = shownText(number.text);
+    return row;
+}
+
+// The plan as the report words it: its texts cut, its numbers as they
+// are. A unit too long to be shown whole is no unit the converter knows,
+// cut or not, so the findings worded from the cut plan say the same.
+SeriesPlan shownPlan(SeriesPlan plan)
+{
+    for (SeriesRow &row : plan.series.rows)
+        row = shownRow(row);
+    DilutionInputs &in = plan.series.inputs;
+    for (QString *text : {&in.stockUnit, &in.concentrationUnit, &in.volumeUnit})
+        *text = shownText(*text);
+    if (!plan.refusal.isEmpty())
+        plan.refusal = seriesRefusal(plan.series, plan.plan);
+    return plan;
 }
 
 } // namespace
@@ -214,21 +211,37 @@ QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format,
     return text.toUtf8();
 }
 
-void buildReport(QTextDocument *document, const Report &report)
+ReportContent reportContent(const Report &report)
 {
-    document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("tessaro://plate.png")),
-                          plateImage(report.rows, report.format));
+    ReportContent content;
+    content.title = tr("Tessaro dilution report");
+    // The drawn plate: each well shaded by its share of the highest
+    // concentration, from the rows as they are, so that no cut name joins
+    // two series.
+    const PlateFormat &format = report.format;
+    const QList<double> levels = fillLevels(report.rows);
+    const QHash<QString, int> rowOfWell = seriesRowOfWell(report.rows);
+    content.columns = format.columns();
+    for (int r = 0; r < format.rows(); ++r) {
+        content.rowLabels.append(rowLetters(r));
+        for (int c = 0; c < format.columns(); ++c) {
+            const int k = rowOfWell.value(wellName(r, c), -1);
+            content.wellReds.append(shadingRed(k >= 0 ? levels.at(k) : 0));
+        }
+    }
+
     auto escaped = [](const QString &text) { return text.toHtmlEscaped(); };
-    QString html = QStringLiteral("<h1>%1</h1>").arg(escaped(tr("Tessaro dilution report")));
+    QString html = QStringLiteral("<h1>%1</h1>").arg(escaped(content.title));
     html += QStringLiteral("<p>%1<br>%2</p>")
                     .arg(escaped(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat)),
                          escaped(report.fileName.isEmpty() ? tr("Not saved to a file")
                                                            : QFileInfo(report.fileName).fileName()));
-    html += QStringLiteral("<p><img src=\"tessaro://plate.png\"></p>");
+    html += QStringLiteral("<p><img src=\"%1\"></p>").arg(ReportContent::plateImageName());
     // One section for each series: its wells, its procedure and its checks,
     // under a heading of its own when there are several.
     const bool headed = report.plans.size() > 1;
-    for (const SeriesPlan &plan : report.plans) {
+    for (const SeriesPlan &given : report.plans) {
+        const SeriesPlan plan = shownPlan(given);
         const QString heading = headed ? QStringLiteral("h3") : QStringLiteral("h2");
         if (headed) {
             html += QStringLiteral("<h2>%1</h2>")
@@ -262,29 +275,6 @@ void buildReport(QTextDocument *document, const Report &report)
             html += QStringLiteral("</ul>");
         }
     }
-    document->setHtml(html);
-}
-
-QByteArray reportPdf(const Report &report)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setTitle(tr("Tessaro dilution report"));
-        writer.setCreator(QStringLiteral("Tessaro"));
-        QTextDocument document;
-        buildReport(&document, report);
-        document.print(&writer);
-    }
-    return bytes;
-}
-
-bool writeReportPdf(const QString &fileName, const Report &report, QString *error)
-{
-    // Made in memory, then written like a plate: checked, and put in place
-    // only when complete.
-    return writeExperimentFile(fileName, reportPdf(report), error);
+    content.html = html;
+    return content;
 }

@@ -3,13 +3,12 @@
 #include "core/liquidoperation.h"
 #include "core/pipettingchecks.h"
 #include "core/plateformat.h"
+#include "core/reportcontent.h"
 #include "core/seriesplan.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-class QTextDocument;
 
 // Everything a plan is taken off the screen from: the wells it covers (the
 // rows of the plate table in plate order, empty ones included), where they
@@ -54,10 +53,9 @@ QByteArray transferListCsv(const LiquidOperations &steps);
 // and dispenses in the tube as many times as the limits ask.
 QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, int mixCycles);
 
-// The printed report: title, date, file name, the drawn plate, and for each
-// series the table of its wells, its procedure and its findings.
-void buildReport(QTextDocument *document, const Report &report);
-// The report as the bytes of a PDF, and written to a file through the
-// checked writer of every file Tessaro writes.
-QByteArray reportPdf(const Report &report);
-bool writeReportPdf(const QString &fileName, const Report &report, QString *error);
+// What the printed report shows: title, date, file name, the drawn plate,
+// and for each series the table of its wells, its procedure and its
+// findings. Every text of the plate in it (names, units, cells that hold no
+// number) is shown cut to its first 80 characters, so that the report grows
+// with the wells and not with what a cell holds; the file keeps it whole.
+ReportContent reportContent(const Report &report);

@@ -5,8 +5,6 @@
 #include "core/platetable.h"
 #include "core/wellnames.h"
 
-#include <QBrush>
-
 ModQSortProxyModel::ModQSortProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -17,13 +15,17 @@ QVariant ModQSortProxyModel::data(const QModelIndex &index, int role) const
     if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && !cellNotes.isEmpty()) {
         const QModelIndex cell = mapToSource(index);
         if (cellNotes.cellHasNote(cell.row(), cell.column())) {
-            // Hatched, so that the mark reads in grey scale as well.
             if (role == Qt::BackgroundRole)
-                return QBrush(QColor(200, 40, 40), Qt::BDiagPattern);
+                return noteMark;
             return cellNotes.cellNote(cell.row(), cell.column());
         }
     }
     return QSortFilterProxyModel::data(index, role);
+}
+
+void ModQSortProxyModel::setNoteMark(const QVariant &background)
+{
+    noteMark = background;
 }
 
 void ModQSortProxyModel::setCellNotes(const PlateNotes &notes)

@@ -9,8 +9,8 @@
 // The filter and sort layer over the plate table. Every write made through
 // it is reported by modelModified(), and it carries the series unit and the
 // molar mass of the latest apply of the dilution form to the calculation.
-// Cells with a note (a volume that cannot be pipetted) are shown hatched,
-// with the note as their tool tip.
+// Cells with a note (a volume that cannot be pipetted) show the note as
+// their tool tip and the view's mark for them as their background.
 class ModQSortProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
     void endBatch();
     // the notes by cell of the plate table: (well row, column) to text
     void setCellNotes(const PlateNotes &notes);
+    // the background of a cell with a note, as the view draws it (a brush)
+    void setNoteMark(const QVariant &background);
 
     // The table shows exactly these wells (rows of the plate table, in any
     // order), on a plate of the size it has now; none on a plate of another.
@@ -55,6 +57,7 @@ private:
     void announceModified();
 
     PlateNotes cellNotes;
+    QVariant noteMark;
     int batchDepth = 0;
     bool modifiedInBatch = false;
     // whether each well of a plate of this size is shown

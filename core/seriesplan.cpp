@@ -7,9 +7,7 @@ namespace {
 SeriesPlan planned(const Series &one, int index, int firstPreDilution, const PipettingLimits &limits)
 {
     SeriesPlan made{one, planDilution(one.inputs, one.molarMass, limits), QString(), {}, {}, {}};
-    // A plan from a cell that holds no number would be made from a 0.
-    const QStringList unreadable = unreadableNumberTexts(one.rows);
-    made.refusal = unreadable.isEmpty() ? planRefusal(one.inputs, made.plan) : unreadable.join('\n');
+    made.refusal = seriesRefusal(one, made.plan);
     made.operations = serialOperations(one.inputs, made.plan, index, firstPreDilution, limits);
     made.directOperations = directOperations(one, index);
     made.targets = wellTargets(one.inputs, made.plan, index);
@@ -17,6 +15,13 @@ SeriesPlan planned(const Series &one, int index, int firstPreDilution, const Pip
 }
 
 } // namespace
+
+QString seriesRefusal(const Series &series, const DilutionPlan &plan)
+{
+    // A plan from a cell that holds no number would be made from a 0.
+    const QStringList unreadable = unreadableNumberTexts(series.rows);
+    return unreadable.isEmpty() ? planRefusal(series.inputs, plan) : unreadable.join(QLatin1Char('\n'));
+}
 
 QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits &limits)
 {

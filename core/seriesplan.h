@@ -22,6 +22,11 @@ struct SeriesPlan
     QHash<Place, WellTarget> targets;  // what each well is to end with
 };
 
+// Why no procedure can be made from the plan of a series: the cells of
+// its wells that hold no number, or a volume that is not finite; empty
+// when it can be made.
+QString seriesRefusal(const Series &series, const DilutionPlan &plan);
+
 // The plan of each series for the bench's limits, in the given order, each
 // numbered on the bench by its place in the list.
 QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits &limits);

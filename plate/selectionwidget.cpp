@@ -6,6 +6,7 @@
 #include "core/platetable.h"
 #include "core/series.h"
 
+#include <QBrush>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@ SelectionWidget::SelectionWidget()
     : QWidget(nullptr)
 {
     proxyModel = new ModQSortProxyModel(this);
+    // Hatched, so that the mark reads in grey scale as well.
+    proxyModel->setNoteMark(QBrush(QColor(200, 40, 40), Qt::BDiagPattern));
 
     tableView = new QTableView;
     tableView->setAlternatingRowColors(true);

@@ -13,10 +13,22 @@ private slots:
     void planOfTheFile();
     void onAFullDisk_data();
     void onAFullDisk();
+    void guiLibraryOnlyForPdf_data();
+    void guiLibraryOnlyForPdf();
+    void pdfWithoutReportModule();
 
 private:
     QTemporaryDir dir;
 };
+
+namespace {
+
+QString program()
+{
+    return QCoreApplication::applicationDirPath() + "/../tessaro-cli";
+}
+
+} // namespace
 
 void CommandLineTest::initTestCase()
 {
@@ -92,7 +104,7 @@ void CommandLineTest::planOfTheFile()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     cli.setProcessEnvironment(environment);
-    cli.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli", command.split(' ') + QStringList{fileName} + arguments);
+    cli.start(program(), command.split(' ') + QStringList{fileName} + arguments);
     QVERIFY(cli.waitForFinished(-1));
     QCOMPARE(cli.exitCode(), exitCode);
     const QString out = QString::fromUtf8(exitCode == 0 ? cli.readAllStandardOutput() : cli.readAllStandardError());
@@ -140,6 +152,58 @@ void CommandLineTest::onAFullDisk()
     QVERIFY2(told.startsWith(error), qPrintable(told));
     QCOMPARE(QFileInfo(output).size(), qint64(0));
     QVERIFY(!QFileInfo::exists(dir.filePath("full.csv")));
+}
+
+// The dynamic loader says which libraries it starts: Qt's GUI library only
+// for a PDF, which the report module draws.
+void CommandLineTest::guiLibraryOnlyForPdf_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("loadsGui");
+    const QString file = QFINDTESTDATA("data/worked-example.xml");
+    QTest::newRow("procedure") << QStringList{"procedure", file} << false;
+    QTest::newRow("check") << QStringList{"check", file} << false;
+    QTest::newRow("export gwl") << QStringList{"export", "gwl", file} << false;
+    QTest::newRow("export pdf") << QStringList{"export", "pdf", file, "-o", dir.filePath("loaded.pdf")} << true;
+}
+
+void CommandLineTest::guiLibraryOnlyForPdf()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, loadsGui);
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "libs");
+    cli.setProcessEnvironment(environment);
+    cli.start(program(), arguments);
+    QVERIFY(cli.waitForFinished(-1));
+    QCOMPARE(cli.exitCode(), 0);
+    const QByteArray loader = cli.readAllStandardError();
+    QVERIFY2(loader.contains("calling init: ") && loader.contains("libQt5Core.so"), loader.left(2000).constData());
+    QCOMPARE(loader.contains("libQt5Gui.so"), loadsGui);
+}
+
+// A program copied away from its report module still plans, checks and
+// exports; a PDF is refused, saying where the module was looked for.
+void CommandLineTest::pdfWithoutReportModule()
+{
+    const QString alone = dir.filePath("alone/tessaro-cli");
+    QVERIFY(QDir(dir.path()).mkpath("alone"));
+    QVERIFY(QFile::copy(program(), alone));
+    const QString file = QFINDTESTDATA("data/worked-example.xml");
+    const QString pdf = dir.filePath("alone/report.pdf");
+    QProcess cli;
+    cli.start(alone, {"export", "pdf", file, "-o", pdf});
+    QVERIFY(cli.waitForFinished(-1));
+    QCOMPARE(cli.exitCode(), 2);
+    const QString error = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(error.startsWith("Cannot write a PDF report: no report module was found at " + dir.filePath("alone/")),
+             qPrintable(error));
+    QVERIFY(!QFileInfo::exists(pdf));
+    cli.start(alone, {"procedure", file});
+    QVERIFY(cli.waitForFinished(-1));
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY(cli.readAllStandardOutput().startsWith("== Lysozyme: A1, A2, A3, A4\n"));
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -11,6 +11,7 @@
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
+#include "report/printedreport.h"
 
 #include <QAction>
 #include <QFile>

@@ -71,7 +71,7 @@ private slots:
     void executorFindsWhatGoesWrong();
     void faultsOfThePast_data();
     void faultsOfThePast();
-    void directBlanksTakeNoStock();
+    void directTransfersOfEachWell();
     void racksRollOverAfter96Series();
 };
 
@@ -255,6 +255,30 @@ void OperationsTest::faultsOfThePast_data()
                        "Mix,A1,Plate,B2,100"}
         << QStringList{"1.) Pipette100ul of liquid to well B1. Add 499.5ul of buffer to the remaining 0.5ul."}
         << QStringList();
+    // 199 ul at 100 ng/ul: 19.9 ul of stock. A1 leaves 99 ul, and 1 ul of
+    // buffer makes the 100 ul at 99 ng/ul of A2: a small addition is
+    // pipetted like any other.
+    QTest::newRow("a buffer addition of 1 ul is pipetted")
+        << DilutionInputs{{"A1", "A2"}, {100, 99}, {100, 100}, 1000, "ng/ul", "ng/ul", "ul"} << standard
+        << QStringList{"Stock,A1,Mix,A1,19.9", "Buffer,A1,Mix,A1,179.1", "Mix,A1,Mix,A1,99.5", "Mix,A1,Plate,A1,100",
+                       "Buffer,A1,Mix,A1,1", "Mix,A1,Mix,A1,50", "Mix,A1,Plate,A2,100"}
+        << QStringList{"1.) Pipette100ul of liquid to well A1. Add 1ul of buffer to the remaining 99ul."}
+        << QStringList();
+    // In ml: 80 ul at 50 ng/ul and the 100 ul dead volume make 180 ul of
+    // mix, 0.09 ul of a 100,000 ng/ul stock. Diluted 1:10 the stock would
+    // be 0.9 ul, and its stage 100.9 ul with the dead volume: more than the
+    // 100 ul tube, so there is no pre-dilution, and none is proposed
+    // (0.1009 ml fits only if ml are taken for ul).
+    PipettingLimits smallTube;
+    smallTube.tubeCapacity = 100;
+    smallTube.deadVolume = 100;
+    QTest::newRow("a pre-dilution stage in ml is compared with the tube in ul")
+        << DilutionInputs{{"C1"}, {50}, {0.08}, 100000, "ng/ul", "ng/ul", "ml"} << smallTube << QStringList()
+        << QStringList{"Total stock consumption for this dilution is: 9000ng",
+                       "You will need  9e-05ml of stock solution."}
+        << QStringList{"d, mixing tube (C1): 0.09 ul of stock for the mix is below the minimum pipetting volume of "
+                       "0.5 ul",
+                       "d, mixing tube (C1): 180 ul mixed is above the mixing-tube capacity of 100 ul"};
 }
 
 void OperationsTest::faultsOfThePast()
@@ -278,16 +302,18 @@ void OperationsTest::faultsOfThePast()
 }
 
 // Each well straight from the stock and the buffer: a blank takes buffer
-// alone, never a line of no stock. 10 ng/ul in 50 ul from 100 ng/ul is
-// 5 ul of stock.
-void OperationsTest::directBlanksTakeNoStock()
+// alone, never a line of no stock, and 1 ul of buffer is pipetted like any
+// other volume. From 100 ng/ul, 10 ng/ul in 50 ul is 5 ul of stock, 99
+// ng/ul in 100 ul is 99 ul.
+void OperationsTest::directTransfersOfEachWell()
 {
-    const QList<SeriesPlan> plans =
-            planSeries({seriesOf({{"E1", "E2"}, {10, 0}, {50, 40}, 100, "ng/ul", "ng/ul", "ul"})}, PipettingLimits());
+    const QList<SeriesPlan> plans = planSeries(
+            {seriesOf({{"E1", "E2", "E3"}, {10, 0, 99}, {50, 40, 100}, 100, "ng/ul", "ng/ul", "ul"})}, PipettingLimits());
     QStringList rows = QString::fromUtf8(transferListCsv(transfers(plans, TransferMethod::Direct)))
                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     rows.removeFirst();
-    QCOMPARE(rows, (QStringList{"Stock,A1,Plate,E1,5", "Buffer,A1,Plate,E1,45", "Buffer,A1,Plate,E2,40"}));
+    QCOMPARE(rows, (QStringList{"Stock,A1,Plate,E1,5", "Buffer,A1,Plate,E1,45", "Buffer,A1,Plate,E2,40",
+                                "Stock,A1,Plate,E3,99", "Buffer,A1,Plate,E3,1"}));
     QVERIFY(transferFindings(plans, TransferMethod::Direct, PipettingLimits()).isEmpty());
 }
 

@@ -1,11 +1,11 @@
 #include "core/converter.h"
 #include "core/dilutionplan.h"
 #include "core/model.h"
+#include "core/platetable.h"
 #include "core/series.h"
 #include "workedexamples.h"
 
 #include <QRandomGenerator>
-#include <QStandardItemModel>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -306,12 +306,12 @@ void ProcedureTest::substanceIsConserved()
     }
 }
 
-// Rows read from a table laid out like the plate table, without a window:
+// Rows read from the plate table, without a window:
 // a blank (0) is part of the series, an empty cell is not; the highest
 // concentration comes first, equal ones keep their order.
 void ProcedureTest::gatheringKeepsBlanksAndSkipsEmptyCells()
 {
-    QStandardItemModel table(6, PlateColumn::Count);
+    PlateTable table(PlateFormat(), PlateColumn::Count, nullptr);
     const QList<QPair<QString, QVariant>> cells = {
         {"A1", QVariant()}, {"A2", 0.0}, {"A3", QStringLiteral("25")}, {"A4", QString()}, {"A5", 25.0}, {"A6", 100.0}};
     for (int row = 0; row < cells.size(); ++row) {

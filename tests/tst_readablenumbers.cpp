@@ -4,7 +4,6 @@
 #include "core/exports.h"
 #include "core/series.h"
 
-#include <QTextDocument>
 #include <QtTest>
 
 class ReadableNumbersTest : public QObject
@@ -68,10 +67,10 @@ void ReadableNumbersTest::sixSignificantDigits()
     QCOMPARE(wellLine.value(6), stockVolumeShown);
     QCOMPARE(wellLine.value(8), volumeShown);
 
-    QTextDocument document;
     const QList<Series> series = findSeries(rows);
-    buildReport(&document, Report{rows, QString(), planSeries(series, PipettingLimits()), PipettingLimits(), PlateFormat()});
-    const QString report = document.toPlainText();
+    const QString report = reportContent(Report{rows, QString(), planSeries(series, PipettingLimits()),
+                                                PipettingLimits(), PlateFormat()})
+                                   .html;
     QVERIFY2(report.contains(concentrationShown + " uM"), qPrintable(report));
     QVERIFY2(report.contains(volumeShown + " ul"), qPrintable(report));
     QVERIFY(!report.contains("9999999") && !report.contains("0000001"));
