@@ -44,12 +44,12 @@ MainWindow::MainWindow()
     selection->setMinimumWidth(300);
     selection->setMaximumWidth(800);
     selection->setPlateModel(plateModel->createPlateTable(selection));
-    plateState = new PlateState(plateModel, selection->proxyModel, this);
+    plateState = new PlateState(plateModel, selection->proxyModel(), this);
 
-    form = new DilutionDefiner(selection->proxyModel, nullptr);
+    form = new DilutionDefiner(selection->proxyModel(), nullptr);
     form->setMinimumWidth(320);
 
-    plate = new PlateView(selection->proxyModel, this);
+    plate = new PlateView(selection->proxyModel(), this);
     plate->setMinimumSize(600, 500);
     setCentralWidget(plate);
 
@@ -108,7 +108,7 @@ void MainWindow::createDocks()
     addDockWidget(Qt::RightDockWidgetArea, tableDock);
     menus->view()->addAction(tableDock->toggleViewAction());
     // Columns as wide as their headings, no wider.
-    QTableView *table = selection->tableView;
+    QTableView *table = selection->tableView();
     const QFontMetrics headings(table->horizontalHeader()->font());
     for (int column = 0; column < PlateColumn::Count; ++column) {
         const QString heading = table->model()->headerData(column, Qt::Horizontal).toString();
@@ -166,8 +166,8 @@ void MainWindow::connectComponents()
     connect(document, &ExperimentDocument::recoveryFailed, this,
             [this](const QString &message) { statusBar()->showMessage(message); });
     // Every write through the table's proxy is an edit of the experiment.
-    connect(selection->proxyModel, &ModQSortProxyModel::modelModified, this, [this] { document->setModified(true); });
-    connect(selection->proxyModel, &ModQSortProxyModel::writeRefused, this,
+    connect(selection->proxyModel(), &ModQSortProxyModel::modelModified, this, [this] { document->setModified(true); });
+    connect(selection->proxyModel(), &ModQSortProxyModel::writeRefused, this,
             [this](const QString &message) { showStatusMessage(message); });
 
     connect(plateState, &PlateState::notesChanged, this, [this](const PlateNotes &notes) {
@@ -200,11 +200,11 @@ void MainWindow::connectComponents()
     // the checks read too; a cell edit after the table has written it.
     connect(form, &DilutionDefiner::applied, this, [this] {
         plate->updateColors(plateState->rows(), plateState->series());
-        const int wells = selection->proxyModel->rowCount();
+        const int wells = selection->proxyModel()->rowCount();
         document->recordStep(wells == 1 ? tr("Apply to 1 well") : tr("Apply to %1 wells").arg(wells));
         showCheckSummary();
     });
-    QTableView *table = selection->tableView;
+    QTableView *table = selection->tableView();
     connect(table->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this, table] {
         const QModelIndex cell = table->currentIndex();
         if (!cell.isValid()) {
@@ -294,7 +294,7 @@ RecoveryFile *MainWindow::recoveryFile() const
 
 void MainWindow::calculate()
 {
-    if (selection->proxyModel->rowCount() == 0) {
+    if (selection->proxyModel()->rowCount() == 0) {
         showStatusMessage(tr("No well is selected: select the wells of the series on the plate first."));
         return;
     }
@@ -379,7 +379,7 @@ void MainWindow::showEvent(QShowEvent *event)
     // Once the window has its size: the whole form, and a table wide enough
     // to show the well, names, concentration and volumes, where the screen
     // has room for them beside the plate.
-    QTableView *table = selection->tableView;
+    QTableView *table = selection->tableView();
     int shownColumns = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth()
             + table->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column <= PlateColumn::WellVolume; ++column)
@@ -423,6 +423,6 @@ QString MainWindow::droppedFile(const QMimeData *data)
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
-    plate->view->setGeometry(0, 0, plate->width(), plate->height());
+    plate->view()->setGeometry(0, 0, plate->width(), plate->height());
     QMainWindow::resizeEvent(event);
 }

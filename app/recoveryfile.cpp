@@ -77,10 +77,10 @@ RecoveryFile::RecoveryFile(QObject *parent)
     makePrivateFolder();
     claim();
 
-    timer = new QTimer(this);
-    timer->setInterval(2 * 60 * 1000);
-    connect(timer, &QTimer::timeout, this, &RecoveryFile::due);
-    timer->start();
+    writeTimer = new QTimer(this);
+    writeTimer->setInterval(2 * 60 * 1000);
+    connect(writeTimer, &QTimer::timeout, this, &RecoveryFile::due);
+    writeTimer->start();
 }
 
 // The lock goes with the window; its file stays when the work is unsaved.

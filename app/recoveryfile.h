@@ -45,9 +45,10 @@ signals:
 
 public:
     // two minutes; the timer runs for the life of the window
-    QTimer *timer = nullptr;
+    QTimer *timer() const { return writeTimer; }
 
 private:
+    QTimer *writeTimer = nullptr;
     // Picks a name that no file has and locks it; false when no lock can
     // be taken, and the next write tries again.
     bool claim();

@@ -88,7 +88,7 @@ PlateFormat formatOf(const benchmark::State &state)
 
 PlateTable *plateTable()
 {
-    return static_cast<PlateTable *>(window->selectionWidget()->proxyModel->sourceModel());
+    return static_cast<PlateTable *>(window->selectionWidget()->proxyModel()->sourceModel());
 }
 
 QString savedPlate(const PlateFormat &format, int k)
@@ -98,7 +98,7 @@ QString savedPlate(const PlateFormat &format, int k)
 
 void selectWholePlate()
 {
-    window->plateView()->selectWells(window->plateView()->plate->format().wellNames());
+    window->plateView()->selectWells(window->plateView()->plate()->format().wellNames());
 }
 
 // The window holds a full plate of this size, every well selected, and two
@@ -108,7 +108,7 @@ void usePlate(const PlateFormat &format)
     // Each action starts with the history of a plate just opened, not with
     // the thousands of steps the actions before it left.
     window->undoStack()->clear();
-    if (window->plateView()->plate->format() == format && QFile::exists(savedPlate(format, 1)))
+    if (window->plateView()->plate()->format() == format && QFile::exists(savedPlate(format, 1)))
         return;
     PlateTable empty(format, PlateColumn::Count, nullptr);
     QString error;
@@ -363,7 +363,7 @@ void BM_SaveFloor(benchmark::State &state)
 // Two benches in turn, so that no check can be answered from the last one.
 PipettingLimits benchLimits(int k)
 {
-    PipettingLimits limits = PipettingLimits::defaults(window->plateView()->plate->format());
+    PipettingLimits limits = PipettingLimits::defaults(window->plateView()->plate()->format());
     limits.minimumVolume = k % 2 ? 0.5 : 0.6;
     return limits;
 }
@@ -412,7 +412,7 @@ void BM_CalculateFloor(benchmark::State &state)
     bareText.resize(window->textEdit()->size());
     bareText.show();
     for (auto _ : state) {
-        const Series series = findSeries(seriesRows(window->selectionWidget()->proxyModel)).value(0);
+        const Series series = findSeries(seriesRows(window->selectionWidget()->proxyModel())).value(0);
         bareText.setPlainText(procedureText(series.inputs, planDilution(series.inputs, series.molarMass, window->limits())));
     }
 }
@@ -508,7 +508,7 @@ private:
 // (setting A with a minimum volume no well reaches).
 void useFindings(bool many)
 {
-    PipettingLimits limits = PipettingLimits::defaults(window->plateView()->plate->format());
+    PipettingLimits limits = PipettingLimits::defaults(window->plateView()->plate()->format());
     limits.minimumVolume = many ? 1000 : 0.5;
     window->setLimits(limits);
     window->runChecks();
@@ -520,11 +520,11 @@ void BM_ReleaseToFrame(benchmark::State &state)
 {
     usePlate(formatOf(state));
     useFindings(state.range(1));
-    QWidget *viewport = window->plateView()->view->viewport();
+    QWidget *viewport = window->plateView()->view()->viewport();
     FrameWatch watch(window);
-    const QRectF whole = window->plateView()->plate->boundingRect();
-    const QPoint start = window->plateView()->view->mapFromScene(QPointF(30, 30));
-    const QPoint end = window->plateView()->view->mapFromScene(whole.bottomRight() - QPointF(2, 2));
+    const QRectF whole = window->plateView()->plate()->boundingRect();
+    const QPoint start = window->plateView()->view()->mapFromScene(QPointF(30, 30));
+    const QPoint end = window->plateView()->view()->mapFromScene(whole.bottomRight() - QPointF(2, 2));
     for (auto _ : state) {
         state.PauseTiming();
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
@@ -547,12 +547,12 @@ void BM_BandMoveToFrame(benchmark::State &state)
 {
     usePlate(formatOf(state));
     useFindings(state.range(1));
-    QWidget *viewport = window->plateView()->view->viewport();
+    QWidget *viewport = window->plateView()->view()->viewport();
     FrameWatch watch(window);
-    const QRectF whole = window->plateView()->plate->boundingRect();
-    const QPoint start = window->plateView()->view->mapFromScene(QPointF(30, 30));
-    const QPoint ends[2] = {window->plateView()->view->mapFromScene(whole.bottomRight() - QPointF(2, 2)),
-                            window->plateView()->view->mapFromScene(whole.center())};
+    const QRectF whole = window->plateView()->plate()->boundingRect();
+    const QPoint start = window->plateView()->view()->mapFromScene(QPointF(30, 30));
+    const QPoint ends[2] = {window->plateView()->view()->mapFromScene(whole.bottomRight() - QPointF(2, 2)),
+                            window->plateView()->view()->mapFromScene(whole.center())};
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
     int k = 0;
     for (auto _ : state) {
@@ -588,7 +588,7 @@ void BM_ClickToFrame(benchmark::State &state)
 // usual step once a plate is full.
 void selectPlateRow(int plateRow)
 {
-    const PlateFormat format = window->plateView()->plate->format();
+    const PlateFormat format = window->plateView()->plate()->format();
     QStringList names;
     for (int column = 0; column < format.columns(); ++column)
         names.append(wellName(plateRow, column));

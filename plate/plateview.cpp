@@ -23,50 +23,50 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     : QWidget(parent)
     , proxyModel(tableProxy)
 {
-    view = new Viewevents(this);
-    scene = new QGraphicsScene(this);
-    view->show();
-    view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    view->setScene(scene);
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    view->setDragMode(QGraphicsView::RubberBandDrag);
-    view->setRubberBandSelectionMode(Qt::ContainsItemShape);
+    graphicsView = new Viewevents(this);
+    drawing = new QGraphicsScene(this);
+    graphicsView->show();
+    graphicsView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    graphicsView->setScene(drawing);
+    graphicsView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
+    graphicsView->setRubberBandSelectionMode(Qt::ContainsItemShape);
     // One item covers the scene: an index of items would only cost.
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    drawing->setItemIndexMethod(QGraphicsScene::NoIndex);
 
-    plate = new PlateItem(plateFormatOf(proxyModel));
-    scene->addItem(plate);
+    plateItem = new PlateItem(plateFormatOf(proxyModel));
+    drawing->addItem(plateItem);
 
-    connect(view, &Viewevents::mouseReleased, this, [this] {
+    connect(graphicsView, &Viewevents::mouseReleased, this, [this] {
         if (pressed && !banding)
             handleClick();
         pressed = false;
         banding = false;
         announceSelection();
     });
-    connect(view, &QGraphicsView::rubberBandChanged, this, &PlateView::followRubberBand);
+    connect(graphicsView, &QGraphicsView::rubberBandChanged, this, &PlateView::followRubberBand);
     connect(proxyModel, &QAbstractItemModel::modelReset, this, &PlateView::followFormat);
-    view->setFocusPolicy(Qt::StrongFocus);
-    view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
-    scene->installEventFilter(this);
+    graphicsView->setFocusPolicy(Qt::StrongFocus);
+    graphicsView->installEventFilter(this);
+    graphicsView->viewport()->installEventFilter(this);
+    drawing->installEventFilter(this);
     // The scene is the plate with its labels and a margin, drawn to fit the
     // view whatever its size: nothing to scroll to.
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     followFormat();
     if (parent)
-        view->setGeometry(0, 0, parent->width(), parent->height());
+        graphicsView->setGeometry(0, 0, parent->width(), parent->height());
 }
 
 void PlateView::followFormat()
 {
     const PlateFormat format = plateFormatOf(proxyModel);
-    if (format == plate->format() && !scene->sceneRect().isEmpty())
+    if (format == plateItem->format() && !drawing->sceneRect().isEmpty())
         return;
-    plate->setFormat(format);
-    scene->setSceneRect(plate->boundingRect());
-    view->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+    plateItem->setFormat(format);
+    drawing->setSceneRect(plateItem->boundingRect());
+    graphicsView->fitInView(drawing->sceneRect(), Qt::KeepAspectRatio);
     focusWell = 0;
     anchorWell = 0;
     wellNotes = PlateNotes();
@@ -76,13 +76,13 @@ void PlateView::followFormat()
 
 bool PlateView::isWellSelected(int well) const
 {
-    return plate->look(well).selected;
+    return plateItem->look(well).selected;
 }
 
 QVector<int> PlateView::selectedWells() const
 {
     QVector<int> wells;
-    const int count = plate->format().wellCount();
+    const int count = plateItem->format().wellCount();
     for (int k = 0; k < count; ++k) {
         if (isWellSelected(k))
             wells.append(k);
@@ -92,16 +92,16 @@ QVector<int> PlateView::selectedWells() const
 
 void PlateView::setSelected(int well, bool selected)
 {
-    WellLook look = plate->look(well);
+    WellLook look = plateItem->look(well);
     look.selected = selected;
-    plate->setLook(well, look);
+    plateItem->setLook(well, look);
 }
 
 void PlateView::setFocusMark(int well, bool shown)
 {
-    WellLook look = plate->look(well);
+    WellLook look = plateItem->look(well);
     look.focusMark = shown;
-    plate->setLook(well, look);
+    plateItem->setLook(well, look);
 }
 
 void PlateView::announceSelection()
@@ -112,7 +112,7 @@ void PlateView::announceSelection()
 void PlateView::selectWells(const QStringList &names)
 {
     const QSet<QString> chosen(names.cbegin(), names.cend());
-    const PlateFormat format = plate->format();
+    const PlateFormat format = plateItem->format();
     for (int k = 0; k < format.wellCount(); ++k)
         setSelected(k, chosen.contains(wellName(k / format.columns(), k % format.columns())));
     announceSelection();
@@ -120,15 +120,15 @@ void PlateView::selectWells(const QStringList &names)
 
 bool PlateView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+    if (watched == graphicsView && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
-    if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress
+    if (watched == graphicsView->viewport() && event->type() == QEvent::MouseButtonPress
         && handlePress(static_cast<QMouseEvent *>(event)))
         return true;
     // Made only when asked for: a plate change then costs no text at all.
-    if (watched == scene && event->type() == QEvent::GraphicsSceneHelp) {
-        const int well = plate->wellAt(static_cast<QGraphicsSceneHelpEvent *>(event)->scenePos());
-        plate->setToolTip(well >= 0 ? wellToolTip(well) : plate->format().description());
+    if (watched == drawing && event->type() == QEvent::GraphicsSceneHelp) {
+        const int well = plateItem->wellAt(static_cast<QGraphicsSceneHelpEvent *>(event)->scenePos());
+        plateItem->setToolTip(well >= 0 ? wellToolTip(well) : plateItem->format().description());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -137,7 +137,7 @@ bool PlateView::eventFilter(QObject *watched, QEvent *event)
 // beside it is hidden or moved and the window itself keeps its size.
 void PlateView::resizeEvent(QResizeEvent *event)
 {
-    view->setGeometry(rect());
+    graphicsView->setGeometry(rect());
     QWidget::resizeEvent(event);
 }
 
@@ -145,12 +145,12 @@ bool PlateView::handlePress(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    const QPointF place = view->mapToScene(event->pos());
+    const QPointF place = graphicsView->mapToScene(event->pos());
     const bool adding = event->modifiers() & Qt::ControlModifier;
-    const PlateFormat format = plate->format();
+    const PlateFormat format = plateItem->format();
     // a row letter or a column number: the whole row or column
-    const int row = plate->rowLabelAt(place);
-    const int column = row >= 0 ? -1 : plate->columnLabelAt(place);
+    const int row = plateItem->rowLabelAt(place);
+    const int column = row >= 0 ? -1 : plateItem->columnLabelAt(place);
     if (row >= 0 || column >= 0) {
         for (int k = 0; k < format.wellCount(); ++k) {
             const bool inLine = row >= 0 ? k / format.columns() == row : k % format.columns() == column;
@@ -160,7 +160,7 @@ bool PlateView::handlePress(QMouseEvent *event)
         announceSelection();
         return true;
     }
-    const int clicked = plate->wellAt(place);
+    const int clicked = plateItem->wellAt(place);
     if (clicked >= 0 && (event->modifiers() & Qt::ShiftModifier)) {
         // Shift-click extends from the well clicked last, as Shift+arrows do.
         selectRectangle(anchorWell, clicked);
@@ -182,13 +182,13 @@ bool PlateView::handlePress(QMouseEvent *event)
 
 void PlateView::handleClick()
 {
-    const int clicked = plate->wellAt(pressPlace);
+    const int clicked = plateItem->wellAt(pressPlace);
     if (pressAdds) {
         if (clicked >= 0)
             setSelected(clicked, !isWellSelected(clicked));
         return;
     }
-    for (int k = 0; k < plate->format().wellCount(); ++k)
+    for (int k = 0; k < plateItem->format().wellCount(); ++k)
         setSelected(k, k == clicked);
 }
 
@@ -201,7 +201,7 @@ void PlateView::followRubberBand(const QRect &band)
     banding = true;
     QVector<bool> inside(selectionAtPress.size(), false);
     // The band as drawn: the scene points it reports lag one move behind.
-    for (int well : plate->wellsInside(view->mapToScene(band).boundingRect()))
+    for (int well : plateItem->wellsInside(graphicsView->mapToScene(band).boundingRect()))
         inside[well] = true;
     for (int k = 0; k < inside.size(); ++k)
         setSelected(k, inside.at(k) || (pressAdds && selectionAtPress.at(k)));
@@ -209,12 +209,12 @@ void PlateView::followRubberBand(const QRect &band)
 
 void PlateView::selectRectangle(int from, int to)
 {
-    const int columns = plate->format().columns();
+    const int columns = plateItem->format().columns();
     const int top = qMin(from / columns, to / columns);
     const int bottom = qMax(from / columns, to / columns);
     const int left = qMin(from % columns, to % columns);
     const int right = qMax(from % columns, to % columns);
-    for (int k = 0; k < plate->format().wellCount(); ++k) {
+    for (int k = 0; k < plateItem->format().wellCount(); ++k) {
         const int r = k / columns;
         const int c = k % columns;
         setSelected(k, r >= top && r <= bottom && c >= left && c <= right);
@@ -223,7 +223,7 @@ void PlateView::selectRectangle(int from, int to)
 
 bool PlateView::handleKey(QKeyEvent *event)
 {
-    const PlateFormat format = plate->format();
+    const PlateFormat format = plateItem->format();
     if (event->matches(QKeySequence::SelectAll)) {
         for (int k = 0; k < format.wellCount(); ++k)
             setSelected(k, true);
@@ -283,13 +283,13 @@ void PlateView::updateColors()
 void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &found)
 {
     // The table keeps its rows in plate order, so row r is drawn by well r.
-    const int count = std::min(int(rows.size()), plate->format().wellCount());
+    const int count = std::min(int(rows.size()), plateItem->format().wellCount());
     const QList<double> levels = fillLevels(rows, found);
     for (int r = 0; r < count; ++r) {
-        WellLook look = plate->look(r);
+        WellLook look = plateItem->look(r);
         look.fillLevel = levels.at(r);
         look.wellLabel = rows.at(r).dilutionName;
-        plate->setLook(r, look);
+        plateItem->setLook(r, look);
     }
 }
 
@@ -298,10 +298,10 @@ void PlateView::setWellNotes(const PlateNotes &notes)
     if (notes == wellNotes)
         return;
     wellNotes = notes;
-    for (int r = 0; r < plate->format().wellCount(); ++r) {
-        WellLook look = plate->look(r);
+    for (int r = 0; r < plateItem->format().wellCount(); ++r) {
+        WellLook look = plateItem->look(r);
         look.findingMark = wellNotes.wellHasNotes(r);
-        plate->setLook(r, look);
+        plateItem->setLook(r, look);
     }
 }
 

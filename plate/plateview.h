@@ -60,11 +60,9 @@ protected:
 
 public:
     // the drawing, its view and the plate painted in it
-    QGraphicsScene *scene = nullptr;
-    Viewevents *view = nullptr;
-    PlateItem *plate = nullptr;
-    // reaches the plate table through its source model
-    QSortFilterProxyModel *proxyModel = nullptr;
+    QGraphicsScene *scene() const { return drawing; }
+    Viewevents *view() const { return graphicsView; }
+    PlateItem *plate() const { return plateItem; }
 
 private:
     // follows the plate table to another plate size
@@ -84,6 +82,11 @@ private:
     void selectRectangle(int from, int to);
     void moveFocusMark(int well);
 
+    QGraphicsScene *drawing = nullptr;
+    Viewevents *graphicsView = nullptr;
+    PlateItem *plateItem = nullptr;
+    // reaches the plate table through its source model
+    QSortFilterProxyModel *proxyModel = nullptr;
     // the well with the focus mark, and where a Shift selection starts
     int focusWell = 0;
     int anchorWell = 0;

@@ -15,25 +15,25 @@
 SelectionWidget::SelectionWidget()
     : QWidget(nullptr)
 {
-    proxyModel = new ModQSortProxyModel(this);
+    proxy = new ModQSortProxyModel(this);
     // Hatched, so that the mark reads in grey scale as well.
-    proxyModel->setNoteMark(QBrush(QColor(200, 40, 40), Qt::BDiagPattern));
+    proxy->setNoteMark(QBrush(QColor(200, 40, 40), Qt::BDiagPattern));
 
-    tableView = new QTableView;
-    tableView->setAlternatingRowColors(true);
-    tableView->setModel(proxyModel);
-    tableView->setSortingEnabled(true);
+    table = new QTableView;
+    table->setAlternatingRowColors(true);
+    table->setModel(proxy);
+    table->setSortingEnabled(true);
     // Names, numbers and units need no text shaping; laying out each shown
     // cell without it keeps a repaint of a full table within a frame.
-    QFont cellFont = tableView->font();
+    QFont cellFont = table->font();
     cellFont.setStyleStrategy(QFont::PreferNoShaping);
-    tableView->setFont(cellFont);
-    selectionModel = tableView->selectionModel();
+    table->setFont(cellFont);
+    selection = table->selectionModel();
 
     // The table takes the whole dock: every pixel shows a column.
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tableView);
+    layout->addWidget(table);
     setLayout(layout);
 
     resize(500, 450);
@@ -41,21 +41,21 @@ SelectionWidget::SelectionWidget()
 
 void SelectionWidget::setPlateModel(QAbstractItemModel *model)
 {
-    proxyModel->setSourceModel(model);
+    proxy->setSourceModel(model);
 }
 
 void SelectionWidget::showWells(const QVector<int> &wells)
 {
-    proxyModel->setShownWells(wells);
-    const int rows = proxyModel->rowCount();
+    proxy->setShownWells(wells);
+    const int rows = proxy->rowCount();
     if (rows > 0) {
-        const QItemSelection wellCells(proxyModel->index(0, PlateColumn::Well),
-                                       proxyModel->index(rows - 1, PlateColumn::Well));
-        selectionModel->select(wellCells, QItemSelectionModel::ClearAndSelect);
+        const QItemSelection wellCells(proxy->index(0, PlateColumn::Well),
+                                       proxy->index(rows - 1, PlateColumn::Well));
+        selection->select(wellCells, QItemSelectionModel::ClearAndSelect);
     } else {
-        selectionModel->clearSelection();
+        selection->clearSelection();
     }
-    proxyModel->sort(PlateColumn::Well, Qt::AscendingOrder);
+    proxy->sort(PlateColumn::Well, Qt::AscendingOrder);
 }
 
 void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
@@ -65,10 +65,10 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
     // Read range by range, a cell of each selected row and column, rather
     // than as a list of every selected index.
     QList<int> wells;
-    const QItemSelection selected = selectionModel->selection();
+    const QItemSelection selected = selection->selection();
     for (const QItemSelectionRange &range : selected) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            const int well = proxyModel->mapToSource(proxyModel->index(row, range.left())).row();
+            const int well = proxy->mapToSource(proxy->index(row, range.left())).row();
             for (int column = range.left(); column <= range.right(); ++column)
                 wells.append(well);
         }
@@ -77,10 +77,10 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
         return;
 
     const QList<QPair<int, double>> fill =
-            replicateFill(wells, replicates, fillOrder, plateFormatOf(proxyModel), mode, minVal, maxVal);
-    BulkWrite bulk(proxyModel);
+            replicateFill(wells, replicates, fillOrder, plateFormatOf(proxy), mode, minVal, maxVal);
+    BulkWrite bulk(proxy);
     for (const auto &well : fill)
-        proxyModel->setWellData(well.first, PlateColumn::Concentration, well.second);
+        proxy->setWellData(well.first, PlateColumn::Concentration, well.second);
 }
 
 void SelectionWidget::setFillLayout(int count, FillOrder order)

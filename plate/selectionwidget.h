@@ -36,11 +36,14 @@ public slots:
 
 public:
     // the table, its selection, the proxy over the plate table
-    QTableView *tableView = nullptr;
-    QItemSelectionModel *selectionModel = nullptr;
-    ModQSortProxyModel *proxyModel = nullptr;
+    QTableView *tableView() const { return table; }
+    QItemSelectionModel *selectionModel() const { return selection; }
+    ModQSortProxyModel *proxyModel() const { return proxy; }
 
 private:
+    QTableView *table = nullptr;
+    QItemSelectionModel *selection = nullptr;
+    ModQSortProxyModel *proxy = nullptr;
     int replicates = 1;
     FillOrder fillOrder = FillOrder::RowByRow;
 };

@@ -27,22 +27,22 @@ namespace {
 
 QPoint viewportPoint(PlateView *plateView, const QPointF &scenePoint)
 {
-    return plateView->view->mapFromScene(scenePoint);
+    return plateView->view()->mapFromScene(scenePoint);
 }
 
 // where a well is drawn, in scene units, on the plate as it is now
 QRectF well(PlateView *plateView, const QString &name)
 {
-    const int index = plateView->plate->format().wellIndex(name);
+    const int index = plateView->plate()->format().wellIndex(name);
     Q_ASSERT(index >= 0);
-    return plateView->plate->wellRect(index);
+    return plateView->plate()->wellRect(index);
 }
 
 } // namespace
 
 void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell)
 {
-    QWidget *viewport = plateView->view->viewport();
+    QWidget *viewport = plateView->view()->viewport();
     const QPointF topLeft = well(plateView, firstWell).topLeft() - QPointF(4, 4);
     const QPointF bottomRight = well(plateView, lastWell).topLeft() + QPointF(wellSize + 4, wellSize + 4);
     const QPoint start = viewportPoint(plateView, topLeft);
@@ -61,7 +61,7 @@ void dragOver(PlateView *plateView, const QString &firstWell, const QString &las
 void clickWell(PlateView *plateView, const QString &name, Qt::KeyboardModifiers modifiers)
 {
     const QPointF centre = well(plateView, name).topLeft() + QPointF(wellSize / 2, wellSize / 2);
-    QTest::mouseClick(plateView->view->viewport(), Qt::LeftButton, modifiers, viewportPoint(plateView, centre));
+    QTest::mouseClick(plateView->view()->viewport(), Qt::LeftButton, modifiers, viewportPoint(plateView, centre));
 }
 
 QStringList columnTexts(const QAbstractItemModel *model, int column)
@@ -129,7 +129,7 @@ MainWindow *showMainWindow()
 
 QVariant plateCell(MainWindow *window, const QString &wellName, int column)
 {
-    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     return plate->index(PlateFormat().wellNames().indexOf(wellName), column).data(Qt::DisplayRole);
 }
 

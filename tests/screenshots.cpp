@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
         boxes.answerBoxes({"Discard"});
         boxes.answerChoices({format.description()});
         window.newSizeAct()->trigger();
-        QTest::keyClick(window.plateView()->view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.plateView()->view(), Qt::Key_A, Qt::ControlModifier);
         PlateHarness::typeInto(form->replicatesSpinBox, QString::number(format.rows()));
         form->fillOrderComboBox->setCurrentIndex(1);
         PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();

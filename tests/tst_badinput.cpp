@@ -197,7 +197,7 @@ void BadInputTest::openFile()
     QCOMPARE(file.write(content), qint64(content.size()));
     file.close();
 
-    QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     // An opened file replaces the plate; a refused one leaves it as it was.
     const QStringList old = PlateHarness::fillOldAndExpect(plate, {});
     const QStringList expected = message.isEmpty() ? PlateHarness::replacedPlate(plate, changes) : old;

@@ -96,7 +96,7 @@ void CalculatorTest::calculate()
 
 void CalculatorTest::loadWorkedExampleRows(int firstRow, const QString &dilutionName)
 {
-    QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     const QStringList concentrations = {"12.5", "25", "50", "100"};
     for (int k = 0; k < 4; ++k) {
         const QStringList values = {dilutionName, "", "", concentrations.at(k), "ng/ul", "", "", "100", "ul", "1000",
@@ -111,7 +111,7 @@ void CalculatorTest::typeIntoTable(const QString &well, int column, const QStrin
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     PlateHarness::clickWell(window->plateView(), well);
-    QTableView *table = window->selectionWidget()->tableView;
+    QTableView *table = window->selectionWidget()->tableView();
     const QModelIndex cell = table->model()->index(0, column);
     table->scrollTo(cell);
     const QPoint centre = table->visualRect(cell).center();
@@ -139,7 +139,7 @@ void CalculatorTest::emptyVolumeUnitRefuses()
     PlateHarness::dragOver(window->plateView(), "A1", "A2");
     // Typed into the table by hand: concentrations, but no volume unit.
     for (int row : {0, 1})
-        window->selectionWidget()->proxyModel->setData(window->selectionWidget()->proxyModel->index(row, 4), "5");
+        window->selectionWidget()->proxyModel()->setData(window->selectionWidget()->proxyModel()->index(row, 4), "5");
     window->textEdit()->setPlainText("kept");
     ModalBoxes boxes;
     calculate();
@@ -192,7 +192,7 @@ void CalculatorTest::secondCalculationReplacesFirstAndRestoresOrder()
     QVERIFY(window->textEdit()->toPlainText().startsWith("Total stock consumption for this dilution is: 18750ng\n"));
 
     // The user sorts the table by Sample, then calculates with fewer wells.
-    QHeaderView *header = window->selectionWidget()->tableView->horizontalHeader();
+    QHeaderView *header = window->selectionWidget()->tableView()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(PlateColumn::Sample) + 5, header->height() / 2));
     PlateHarness::dragOver(window->plateView(), "A1", "A2");
@@ -201,7 +201,7 @@ void CalculatorTest::secondCalculationReplacesFirstAndRestoresOrder()
     QVERIFY(text.startsWith("Total stock consumption for this dilution is: 3750ng\n"));
     QVERIFY(text.endsWith("2.)Pipette 100ul to well A1"));
     QCOMPARE(text.count("Total stock consumption"), 1);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"A1", "A2"}));
 }
 

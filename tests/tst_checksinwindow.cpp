@@ -86,7 +86,7 @@ void ChecksInWindowTest::applyWorkedExample(const QString &stock)
 
 QModelIndex ChecksInWindowTest::shownCell(const QString &well, int column) const
 {
-    const QAbstractItemModel *table = window->selectionWidget()->proxyModel;
+    const QAbstractItemModel *table = window->selectionWidget()->proxyModel();
     for (int row = 0; row < table->rowCount(); ++row) {
         if (table->index(row, PlateColumn::Well).data().toString() == well)
             return table->index(row, column);
@@ -98,8 +98,8 @@ QModelIndex ChecksInWindowTest::shownCell(const QString &well, int column) const
 QString ChecksInWindowTest::hoveredToolTip(int well) const
 {
     QToolTip::hideText();
-    QGraphicsView *view = window->plateView()->view;
-    const QPoint place = view->mapFromScene(window->plateView()->plate->wellRect(well).center());
+    QGraphicsView *view = window->plateView()->view();
+    const QPoint place = view->mapFromScene(window->plateView()->plate()->wellRect(well).center());
     QHelpEvent help(QEvent::ToolTip, place, view->viewport()->mapToGlobal(place));
     QApplication::sendEvent(view->viewport(), &help);
     return QToolTip::text();
@@ -112,8 +112,8 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
     QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
     QCOMPARE(window->textEdit()->toPlainText(), WorkedExamples::massText);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    for (int well = 0; well < window->plateView()->plate->format().wellCount(); ++well)
-        QVERIFY(!window->plateView()->plate->look(well).findingMark);
+    for (int well = 0; well < window->plateView()->plate()->format().wellCount(); ++well)
+        QVERIFY(!window->plateView()->plate()->look(well).findingMark);
     QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
     // Every well tells its name, concentration and volumes.
     QCOMPARE(hoveredToolTip(0),
@@ -151,11 +151,11 @@ void ChecksInWindowTest::weakStockIsMarked()
     QVERIFY(!shownCell("A2", PlateColumn::Well).data(Qt::BackgroundRole).isValid());
 
     // The plate: A1 carries the mark and its tool tip names the problem.
-    const WellLook wellA1 = window->plateView()->plate->look(0);
+    const WellLook wellA1 = window->plateView()->plate()->look(0);
     QVERIFY(wellA1.findingMark);
     QVERIFY(hoveredToolTip(0).contains(mix));
-    QVERIFY(!window->plateView()->plate->look(1).findingMark);
-    QVERIFY(!window->plateView()->plate->look(12).findingMark);
+    QVERIFY(!window->plateView()->plate()->look(1).findingMark);
+    QVERIFY(!window->plateView()->plate()->look(12).findingMark);
     QImage marked(40, 40, QImage::Format_ARGB32);
     marked.fill(Qt::white);
     QPainter painter(&marked);
@@ -170,7 +170,7 @@ void ChecksInWindowTest::strongStockIsPreDiluted()
 {
     applyWorkedExample("100000");
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
-    QVERIFY(!window->plateView()->plate->look(0).findingMark);
+    QVERIFY(!window->plateView()->plate()->look(0).findingMark);
     QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
     // 0.1875 ul of stock; diluted 1:10, 1.875 ul, made from 0.5 ul of stock,
     // which holds 50000 ng.
@@ -187,7 +187,7 @@ void ChecksInWindowTest::strongStockIsPreDiluted()
 void ChecksInWindowTest::limitsDialogChangesTheChecks()
 {
     applyWorkedExample("1000");
-    QVERIFY(!window->plateView()->plate->look(0).findingMark);
+    QVERIFY(!window->plateView()->plate()->look(0).findingMark);
     const QList<QAction *> edit = window->editMenu()->actions();
     QCOMPARE(edit.last(), window->limitsAct());
     QCOMPARE(window->limitsAct()->text(), QStringLiteral("Pipetting limits..."));
@@ -214,7 +214,7 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
     });
     window->limitsAct()->trigger();
     for (int well = 0; well < 4; ++well)
-        QVERIFY(window->plateView()->plate->look(well).findingMark);
+        QVERIFY(window->plateView()->plate()->look(well).findingMark);
     QCOMPARE(shownCell("A1", PlateColumn::WellVolume).data(Qt::BackgroundRole).value<QBrush>().style(),
              Qt::BDiagPattern);
 
@@ -265,7 +265,7 @@ void ChecksInWindowTest::eachSizeKeepsItsWellCapacity()
     window->newSizeAct()->trigger();
     QCOMPARE(boxes->boxes.last().text, QStringLiteral("Experiment was modified, but not saved!"));
     QVERIFY(boxes->choicesOffered.isEmpty());
-    QCOMPARE(window->plateView()->plate->format(), PlateFormat());
+    QCOMPARE(window->plateView()->plate()->format(), PlateFormat());
 
     boxes->answerBoxes({"Discard"});
     newSize(1536);

@@ -203,8 +203,8 @@ void DilutionDefinerTest::untouchedApplyWritesDefaults()
         QCOMPARE(PlateHarness::plateCell(window, well, PlateColumn::StockConc), QVariant(1000.0));
     }
     QVERIFY(!PlateHarness::plateCell(window, "A5", PlateColumn::WellVolume).isValid());
-    QCOMPARE(window->selectionWidget()->proxyModel->concUnit, QStringLiteral("mg/ml"));
-    QCOMPARE(window->selectionWidget()->proxyModel->molarMass, 1.0);
+    QCOMPARE(window->selectionWidget()->proxyModel()->concUnit, QStringLiteral("mg/ml"));
+    QCOMPARE(window->selectionWidget()->proxyModel()->molarMass, 1.0);
 }
 
 void DilutionDefinerTest::series_data()
@@ -232,7 +232,7 @@ void DilutionDefinerTest::series()
     PlateHarness::dragOver(window->plateView(), "A1", last);
     setForm(minVal, maxVal, exponential);
     apply();
-    const QStringList wells = PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well);
+    const QStringList wells = PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well);
     QCOMPARE(wells.size(), expected.size());
     const QList<double> actual = concentrations(wells);
     for (int k = 0; k < expected.size(); ++k)
@@ -268,7 +268,7 @@ void DilutionDefinerTest::applyShadesThePlate()
     PlateHarness::typeInto(ui->dilutionNameCombo, "serial");
     setForm(12.5, 100, true);
     apply();
-    const PlateItem *plate = window->plateView()->plate;
+    const PlateItem *plate = window->plateView()->plate();
     QCOMPARE(plate->look(12).fillLevel, 12.5);
     QCOMPARE(plate->look(15).fillLevel, 100.0);
     QCOMPARE(plate->look(15).wellLabel, QStringLiteral("serial"));
@@ -277,19 +277,19 @@ void DilutionDefinerTest::applyShadesThePlate()
 
 void DilutionDefinerTest::sortedByConcentrationStillPlateOrder()
 {
-    QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     const QList<double> before = {5, 7, 1, 3};
     for (int row = 0; row < 4; ++row)
         plate->setData(plate->index(row, PlateColumn::Concentration), before.at(row));
     PlateHarness::dragOver(window->plateView(), "A1", "A4");
     // The user sorts the table by Concentration, descending, with two header clicks.
-    QHeaderView *header = window->selectionWidget()->tableView->horizontalHeader();
+    QHeaderView *header = window->selectionWidget()->tableView()->horizontalHeader();
     const QPoint concentrationHeader(header->sectionViewportPosition(PlateColumn::Concentration) + 5,
                                      header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, concentrationHeader);
     if (header->sortIndicatorOrder() != Qt::DescendingOrder)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, concentrationHeader);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"A2", "A1", "A4", "A3"}));
 
     setForm(10, 40, false);
@@ -464,7 +464,7 @@ void DilutionDefinerTest::highestAndFactor()
     PlateHarness::typeInto(ui->factorSpin, "3");
     // The lowest follows the wells selected and the replicates.
     PlateHarness::dragOver(window->plateView(), "A1", "C8");
-    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 24);
+    QCOMPARE(window->selectionWidget()->proxyModel()->rowCount(), 24);
     COMPARE_EXACTLY(ui->minValueSpin->value(), 10 / 94143178827.0);
     PlateHarness::typeInto(ui->replicatesSpinBox, "3");
     COMPARE_EXACTLY(ui->minValueSpin->value(), 10 / 2187.0);

@@ -95,7 +95,7 @@ void EndToEndTest::road()
     QFETCH(QList<double>, stockVolumes);
     QFETCH(QString, procedure);
     DilutionDefinerUi *form = window->dilutionDefiner()->form();
-    ModQSortProxyModel *table = window->selectionWidget()->proxyModel;
+    ModQSortProxyModel *table = window->selectionWidget()->proxyModel();
     ModalBoxes boxes;
 
     // 1. Select the wells with a rubber band.
@@ -133,11 +133,11 @@ void EndToEndTest::road()
 
     // 4. The plate is shaded: the highest well strong cyan, the lowest pale,
     // an unselected well white.
-    const QImage shot = window->plateView()->view->viewport()->grab().toImage();
+    const QImage shot = window->plateView()->view()->viewport()->grab().toImage();
     auto centreRed = [this, &shot](const QString &well) {
         const int index = PlateFormat().wellNames().indexOf(well);
-        const QPointF centre = window->plateView()->plate->wellRect(index).center();
-        return shot.pixelColor(window->plateView()->view->mapFromScene(centre)).red();
+        const QPointF centre = window->plateView()->plate()->wellRect(index).center();
+        return shot.pixelColor(window->plateView()->view()->mapFromScene(centre)).red();
     };
     QVERIFY2(centreRed(last) < 30, qPrintable(QString::number(centreRed(last))));
     QVERIFY2(centreRed(first) > 200 && centreRed(first) < 255, qPrintable(QString::number(centreRed(first))));
@@ -163,7 +163,7 @@ void EndToEndTest::road()
         for (int column = 1; column < 12; ++column)
             QVERIFY(!plate->index(row, column).data().isValid());
     }
-    QCOMPARE(window->plateView()->plate->look(PlateFormat().wellNames().indexOf(last)).fillLevel, 0.0);
+    QCOMPARE(window->plateView()->plate()->look(PlateFormat().wellNames().indexOf(last)).fillLevel, 0.0);
     QTest::mouseClick(window->fileToolBar()->widgetForAction(window->openAct()), Qt::LeftButton);
     QCOMPARE(boxes.fileDialogCaptions.size(), 2);
     QCOMPARE(PlateHarness::cellTexts(plate), saved);

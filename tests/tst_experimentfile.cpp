@@ -73,7 +73,7 @@ void ExperimentFileTest::initTestCase()
 void ExperimentFileTest::init()
 {
     window = PlateHarness::showMainWindow();
-    plate = static_cast<PlateTable *>(window->selectionWidget()->proxyModel->sourceModel());
+    plate = static_cast<PlateTable *>(window->selectionWidget()->proxyModel()->sourceModel());
     boxes = new ModalBoxes;
 }
 
@@ -189,9 +189,9 @@ void ExperimentFileTest::saveLoadRoundTrip()
     open(fileName);
     QCOMPARE(plateSnapshot(), saved);
     // Nothing was selected on the plate, and the table still shows nothing.
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, 0), QStringList());
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), 0), QStringList());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("File loaded"));
-    QCOMPARE(window->plateView()->plate->look(91).fillLevel, 100.0);
+    QCOMPARE(window->plateView()->plate()->look(91).fillLevel, 100.0);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
@@ -411,7 +411,7 @@ void ExperimentFileTest::failedSaveKeepsState()
 {
     plate->setData(plate->index(0, 2), "changed");
     window->plateView()->selectWells({"A1"});
-    window->selectionWidget()->proxyModel->setData(window->selectionWidget()->proxyModel->index(0, 3), "edit");
+    window->selectionWidget()->proxyModel()->setData(window->selectionWidget()->proxyModel()->index(0, 3), "edit");
     QVERIFY(window->workInProgress());
     const QString target = save("missing-directory/plate.xml");
     QCOMPARE(boxes->boxes.size(), 1);
@@ -440,7 +440,7 @@ void ExperimentFileTest::failedSaveKeepsOldFile()
 
     // An edit of the plate, so that a failed save leaves it unsaved.
     PlateHarness::dragOver(window->plateView(), "A1", "A1");
-    QAbstractItemModel *shown = window->selectionWidget()->proxyModel;
+    QAbstractItemModel *shown = window->selectionWidget()->proxyModel();
     shown->setData(shown->index(0, PlateColumn::Sample), "edited");
     QVERIFY(window->workInProgress());
     save("protected.xml");
@@ -472,14 +472,14 @@ void ExperimentFileTest::newPlate()
     QCOMPARE(plate->index(0, 0).data().toString(), QStringLiteral("A1"));
     QVERIFY(!plate->index(0, 1).data().isValid());
     QVERIFY(!plate->index(0, 4).data().isValid());
-    QCOMPARE(window->plateView()->plate->look(0).fillLevel, 0.0);
-    QCOMPARE(window->plateView()->plate->look(0).wellLabel, QString());
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, 0), QStringList({"A1", "A2"}));
+    QCOMPARE(window->plateView()->plate()->look(0).fillLevel, 0.0);
+    QCOMPARE(window->plateView()->plate()->look(0).wellLabel, QString());
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), 0), QStringList({"A1", "A2"}));
 
     open(save("empty.xml"));
     window->newAct()->trigger();
     QCOMPARE(plate->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dilution_name"));
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, 0), QStringList({"A1", "A2"}));
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), 0), QStringList({"A1", "A2"}));
 }
 
 void ExperimentFileTest::modifiedFlag()
@@ -493,7 +493,7 @@ void ExperimentFileTest::modifiedFlag()
     // Every edit through the table marks the plate; Open asks first, and
     // Cancel keeps the plate as it is, without a file dialog.
     PlateHarness::clickWell(window->plateView(), "A1");
-    window->selectionWidget()->proxyModel->setData(window->selectionWidget()->proxyModel->index(0, 2), "edit");
+    window->selectionWidget()->proxyModel()->setData(window->selectionWidget()->proxyModel()->index(0, 2), "edit");
     QVERIFY(window->workInProgress());
     boxes->answerBoxes({"Cancel"});
     open(fileName);

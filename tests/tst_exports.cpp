@@ -213,9 +213,9 @@ void ExportsTest::windowWritesTheSameBytes()
     QCOMPARE(boxes.boxes.size(), 1);
 
     // With no well selected, the whole plate.
-    QTest::mouseClick(window->plateView()->view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      window->plateView()->view->mapFromScene(QPointF(5, 5)));
-    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 0);
+    QTest::mouseClick(window->plateView()->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window->plateView()->view()->mapFromScene(QPointF(5, 5)));
+    QCOMPARE(window->selectionWidget()->proxyModel()->rowCount(), 0);
     const QString whole = dir.filePath("window-whole.wells.csv");
     boxes.answerFileDialogs({whole});
     exportAs("Well list (CSV)...");
@@ -694,7 +694,7 @@ void ExportsTest::plate384ByHand()
     const QString saved = dir.filePath("saved-384.xml");
     boxes.answerFileDialogs({file, saved});
     window->openAct()->trigger();
-    QCOMPARE(window->plateView()->plate->format(), PlateFormat(16, 24));
+    QCOMPARE(window->plateView()->plate()->format(), PlateFormat(16, 24));
     QCOMPARE(window->limits().wellCapacity, 112.0);
     window->saveAsAct()->trigger();
     delete window;

@@ -178,7 +178,7 @@ void FileSafetyTest::unwritableCharactersAreRefusedWhereTyped()
     QVERIFY(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString().isEmpty());
 
     // A cell edited in the table keeps what it held, and the status bar says why.
-    ModQSortProxyModel *table = window->selectionWidget()->proxyModel;
+    ModQSortProxyModel *table = window->selectionWidget()->proxyModel();
     QVERIFY(!table->setData(table->index(0, PlateColumn::Buffer), QStringLiteral("PBS\u0001")));
     QVERIFY(PlateHarness::plateCell(window, "A1", PlateColumn::Buffer).toString().isEmpty());
     QCOMPARE(window->statusBar()->currentMessage(),
@@ -202,10 +202,10 @@ void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile()
     QFile file(target);
     QVERIFY(file.open(QFile::WriteOnly | QFile::Truncate) && file.write(old) == old.size());
     file.close();
-    QByteArray plate = PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel()).join(' ').toUtf8();
+    QByteArray plate = PlateHarness::cellTexts(window->selectionWidget()->proxyModel()->sourceModel()).join(' ').toUtf8();
     plate = plate.repeated(20);
     QVERIFY(plate.size() > 8192);
-    const Report report{seriesRows(window->selectionWidget()->proxyModel->sourceModel()), target, {}, {}, PlateFormat()};
+    const Report report{seriesRows(window->selectionWidget()->proxyModel()->sourceModel()), target, {}, {}, PlateFormat()};
     QVERIFY(reportPdf(report).size() > 8192);
 
     const pid_t child = fork();
@@ -258,11 +258,11 @@ void FileSafetyTest::everyWriterOnAFullDisk()
     if (recovery) {
         // Unsaved work kept in a first recovery file that fits; the plate
         // then changes again.
-        ModQSortProxyModel *table = window->selectionWidget()->proxyModel;
+        ModQSortProxyModel *table = window->selectionWidget()->proxyModel();
         QVERIFY(table->setData(table->index(0, PlateColumn::Sample), QStringLiteral("changed")));
-        window->recoveryFile()->timer->start(1);
+        window->recoveryFile()->timer()->start(1);
         QTRY_VERIFY(QFile::exists(window->recoveryFile()->path()));
-        window->recoveryFile()->timer->stop();
+        window->recoveryFile()->timer()->stop();
         QVERIFY(table->setData(table->index(0, PlateColumn::Sample), QStringLiteral("changed again")));
     }
     const QString target = recovery ? window->recoveryFile()->path() : dir.filePath("written.out");
@@ -293,9 +293,9 @@ void FileSafetyTest::everyWriterOnAFullDisk()
         cliStatus = cli.exitCode();
         cliError = cli.readAllStandardError();
     } else if (recovery) {
-        window->recoveryFile()->timer->start(1);
+        window->recoveryFile()->timer()->start(1);
         QTRY_VERIFY(window->statusBar()->currentMessage().startsWith("Unsaved work could not be kept"));
-        window->recoveryFile()->timer->stop();
+        window->recoveryFile()->timer()->stop();
     } else {
         QAction *action = nullptr;
         for (QAction *entry : window->fileMenu()->actions() + window->exportMenu()->actions()) {
@@ -412,7 +412,7 @@ void FileSafetyTest::hostileFiles()
         QVERIFY(file.open(QFile::WriteOnly) && file.resize(200 * 1024 * 1024));
     }
 
-    QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     // An opened file replaces the plate; a refused one leaves it as it was.
     const QStringList old = PlateHarness::fillOldAndExpect(plate, {});
     const QStringList expected = message.isEmpty() ? PlateHarness::replacedPlate(plate, changes) : old;

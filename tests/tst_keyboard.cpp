@@ -154,15 +154,15 @@ void KeyboardTest::plateByKeys()
 {
     QFETCH(QString, keys);
     QFETCH(QStringList, wells);
-    QWidget *plate = window->plateView()->view;
+    QWidget *plate = window->plateView()->view();
     plate->setFocus();
     for (const QString &key : keys.split(' '))
         QTest::keySequence(plate, QKeySequence(key));
     // The table follows as after a mouse release.
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), wells);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well), wells);
 
     QTest::keySequence(plate, QKeySequence::SelectAll);
-    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 96);
+    QCOMPARE(window->selectionWidget()->proxyModel()->rowCount(), 96);
 }
 
 void KeyboardTest::laptopScreen()
@@ -191,11 +191,11 @@ void KeyboardTest::laptopScreen()
             || scroller->verticalScrollBar()->isVisible());
 
     // The plate fills the central area, also after a dock is hidden.
-    QCOMPARE(window->plateView()->view->geometry(), window->plateView()->rect());
+    QCOMPARE(window->plateView()->view()->geometry(), window->plateView()->rect());
     for (QDockWidget *dock : window->findChildren<QDockWidget *>())
         dock->hide();
     QTRY_VERIFY(window->plateView()->width() > 1300);
-    QCOMPARE(window->plateView()->view->geometry(), window->plateView()->rect());
+    QCOMPARE(window->plateView()->view()->geometry(), window->plateView()->rect());
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -186,7 +186,7 @@ void LimitsInFileTest::openTakesTheFilesLimits()
     QCOMPARE(limitsInDialog(), shown);
     QVERIFY(!window->isWindowModified());
     for (int well = 0; well < 4; ++well)
-        QCOMPARE(window->plateView()->plate->look(well).findingMark, overfilled);
+        QCOMPARE(window->plateView()->plate()->look(well).findingMark, overfilled);
     PlateHarness::dragOver(window->plateView(), "A1", "A4");
     QTest::mouseClick(window->dilutionDefiner()->form()->calculateButton, Qt::LeftButton);
     QCOMPARE(window->textEdit()->toPlainText().section('\n', 0, 0), consumption);
@@ -210,7 +210,7 @@ void LimitsInFileTest::changedLimitsAreSavedAndUndone()
     QCOMPARE(window->windowTitle(), QStringLiteral("changed.xml[*] - Tessaro"));
     QVERIFY(window->isWindowModified());
     QCOMPARE(window->undoAct()->text(), QStringLiteral("&Undo Change pipetting limits"));
-    QVERIFY(window->plateView()->plate->look(3).findingMark);
+    QVERIFY(window->plateView()->plate()->look(3).findingMark);
 
     pressKeys(QKeySequence::Save);
     QCOMPARE(boxes->fileDialogCaptions.size(), 1);
@@ -220,12 +220,12 @@ void LimitsInFileTest::changedLimitsAreSavedAndUndone()
 
     pressKeys(QKeySequence::Undo);
     QCOMPARE(limitsInDialog(), QStringLiteral("0.5 360 1500 0 3"));
-    QVERIFY(!window->plateView()->plate->look(3).findingMark);
+    QVERIFY(!window->plateView()->plate()->look(3).findingMark);
     QCOMPARE(window->windowTitle(), QStringLiteral("changed.xml[*] - Tessaro"));
     QVERIFY(window->isWindowModified());
     pressKeys(QKeySequence::Redo);
     QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 3"));
-    QVERIFY(window->plateView()->plate->look(3).findingMark);
+    QVERIFY(window->plateView()->plate()->look(3).findingMark);
     QVERIFY(!window->isWindowModified());
 
     // Another window opens the file with the limits saved.
@@ -241,12 +241,12 @@ void LimitsInFileTest::recoveredPlateKeepsItsLimits()
 {
     openPlate(writePlate("recovered.xml", " WellCapacity=\"80\" MixCycles=\"7\""));
     PlateHarness::dragOver(window->plateView(), "A1", "A4");
-    ModQSortProxyModel *table = window->selectionWidget()->proxyModel;
+    ModQSortProxyModel *table = window->selectionWidget()->proxyModel();
     QVERIFY(table->setData(table->index(0, PlateColumn::Sample), QStringLiteral("changed")));
     QVERIFY(window->workInProgress());
-    window->recoveryFile()->timer->start(10);
+    window->recoveryFile()->timer()->start(10);
     QTRY_VERIFY(QFile::exists(window->recoveryFile()->path()));
-    window->recoveryFile()->timer->stop();
+    window->recoveryFile()->timer()->stop();
     QVERIFY(fileBytes(window->recoveryFile()->path()).contains("<TessaroDoc WellCapacity=\"80\" MixCycles=\"7\">"));
 
     delete window;
@@ -255,7 +255,7 @@ void LimitsInFileTest::recoveredPlateKeepsItsLimits()
     boxes->answerBoxes({"Restore"});
     QVERIFY(window->offerRecovery());
     QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 7"));
-    QVERIFY(window->plateView()->plate->look(3).findingMark);
+    QVERIFY(window->plateView()->plate()->look(3).findingMark);
     QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString(), QStringLiteral("changed"));
 }
 

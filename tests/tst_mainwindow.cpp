@@ -264,7 +264,7 @@ void MainWindowTest::newPlateShowsTheEmptyPlate()
     entry.stock = stock;
     PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
     QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
-    const PlateItem *plate = window->plateView()->plate;
+    const PlateItem *plate = window->plateView()->plate();
     QCOMPARE(plate->look(3).wellLabel, QStringLiteral("Lysozyme"));
     QVERIFY(plate->look(3).fillLevel > 0);
     QVERIFY(window->statusBar()->currentMessage().startsWith(summary));

@@ -198,13 +198,13 @@ void MolarMassTest::twoSeriesRoundTrip()
     const QString textA = calculate("A1", "A4");
     const QString textB = calculate("B1", "B4");
     QVERIFY(textA != textB);
-    const QStringList table = PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel());
+    const QStringList table = PlateHarness::cellTexts(window->selectionWidget()->proxyModel()->sourceModel());
 
     const QString fileName = dir.filePath("two-series.xml");
     boxes->answerFileDialogs({fileName});
     window->saveAct()->trigger();
     reopenInFreshWindow(fileName);
-    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel()), table);
+    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget()->proxyModel()->sourceModel()), table);
     QCOMPARE(calculate("A1", "A4"), textA);
     QCOMPARE(calculate("B1", "B4"), textB);
     QVERIFY(boxes->boxes.isEmpty());

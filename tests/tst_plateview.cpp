@@ -89,7 +89,7 @@ void PlateViewTest::cleanup()
 
 void PlateViewTest::geometry()
 {
-    const PlateItem *item = plate->plate;
+    const PlateItem *item = plate->plate();
     QCOMPARE(item->format().wellCount(), 96);
     QCOMPARE(item->wellRect(0), QRectF(50, 50, 40, 40));
     QCOMPARE(item->wellRect(11).topLeft(), QPointF(600, 50));
@@ -100,11 +100,11 @@ void PlateViewTest::geometry()
     QCOMPARE(item->wellAt(QPointF(639, 439)), 95);
     QCOMPARE(item->wellAt(QPointF(645, 445)), -1);
     // The plate and its labels, drawn to fit the view: nothing to scroll.
-    QCOMPARE(plate->scene->sceneRect(), QRectF(0, 0, 650, 450));
-    QCOMPARE(plate->view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(plate->view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    const QRect shown = plate->view->viewport()->rect();
-    QVERIFY(shown.contains(plate->view->mapFromScene(plate->scene->sceneRect()).boundingRect()));
+    QCOMPARE(plate->scene()->sceneRect(), QRectF(0, 0, 650, 450));
+    QCOMPARE(plate->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(plate->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QRect shown = plate->view()->viewport()->rect();
+    QVERIFY(shown.contains(plate->view()->mapFromScene(plate->scene()->sceneRect()).boundingRect()));
     QVERIFY(plate->minimumSize() == QSize(600, 500));
 
     // The row letters left of their rows, the column numbers above theirs.
@@ -140,34 +140,34 @@ void PlateViewTest::everySize()
     window->newSizeAct()->trigger();
     QCOMPARE(boxes.choicesOffered.size(), 1);
     QCOMPARE(boxes.choicesOffered.first().size(), 7);
-    QCOMPARE(plate->plate->format(), format);
-    QCOMPARE(window->selectionWidget()->proxyModel->sourceModel()->rowCount(), wells);
+    QCOMPARE(plate->plate()->format(), format);
+    QCOMPARE(window->selectionWidget()->proxyModel()->sourceModel()->rowCount(), wells);
     QCOMPARE(window->findChild<QLabel *>("plateFormatLabel")->text(), format.description());
 
     QTest::qWait(20);
-    const QRect shown = plate->view->viewport()->rect();
-    const QRectF lastRect = plate->plate->wellRect(wells - 1);
-    QVERIFY(shown.contains(plate->view->mapFromScene(plate->scene->sceneRect()).boundingRect()));
-    QVERIFY(shown.contains(plate->view->mapFromScene(lastRect).boundingRect()));
+    const QRect shown = plate->view()->viewport()->rect();
+    const QRectF lastRect = plate->plate()->wellRect(wells - 1);
+    QVERIFY(shown.contains(plate->view()->mapFromScene(plate->scene()->sceneRect()).boundingRect()));
+    QVERIFY(shown.contains(plate->view()->mapFromScene(lastRect).boundingRect()));
 
     PlateHarness::dragOver(plate, corner.first(), lastWell);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), corner);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well), corner);
     // The last row by its letter, in plate order.
-    const QPointF rowLabel = plate->plate->rowLabelRect(format.rows() - 1).center();
-    QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, Qt::NoModifier, plate->view->mapFromScene(rowLabel));
-    const QStringList lastRow = PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well);
+    const QPointF rowLabel = plate->plate()->rowLabelRect(format.rows() - 1).center();
+    QTest::mouseClick(plate->view()->viewport(), Qt::LeftButton, Qt::NoModifier, plate->view()->mapFromScene(rowLabel));
+    const QStringList lastRow = PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well);
     QCOMPARE(lastRow.size(), format.columns());
     QCOMPARE(lastRow.last(), lastWell);
     // Every well from the keyboard, sorted in plate order although "AA1"
     // sorts before "A_10" as text.
-    QTest::keyClick(plate->view, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), format.wellNames());
+    QTest::keyClick(plate->view(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well), format.wellNames());
     // Drawn where the window shows it: the selected outline on the screen
     // at the left edge of the last well.
     QTest::qWait(50);
     const QImage screen = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
-    const QRect drawn = plate->view->mapFromScene(plate->plate->wellRect(wells - 1)).boundingRect();
-    const QPoint edge = plate->view->viewport()->mapTo(window, QPoint(drawn.left() + 1, drawn.center().y()));
+    const QRect drawn = plate->view()->mapFromScene(plate->plate()->wellRect(wells - 1)).boundingRect();
+    const QPoint edge = plate->view()->viewport()->mapTo(window, QPoint(drawn.left() + 1, drawn.center().y()));
     bool orange = false;
     for (int dx = -2; dx <= 3; ++dx) {
         const QColor c = screen.pixelColor(edge + QPoint(dx, 0));
@@ -176,20 +176,20 @@ void PlateViewTest::everySize()
     }
     QVERIFY2(orange, qPrintable(screen.pixelColor(edge).name()));
     PlateHarness::clickWell(plate, lastWell);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), QStringList{lastWell});
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well), QStringList{lastWell});
     PlateHarness::clickWell(plate, corner.first(), Qt::ControlModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({corner.first(), lastWell}));
 }
 
 void PlateViewTest::viewSettings()
 {
-    Viewevents *view = plate->view;
+    Viewevents *view = plate->view();
     QCOMPARE(view->renderHints(), QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QCOMPARE(view->dragMode(), QGraphicsView::RubberBandDrag);
     QCOMPARE(view->rubberBandSelectionMode(), Qt::ContainsItemShape);
     // One item paints the plate, whatever its size.
-    QCOMPARE(plate->scene->items().size(), 1);
+    QCOMPARE(plate->scene()->items().size(), 1);
     // The main window keeps the view filling the central area.
     QCOMPARE(view->geometry(), QRect(QPoint(0, 0), plate->size()));
     window->resize(1500, 950);
@@ -203,12 +203,12 @@ void PlateViewTest::rubberBandSelectsAndEmitsOnce()
     QCOMPARE(emitted.count(), 1);
     QCOMPARE(announced(emitted.first().first()), QStringLiteral("A1|A2|A3|A4"));
     QStringList selected;
-    for (int k = 0; k < plate->plate->format().wellCount(); ++k) {
+    for (int k = 0; k < plate->plate()->format().wellCount(); ++k) {
         if (plate->isWellSelected(k))
             selected.append(PlateFormat().wellNames().at(k));
     }
     QCOMPARE(selected, QStringList({"A1", "A2", "A3", "A4"}));
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well), selected);
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well), selected);
 }
 
 void PlateViewTest::selectionInPlateOrder()
@@ -222,14 +222,14 @@ void PlateViewTest::selectionInPlateOrder()
 void PlateViewTest::releaseWithNothingSelected()
 {
     PlateHarness::dragOver(plate, "C3", "D4");
-    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 4);
+    QCOMPARE(window->selectionWidget()->proxyModel()->rowCount(), 4);
     QSignalSpy emitted(plate, &PlateView::wellsSelected);
     // A click in the empty corner of the scene clears the selection on press.
-    QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      plate->view->mapFromScene(QPointF(5, 5)));
+    QTest::mouseClick(plate->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      plate->view()->mapFromScene(QPointF(5, 5)));
     QCOMPARE(emitted.count(), 1);
     QCOMPARE(announced(emitted.first().first()), QString());
-    QCOMPARE(window->selectionWidget()->proxyModel->rowCount(), 0);
+    QCOMPARE(window->selectionWidget()->proxyModel()->rowCount(), 0);
 }
 
 void PlateViewTest::clickOnOneWell()
@@ -237,7 +237,7 @@ void PlateViewTest::clickOnOneWell()
     QSignalSpy emitted(plate, &PlateView::wellsSelected);
     PlateHarness::clickWell(plate, "A1");
     QCOMPARE(announced(emitted.last().first()), QStringLiteral("A1"));
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList{"A1"});
 }
 
@@ -246,19 +246,19 @@ void PlateViewTest::clickOnOneWell()
 void PlateViewTest::labelsSelectRowsAndColumns()
 {
     auto clickLabel = [this](bool row, int k, Qt::KeyboardModifiers modifiers) {
-        const QRectF label = row ? plate->plate->rowLabelRect(k) : plate->plate->columnLabelRect(k);
-        QTest::mouseClick(plate->view->viewport(), Qt::LeftButton, modifiers, plate->view->mapFromScene(label.center()));
+        const QRectF label = row ? plate->plate()->rowLabelRect(k) : plate->plate()->columnLabelRect(k);
+        QTest::mouseClick(plate->view()->viewport(), Qt::LeftButton, modifiers, plate->view()->mapFromScene(label.center()));
     };
     PlateHarness::clickWell(plate, "H1");
     clickLabel(true, 1, Qt::NoModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "B_10", "B_11", "B_12"}));
     clickLabel(false, 2, Qt::ControlModifier);
-    const QStringList both = PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well);
+    const QStringList both = PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well);
     QCOMPARE(both.size(), 19);
     QVERIFY(both.contains("A3") && both.contains("H3") && both.contains("B_12") && !both.contains("A1"));
     clickLabel(false, 11, Qt::NoModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"A_12", "B_12", "C_12", "D_12", "E_12", "F_12", "G_12", "H_12"}));
 }
 
@@ -266,11 +266,11 @@ void PlateViewTest::shiftClickExtends()
 {
     PlateHarness::clickWell(plate, "A2");
     PlateHarness::clickWell(plate, "C4", Qt::ShiftModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"A2", "A3", "A4", "B2", "B3", "B4", "C2", "C3", "C4"}));
     PlateHarness::clickWell(plate, "C3");
     PlateHarness::clickWell(plate, "B1", Qt::ShiftModifier);
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"B1", "B2", "B3", "C1", "C2", "C3"}));
 }
 
@@ -289,14 +289,14 @@ void PlateViewTest::fitsEveryWindowSize()
     QFETCH(QSize, size);
     window->resize(size);
     QTest::qWait(50);
-    const QRect shown = plate->view->viewport()->rect();
+    const QRect shown = plate->view()->viewport()->rect();
     for (const QString well : {"A1", "A_12", "H1", "H_12"}) {
-        const QRectF drawn = plate->plate->wellRect(PlateFormat().wellIndex(well));
-        QVERIFY2(shown.contains(plate->view->mapFromScene(drawn).boundingRect()),
+        const QRectF drawn = plate->plate()->wellRect(PlateFormat().wellIndex(well));
+        QVERIFY2(shown.contains(plate->view()->mapFromScene(drawn).boundingRect()),
                  qPrintable(well));
     }
     PlateHarness::dragOver(plate, "G_11", "H_12");
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"G_11", "G_12", "H_11", "H_12"}));
 }
 
@@ -322,17 +322,17 @@ void PlateViewTest::updateColors()
     QFETCH(QVariantList, concentrations);
     QFETCH(QStringList, names);
     QFETCH(QList<double>, levels);
-    QAbstractItemModel *table = window->selectionWidget()->proxyModel->sourceModel();
+    QAbstractItemModel *table = window->selectionWidget()->proxyModel()->sourceModel();
     for (int row = 0; row < concentrations.size(); ++row) {
         table->setData(table->index(row, PlateColumn::Concentration), concentrations.at(row));
         table->setData(table->index(row, PlateColumn::DilutionName), names.at(row));
     }
     plate->updateColors();
     for (int row = 0; row < levels.size(); ++row) {
-        QCOMPARE(plate->plate->look(row).fillLevel, levels.at(row));
-        QCOMPARE(plate->plate->look(row).wellLabel, names.at(row));
+        QCOMPARE(plate->plate()->look(row).fillLevel, levels.at(row));
+        QCOMPARE(plate->plate()->look(row).wellLabel, names.at(row));
     }
-    QCOMPARE(plate->plate->look(95).fillLevel, 0.0);
+    QCOMPARE(plate->plate()->look(95).fillLevel, 0.0);
 }
 
 QImage PlateViewTest::paintWell(const WellLook &well)

@@ -59,7 +59,7 @@ void SelectionWidgetTest::showWells(const QStringList &names)
 QStringList SelectionWidgetTest::selectedWells() const
 {
     QStringList wells;
-    QModelIndexList selected = widget->selectionModel->selectedIndexes();
+    QModelIndexList selected = widget->selectionModel()->selectedIndexes();
     std::sort(selected.begin(), selected.end());
     for (const QModelIndex &index : selected)
         wells.append(index.data().toString() + QStringLiteral("@%1,%2").arg(index.row()).arg(index.column()));
@@ -68,10 +68,10 @@ QStringList SelectionWidgetTest::selectedWells() const
 
 void SelectionWidgetTest::emptyAtStart()
 {
-    QCOMPARE(widget->proxyModel->rowCount(), 0);
-    QVERIFY(widget->selectionModel->selectedIndexes().isEmpty());
-    QVERIFY(widget->proxyModel->concUnit.isEmpty());
-    QCOMPARE(widget->proxyModel->molarMass, 1000.0);
+    QCOMPARE(widget->proxyModel()->rowCount(), 0);
+    QVERIFY(widget->selectionModel()->selectedIndexes().isEmpty());
+    QVERIFY(widget->proxyModel()->concUnit.isEmpty());
+    QCOMPARE(widget->proxyModel()->molarMass, 1000.0);
 }
 
 void SelectionWidgetTest::shownWells_data()
@@ -94,7 +94,7 @@ void SelectionWidgetTest::shownWells()
     QFETCH(QStringList, shown);
     showWells({"C3", "C4"});
     showWells(wells);
-    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), shown);
+    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel(), PlateColumn::Well), shown);
     QStringList expectedSelection;
     for (int row = 0; row < shown.size(); ++row)
         expectedSelection.append(shown.at(row) + QStringLiteral("@%1,0").arg(row));
@@ -109,22 +109,22 @@ void SelectionWidgetTest::plateOrderAfterUserSort()
     plate->setData(plate->index(12, PlateColumn::Sample), "x");
     showWells({"A1", "A2", "B1"});
     // The user sorts by Sample by clicking its header.
-    QHeaderView *header = widget->tableView->horizontalHeader();
+    QHeaderView *header = widget->tableView()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(PlateColumn::Sample) + 5, header->height() / 2));
-    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), QStringList({"B1", "A2", "A1"}));
+    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel(), PlateColumn::Well), QStringList({"B1", "A2", "A1"}));
 
     showWells({"A1", "A2", "B1"});
-    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel, PlateColumn::Well), QStringList({"A1", "A2", "B1"}));
+    QCOMPARE(PlateHarness::columnTexts(widget->proxyModel(), PlateColumn::Well), QStringList({"A1", "A2", "B1"}));
     QCOMPARE(selectedWells(), QStringList({"A1@0,0", "A2@1,0", "B1@2,0"}));
 }
 
 void SelectionWidgetTest::oneEditEmitsModelModifiedOnce()
 {
     showWells({"A1"});
-    QSignalSpy modified(widget->proxyModel, &ModQSortProxyModel::modelModified);
-    QTableView *view = widget->tableView;
-    const QModelIndex sample = widget->proxyModel->index(0, PlateColumn::Sample);
+    QSignalSpy modified(widget->proxyModel(), &ModQSortProxyModel::modelModified);
+    QTableView *view = widget->tableView();
+    const QModelIndex sample = widget->proxyModel()->index(0, PlateColumn::Sample);
     view->setCurrentIndex(sample);
     view->edit(sample);
     auto *editor = view->viewport()->findChild<QLineEdit *>();

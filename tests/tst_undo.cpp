@@ -91,7 +91,7 @@ void UndoTest::cleanup()
 
 QStringList UndoTest::typedPlate() const
 {
-    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     QStringList cells;
     for (int row = 0; row < plate->rowCount(); ++row) {
         for (int column = 0; column < plate->columnCount(); ++column) {
@@ -114,7 +114,7 @@ QStringList UndoTest::findingsHeld() const
 QStringList UndoTest::findingsOfPlate() const
 {
     QStringList texts;
-    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     for (const Finding &finding : checkPlate(seriesRows(plate), window->limits()))
         texts.append(finding.text());
     return texts;
@@ -122,7 +122,7 @@ QStringList UndoTest::findingsOfPlate() const
 
 QVector<int> UndoTest::tableWells() const
 {
-    const QSortFilterProxyModel *table = window->selectionWidget()->proxyModel;
+    const QSortFilterProxyModel *table = window->selectionWidget()->proxyModel();
     QVector<int> wells;
     for (int row = 0; row < table->rowCount(); ++row)
         wells.append(table->mapToSource(table->index(row, PlateColumn::Well)).row());
@@ -150,7 +150,7 @@ void UndoTest::step(const QString &step)
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         PlateHarness::clickWell(window->plateView(), words.at(1));
-        QTableView *table = window->selectionWidget()->tableView;
+        QTableView *table = window->selectionWidget()->tableView();
         const QRect cell = table->visualRect(table->model()->index(0, words.at(2).toInt()));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
@@ -229,7 +229,7 @@ void UndoTest::undoAndRedoEverything()
     // Each state of the plate, typed cell by cell, and the procedures of
     // all its series, as the exports and the command line make them; the
     // findings the window shows are always those of the plate it shows.
-    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel->sourceModel();
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
     auto procedures = [plate] { return proceduresText(planSeries(findSeries(seriesRows(plate)), PipettingLimits()), true); };
     QList<QStringList> snapshots{typedPlate()};
     QStringList plans{procedures()};

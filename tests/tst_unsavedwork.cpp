@@ -111,7 +111,7 @@ void UnsavedWorkTest::applyWorkedExample()
 
 QStringList UnsavedWorkTest::plate() const
 {
-    return PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel());
+    return PlateHarness::cellTexts(window->selectionWidget()->proxyModel()->sourceModel());
 }
 
 QByteArray UnsavedWorkTest::fileBytes(const QString &fileName) const
@@ -389,9 +389,9 @@ void UnsavedWorkTest::recentFiles()
 void UnsavedWorkTest::writeRecovery(MainWindow *target)
 {
     const QStringList before = QDir(RecoveryFile::folder()).entryList({"*.xml"});
-    target->recoveryFile()->timer->start(10);
+    target->recoveryFile()->timer()->start(10);
     QTRY_VERIFY(QFile::exists(target->recoveryFile()->path()));
-    target->recoveryFile()->timer->stop();
+    target->recoveryFile()->timer()->stop();
     QVERIFY(!before.contains(QFileInfo(target->recoveryFile()->path()).fileName()));
 }
 
@@ -417,7 +417,7 @@ void UnsavedWorkTest::recoveryFileRestores()
     boxes->answerBoxes({"Restore"});
     QVERIFY(next->offerRecovery());
     QCOMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(PlateHarness::cellTexts(next->selectionWidget()->proxyModel->sourceModel()), changed);
+    QCOMPARE(PlateHarness::cellTexts(next->selectionWidget()->proxyModel()->sourceModel()), changed);
     QVERIFY(next->workInProgress());
     // The restored work is the new window's own until it is saved.
     QVERIFY(!QFile::exists(left));
@@ -500,8 +500,8 @@ void UnsavedWorkTest::newestOfferedFirst()
     MainWindow opened;
     boxes->answerFileDialogs({QFINDTESTDATA("data/molar-example.xml")});
     opened.openAct()->trigger();
-    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget()->proxyModel->sourceModel()),
-             PlateHarness::cellTexts(opened.selectionWidget()->proxyModel->sourceModel()));
+    QCOMPARE(PlateHarness::cellTexts(window->selectionWidget()->proxyModel()->sourceModel()),
+             PlateHarness::cellTexts(opened.selectionWidget()->proxyModel()->sourceModel()));
 }
 
 void UnsavedWorkTest::unreadableRecoveryKept()
@@ -552,9 +552,9 @@ void UnsavedWorkTest::failedRecoveryWriteShown()
     QFile blocker(RecoveryFile::folder());
     QVERIFY(blocker.open(QFile::WriteOnly));
     blocker.close();
-    window->recoveryFile()->timer->start(10);
+    window->recoveryFile()->timer()->start(10);
     QTRY_VERIFY(window->statusBar()->currentMessage().startsWith("Unsaved work could not be kept for recovery"));
-    window->recoveryFile()->timer->stop();
+    window->recoveryFile()->timer()->stop();
     QVERIFY(QFile::remove(RecoveryFile::folder()));
 }
 

@@ -181,7 +181,7 @@ void WindowAgreesTest::findingsDock()
     const QModelIndex mix = window->findingsList()->model()->index(1, 0);
     QTest::mouseClick(window->findingsList()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       window->findingsList()->visualRect(mix).center());
-    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+    QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
              QStringList({"A1", "A2", "A3", "A4"}));
 }
 

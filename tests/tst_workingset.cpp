@@ -129,7 +129,7 @@ void WorkingSetTest::applySeries(const QString &first, const QString &last, cons
 QStringList WorkingSetTest::selectedOnPlate() const
 {
     QStringList selected;
-    for (int k = 0; k < window->plateView()->plate->format().wellCount(); ++k) {
+    for (int k = 0; k < window->plateView()->plate()->format().wellCount(); ++k) {
         if (window->plateView()->isWellSelected(k))
             selected.append(PlateFormat().wellNames().at(k));
     }
@@ -172,7 +172,7 @@ void WorkingSetTest::applyReachesThePlateSelection()
     for (const QString &each : qAsConst(steps)) {
         step(each);
         // After every step the table shows exactly what the plate shows.
-        QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel, PlateColumn::Well),
+        QCOMPARE(PlateHarness::columnTexts(window->selectionWidget()->proxyModel(), PlateColumn::Well),
                  selectedOnPlate());
     }
     QCOMPARE(selectedOnPlate(), wells);
