@@ -34,6 +34,12 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, con
     mixCyclesSpin = new QSpinBox(this);
     mixCyclesSpin->setRange(1, 20);
     mixCyclesSpin->setValue(current.mixCycles);
+    // named after themselves, for the tests that fill the dialog in
+    minimumVolumeSpin->setObjectName(QStringLiteral("minimumVolumeSpin"));
+    wellCapacitySpin->setObjectName(QStringLiteral("wellCapacitySpin"));
+    tubeCapacitySpin->setObjectName(QStringLiteral("tubeCapacitySpin"));
+    deadVolumeSpin->setObjectName(QStringLiteral("deadVolumeSpin"));
+    mixCyclesSpin->setObjectName(QStringLiteral("mixCyclesSpin"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -22,7 +22,7 @@ public:
 
     PipettingLimits limits() const;
 
-public:
+private:
     QDoubleSpinBox *minimumVolumeSpin = nullptr;
     QDoubleSpinBox *wellCapacitySpin = nullptr;
     QDoubleSpinBox *tubeCapacitySpin = nullptr;

@@ -198,18 +198,18 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
         auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Pipetting limits"));
-        QCOMPARE(dialog->minimumVolumeSpin->value(), 0.5);
-        QCOMPARE(dialog->wellCapacitySpin->value(), 360.0);
-        QCOMPARE(dialog->tubeCapacitySpin->value(), 1500.0);
-        QCOMPARE(dialog->deadVolumeSpin->value(), 0.0);
+        QCOMPARE(dialog->findChild<QDoubleSpinBox *>("minimumVolumeSpin")->value(), 0.5);
+        QCOMPARE(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin")->value(), 360.0);
+        QCOMPARE(dialog->findChild<QDoubleSpinBox *>("tubeCapacitySpin")->value(), 1500.0);
+        QCOMPARE(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")->value(), 0.0);
         auto *form = qobject_cast<QFormLayout *>(dialog->layout());
         QVERIFY(form);
-        QCOMPARE(qobject_cast<QLabel *>(form->labelForField(dialog->deadVolumeSpin))->text(),
+        QCOMPARE(qobject_cast<QLabel *>(form->labelForField(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")))->text(),
                  QStringLiteral("Dead volume of a tube"));
-        QCOMPARE(dialog->mixCyclesSpin->value(), 3);
-        PlateHarness::typeInto(dialog->wellCapacitySpin, "80");
-        PlateHarness::typeInto(dialog->deadVolumeSpin, "10");
-        PlateHarness::typeInto(dialog->mixCyclesSpin, "5");
+        QCOMPARE(dialog->findChild<QSpinBox *>("mixCyclesSpin")->value(), 3);
+        PlateHarness::typeInto(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin"), "80");
+        PlateHarness::typeInto(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin"), "10");
+        PlateHarness::typeInto(dialog->findChild<QSpinBox *>("mixCyclesSpin"), "5");
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window->limitsAct()->trigger();
@@ -249,10 +249,10 @@ void ChecksInWindowTest::eachSizeKeepsItsWellCapacity()
         QTimer::singleShot(0, this, [&shown, &note, typed] {
             auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            shown = dialog->wellCapacitySpin->value();
+            shown = dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin")->value();
             note = dialog->findChild<QLabel *>(QStringLiteral("plateSizeNote"))->text();
             if (!typed.isEmpty())
-                PlateHarness::typeInto(dialog->wellCapacitySpin, typed);
+                PlateHarness::typeInto(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin"), typed);
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
         window->limitsAct()->trigger();

@@ -132,16 +132,16 @@ QString LimitsInFileTest::limitsInDialog(const QString &typedWellCapacity)
         auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         shown = QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(dialog->minimumVolumeSpin->value())
-                        .arg(dialog->wellCapacitySpin->value())
-                        .arg(dialog->tubeCapacitySpin->value())
-                        .arg(dialog->deadVolumeSpin->value())
-                        .arg(dialog->mixCyclesSpin->value());
+                        .arg(dialog->findChild<QDoubleSpinBox *>("minimumVolumeSpin")->value())
+                        .arg(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin")->value())
+                        .arg(dialog->findChild<QDoubleSpinBox *>("tubeCapacitySpin")->value())
+                        .arg(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")->value())
+                        .arg(dialog->findChild<QSpinBox *>("mixCyclesSpin")->value());
         if (typedWellCapacity.isEmpty()) {
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
             return;
         }
-        PlateHarness::typeInto(dialog->wellCapacitySpin, typedWellCapacity);
+        PlateHarness::typeInto(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin"), typedWellCapacity);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window->limitsAct()->trigger();

@@ -179,7 +179,7 @@ void UndoTest::changeWellCapacity(const QString &typed)
     QTimer::singleShot(0, this, [typed] {
         auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        PlateHarness::typeInto(dialog->wellCapacitySpin, typed);
+        PlateHarness::typeInto(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin"), typed);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window->limitsAct()->trigger();
