@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/pipettinglimitsdialog.h"
 #include "core/model.h"
 #include "core/modqsortproxymodel.h"
 #include "dilution/dilutiondefiner.h"
@@ -10,14 +11,20 @@
 #include "workedexamples.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,6 +61,9 @@ void WindowAgreesTest::initTestCase()
 
 void WindowAgreesTest::init()
 {
+    // Each test starts from the bench's and the form's defaults, not from
+    // what an earlier one kept.
+    QSettings().clear();
     window = PlateHarness::showMainWindow();
     boxes = new ModalBoxes;
 }
@@ -83,7 +93,11 @@ void WindowAgreesTest::procedureOutOfDate_data()
 {
     QTest::addColumn<QString>("change");
     QTest::newRow("a new selection") << "select";
-    QTest::newRow("another apply") << "apply";
+    // Each of these leaves the selection as it was, so that only the change
+    // itself can say that the procedure is out of date.
+    QTest::newRow("another apply to the same wells") << "apply";
+    QTest::newRow("a cell typed into the table") << "edit";
+    QTest::newRow("the pipetting limits") << "limits";
     QTest::newRow("undo") << "undo";
     QTest::newRow("new plate") << "new";
     QTest::newRow("open") << "open";
@@ -104,7 +118,30 @@ void WindowAgreesTest::procedureOutOfDate()
     if (change == "select") {
         PlateHarness::clickWell(window->plateView(), "C3");
     } else if (change == "apply") {
-        apply("A1", "A4", "2000");
+        PlateHarness::typeInto(window->dilutionDefiner()->form()->quantitySpin, "2000");
+        QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
+    } else if (change == "edit") {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTableView *table = window->selectionWidget()->tableView();
+        const QPoint sample = table->visualRect(table->model()->index(0, PlateColumn::Sample)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, sample);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, sample);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != table);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "serum");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString(), QStringLiteral("serum"));
+    } else if (change == "limits") {
+        QTimer::singleShot(0, this, [] {
+            auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            PlateHarness::typeInto(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin"), "300");
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        window->limitsAct()->trigger();
+        QCOMPARE(window->limits().wellCapacity, 300.0);
     } else if (change == "undo") {
         window->undoAct()->trigger();
     } else if (change == "new") {
