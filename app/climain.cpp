@@ -3,13 +3,13 @@
 // window, byte for byte.
 
 #include "app/reportloader.h"
-#include "core/experimentfile.h"
-#include "core/exports.h"
-#include "core/model.h"
-#include "core/platechecks.h"
-#include "core/plateplan.h"
-#include "core/reportmodule.h"
-#include "core/wellnames.h"
+#include "core/file/experimentfile.h"
+#include "core/outputs/exports.h"
+#include "core/plate/model.h"
+#include "core/plan/platechecks.h"
+#include "core/plan/plateplan.h"
+#include "core/outputs/reportmodule.h"
+#include "core/plate/wellnames.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 #include "app/platestate.h"
 #include "app/recoveryfile.h"
 #include "app/undobound.h"
-#include "core/experimentfile.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
-#include "core/platesnapshot.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
+#include "core/plate/platesnapshot.h"
 
 #include <QCryptographicHash>
 #include <QFile>

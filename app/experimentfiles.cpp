@@ -5,10 +5,10 @@
 #include "app/platestate.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
-#include "core/bulkwrite.h"
-#include "core/experimentfile.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
+#include "core/plate/bulkwrite.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
 #include "plate/plateview.h"
 
 #include <QApplication>

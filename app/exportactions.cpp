@@ -3,7 +3,7 @@
 #include "app/experimentdocument.h"
 #include "app/lastfolder.h"
 #include "app/platestate.h"
-#include "core/experimentfile.h"
+#include "core/file/experimentfile.h"
 #include "report/printedreport.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/exports.h"
+#include "core/outputs/exports.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 #include "app/findingspanel.h"
 
 #include "app/platestate.h"
-#include "core/findingsmodel.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
-#include "core/plateformat.h"
+#include "core/plan/findingsmodel.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
+#include "core/plate/plateformat.h"
 
 #include <algorithm>
 

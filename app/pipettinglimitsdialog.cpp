@@ -1,6 +1,6 @@
 #include "app/pipettinglimitsdialog.h"
 
-#include "core/plateformat.h"
+#include "core/plate/plateformat.h"
 #include "dilution/decimalspinbox.h"
 
 #include <QDialogButtonBox>

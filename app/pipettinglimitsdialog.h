@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pipettinglimits.h"
+#include "core/plan/pipettinglimits.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "app/platecommand.h"
 
-#include "core/bulkwrite.h"
+#include "core/plate/bulkwrite.h"
 
 #include <QSortFilterProxyModel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/packedchanges.h"
-#include "core/pipettinglimits.h"
+#include "core/plate/packedchanges.h"
+#include "core/plan/pipettinglimits.h"
 
 #include <QUndoCommand>
 

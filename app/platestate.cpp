@@ -1,8 +1,8 @@
 #include "app/platestate.h"
 
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
-#include "core/plateformat.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
+#include "core/plate/plateformat.h"
 
 #include <algorithm>
 

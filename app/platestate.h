@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/pipettinglimits.h"
-#include "core/platechecks.h"
-#include "core/platenotes.h"
-#include "core/plateplan.h"
-#include "core/series.h"
+#include "core/plan/pipettinglimits.h"
+#include "core/plan/platechecks.h"
+#include "core/plan/platenotes.h"
+#include "core/plan/plateplan.h"
+#include "core/plan/series.h"
 
 #include <QObject>
 

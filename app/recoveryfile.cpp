@@ -1,6 +1,6 @@
 #include "app/recoveryfile.h"
 
-#include "core/experimentfile.h"
+#include "core/file/experimentfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

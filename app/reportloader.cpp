@@ -1,6 +1,6 @@
 #include "app/reportloader.h"
 
-#include "core/reportmodule.h"
+#include "core/outputs/reportmodule.h"
 
 #include <QCoreApplication>
 #include <QDir>

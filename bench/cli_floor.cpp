@@ -1,8 +1,8 @@
-#include "core/experimentfile.h"
-#include "core/model.h"
-#include "core/pipettinglimits.h"
-#include "core/series.h"
-#include "core/seriesplan.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plan/pipettinglimits.h"
+#include "core/plan/series.h"
+#include "core/plan/seriesplan.h"
 
 #include <QCoreApplication>
 

@@ -4,8 +4,8 @@
 // one before; a shape the reader takes ever more slowly shows as a ratio
 // near 4. Prints one table and fails when a ratio is above 2.5.
 
-#include "core/experimentfile.h"
-#include "core/model.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

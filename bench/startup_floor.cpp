@@ -5,7 +5,7 @@
 // its labels, lists, number fields and buttons, the procedure and findings
 // docks, and the status bar with the plate's size.
 
-#include "core/wellnames.h"
+#include "core/plate/wellnames.h"
 #include "firstframe.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "dilution/dilutiondefiner.h"
 
-#include "core/bulkwrite.h"
-#include "core/converter.h"
-#include "core/experimentfile.h"
-#include "core/diagnostics.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
+#include "core/plate/bulkwrite.h"
+#include "core/plate/converter.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/diagnostics.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
 #include "dilution/decimalspinbox.h"
 #include "dilution/dilutiondefinerui.h"
 

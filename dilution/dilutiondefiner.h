@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/seriesfill.h"
+#include "core/plan/seriesfill.h"
 
 #include <QWidget>
 

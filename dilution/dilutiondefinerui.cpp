@@ -1,6 +1,6 @@
 #include "dilution/dilutiondefinerui.h"
 
-#include "core/plateformat.h"
+#include "core/plate/plateformat.h"
 #include "dilution/decimalspinbox.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "plate/plateitem.h"
 
-#include "core/shading.h"
-#include "core/wellnames.h"
+#include "core/plate/shading.h"
+#include "core/plate/wellnames.h"
 
 #include <QFontInfo>
 #include <QPainter>

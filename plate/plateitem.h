@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/plateformat.h"
+#include "core/plate/plateformat.h"
 #include "plate/welllook.h"
 
 #include <QGraphicsItem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/plateformat.h"
-#include "core/platenotes.h"
+#include "core/plate/plateformat.h"
+#include "core/plan/platenotes.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,10 +1,10 @@
 #include "plate/selectionwidget.h"
 
-#include "core/bulkwrite.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
-#include "core/platetable.h"
-#include "core/series.h"
+#include "core/plate/bulkwrite.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
+#include "core/plate/platetable.h"
+#include "core/plan/series.h"
 
 #include <QBrush>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
 #include "plate/welllook.h"
 
-#include "core/shading.h"
+#include "core/plate/shading.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "report/printedreport.h"
 
-#include "core/experimentfile.h"
-#include "core/exports.h"
+#include "core/file/experimentfile.h"
+#include "core/outputs/exports.h"
 #include "report/reportprinter.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // The report library as tessaro-cli loads it: one entry, which hands out
 // the application that draws and the PDF writer.
 
-#include "core/reportmodule.h"
+#include "core/outputs/reportmodule.h"
 
 #include "report/reportprinter.h"
 

@@ -1,6 +1,6 @@
 #include "report/reportprinter.h"
 
-#include "core/reportcontent.h"
+#include "core/outputs/reportcontent.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "outputreader.h"
 
-#include "core/benchplaces.h"
-#include "core/converter.h"
-#include "core/plateformat.h"
-#include "core/wellnames.h"
+#include "core/plan/benchplaces.h"
+#include "core/plate/converter.h"
+#include "core/plate/plateformat.h"
+#include "core/plate/wellnames.h"
 
 #include <QRegularExpression>
 #include <QStringList>

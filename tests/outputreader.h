@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/liquidoperation.h"
+#include "core/plan/liquidoperation.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "dilution/dilutiondefinerui.h"
 #include "plate/plateview.h"
 #include "plate/viewevents.h"
-#include "core/plateformat.h"
+#include "core/plate/plateformat.h"
 #include "modalboxes.h"
 #include "plateharness.h"
 

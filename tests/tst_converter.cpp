@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/plate/converter.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "core/modqsortproxymodel.h"
+#include "core/plate/modqsortproxymodel.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"

@@ -3,9 +3,9 @@
 // defaults is written as it always was), and the hostile files that are
 // refused before they can hold the reader.
 
-#include "core/experimentfile.h"
-#include "core/model.h"
-#include "core/platetable.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/platetable.h"
 
 #include <QTextCodec>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "core/plateformat.h"
+#include "core/plate/plateformat.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"

@@ -1,11 +1,11 @@
-#include "core/bulkwrite.h"
-#include "core/converter.h"
-#include "core/experimentfile.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
-#include "core/plateformat.h"
-#include "core/platetable.h"
-#include "core/wellnames.h"
+#include "core/plate/bulkwrite.h"
+#include "core/plate/converter.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
+#include "core/plate/plateformat.h"
+#include "core/plate/platetable.h"
+#include "core/plate/wellnames.h"
 
 #include <QAbstractItemModelTester>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"

@@ -2,14 +2,14 @@
 // the executor that proves every output finds what goes wrong, and each
 // fault ever found in a plan has its case, worked by hand.
 
-#include "core/benchplaces.h"
-#include "core/converter.h"
-#include "core/dilutionplan.h"
-#include "core/execution.h"
-#include "core/exports.h"
-#include "core/pipettingchecks.h"
-#include "core/seriesplan.h"
-#include "core/wellnames.h"
+#include "core/plan/benchplaces.h"
+#include "core/plate/converter.h"
+#include "core/plan/dilutionplan.h"
+#include "core/plan/execution.h"
+#include "core/outputs/exports.h"
+#include "core/plan/pipettingchecks.h"
+#include "core/plan/seriesplan.h"
+#include "core/plate/wellnames.h"
 
 #include <QtTest>
 

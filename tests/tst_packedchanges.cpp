@@ -1,4 +1,4 @@
-#include "core/packedchanges.h"
+#include "core/plate/packedchanges.h"
 
 #include <QDate>
 #include <QtTest>

@@ -1,11 +1,11 @@
-#include "core/converter.h"
-#include "core/model.h"
-#include "core/pipettingchecks.h"
-#include "core/platechecks.h"
-#include "core/series.h"
-#include "core/seriesplan.h"
-#include "core/plateformat.h"
-#include "core/wellnames.h"
+#include "core/plate/converter.h"
+#include "core/plate/model.h"
+#include "core/plan/pipettingchecks.h"
+#include "core/plan/platechecks.h"
+#include "core/plan/series.h"
+#include "core/plan/seriesplan.h"
+#include "core/plate/plateformat.h"
+#include "core/plate/wellnames.h"
 
 #include <QtTest>
 

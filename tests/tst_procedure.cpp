@@ -1,8 +1,8 @@
-#include "core/converter.h"
-#include "core/dilutionplan.h"
-#include "core/model.h"
-#include "core/platetable.h"
-#include "core/series.h"
+#include "core/plate/converter.h"
+#include "core/plan/dilutionplan.h"
+#include "core/plate/model.h"
+#include "core/plate/platetable.h"
+#include "core/plan/series.h"
 #include "workedexamples.h"
 
 #include <QRandomGenerator>

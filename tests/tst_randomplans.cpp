@@ -1,14 +1,14 @@
 #include "outputreader.h"
 
-#include "core/benchplaces.h"
-#include "core/converter.h"
-#include "core/execution.h"
-#include "core/exports.h"
-#include "core/pipettingchecks.h"
-#include "core/plateformat.h"
-#include "core/series.h"
-#include "core/seriesplan.h"
-#include "core/wellnames.h"
+#include "core/plan/benchplaces.h"
+#include "core/plate/converter.h"
+#include "core/plan/execution.h"
+#include "core/outputs/exports.h"
+#include "core/plan/pipettingchecks.h"
+#include "core/plate/plateformat.h"
+#include "core/plan/series.h"
+#include "core/plan/seriesplan.h"
+#include "core/plate/wellnames.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

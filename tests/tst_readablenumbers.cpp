@@ -1,8 +1,8 @@
 // Every number meant for a person (the report, the plate map, the well
 // list) shows at most six significant digits, however many a cell holds.
 
-#include "core/exports.h"
-#include "core/series.h"
+#include "core/outputs/exports.h"
+#include "core/plan/series.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // laid out by the report library. Texts of the plate are shown cut, so that
 // a report grows with its wells and not with what a cell holds.
 
-#include "core/exports.h"
-#include "core/model.h"
-#include "core/series.h"
-#include "core/wellnames.h"
+#include "core/outputs/exports.h"
+#include "core/plate/model.h"
+#include "core/plan/series.h"
+#include "core/plate/wellnames.h"
 #include "report/printedreport.h"
 
 #include <QTextDocument>

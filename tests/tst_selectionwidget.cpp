@@ -1,7 +1,7 @@
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
-#include "core/plateformat.h"
-#include "core/wellnames.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
+#include "core/plate/plateformat.h"
+#include "core/plate/wellnames.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
 

@@ -1,6 +1,6 @@
-#include "core/seriesfill.h"
-#include "core/plateformat.h"
-#include "core/wellnames.h"
+#include "core/plan/seriesfill.h"
+#include "core/plate/plateformat.h"
+#include "core/plate/wellnames.h"
 
 #include <QtTest>
 

@@ -6,12 +6,12 @@
 
 #include "fuzzcheck.h"
 
-#include "core/bulkwrite.h"
-#include "core/experimentfile.h"
-#include "core/model.h"
-#include "core/modqsortproxymodel.h"
-#include "core/plateformat.h"
-#include "core/wellnames.h"
+#include "core/plate/bulkwrite.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
+#include "core/plate/plateformat.h"
+#include "core/plate/wellnames.h"
 
 #include <QCoreApplication>
 

@@ -7,10 +7,10 @@
 
 #include "fuzzcheck.h"
 
-#include "core/experimentfile.h"
-#include "core/model.h"
-#include "core/plateformat.h"
-#include "core/wellnames.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/plateformat.h"
+#include "core/plate/wellnames.h"
 
 #include <QCoreApplication>
 #include <QHash>

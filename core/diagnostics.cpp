@@ -1,3 +1,0 @@
-#include "core/diagnostics.h"
-
-Q_LOGGING_CATEGORY(diagnostics, "tessaro.diagnostics", QtInfoMsg)

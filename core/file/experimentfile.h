@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/plan/pipettinglimits.h"
+#include "core/plate/plateformat.h"
+
+#include <QList>
+#include <QStringList>
+
+class Model;
+
+class QAbstractItemModel;
+class QVariant;
+
+// Reading and writing experiment files: an XML document "TessaroDoc" holding
+// one "Well" element per row of the plate table, one attribute per column
+// and one for the row's molar mass. The main window asks for file names and
+// reports; these do the work, on bytes, without a window.
+
+// Limits that no real plate comes near; a file beyond one is refused whole.
+constexpr qint64 maxExperimentBytes = 64 * 1024 * 1024;
+constexpr int maxExperimentRecords = 250000;
+constexpr int maxAttributeLength = 2 * 1024 * 1024;
+constexpr int maxAttributesPerElement = 64;
+// Records are the root's children; anything nested in them is read past.
+constexpr int maxElementDepth = 8;
+
+// The attribute that keeps a row's molar mass, after the twelve columns.
+extern const QString molarMassKey;
+
+// The attribute names: the column keys with every blank made an underscore,
+// whichever form the keys are in.
+QStringList experimentKeys(const QStringList &columnKeys);
+
+// The first character of a text that an experiment file cannot hold (a
+// control character, U+FFFE, U+FFFF or a lone surrogate), written as
+// "U+0001", or an empty text when it can hold them all.
+QString unwritableCharacter(const QString &text);
+
+// The text as an error message quotes it: every character that shows
+// nothing or moves the line (controls, format characters such as a
+// zero-width space, U+FFFE, U+FFFF and lone surrogates) written as U+0001.
+QString visibleText(const QString &text);
+
+// The start of a text as a message or the report quotes it: the text whole
+// up to LENGTH characters, else its first LENGTH followed by "...", never
+// parting the two halves of a character.
+QString textStart(const QString &text, int length);
+
+// The text a cell is stored as. Numbers keep 17 significant digits, so that
+// they read back as the same double.
+QString cellText(const QVariant &value);
+
+// The whole plate table, every row whatever a view shows, as the bytes of an
+// experiment file: the root gives the size of any plate but a 96-well one,
+// and each pipetting limit that differs from the defaults of the plate's size
+// (MinimumVolume, WellCapacity, TubeCapacity, DeadVolume in ul, MixCycles);
+// then the attributes of each well in column order and its molar mass, so
+// that the same plate always gives the same bytes.
+QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
+                           const PipettingLimits &limits);
+
+// Who may read a written file: a file that replaces another keeps that
+// file's mode and a new one follows the user's umask, or only its owner
+// may, for unsaved work kept for recovery.
+enum class FileAccess { AsBefore, OwnerOnly };
+
+// Writes the bytes to the file through a temporary file that replaces it
+// only when every byte is written and committed, then syncs the folder so
+// that the replacement survives a power cut; on any failure the old file
+// stays as it was, the result is false and error says why. Every file
+// Tessaro writes goes through here; a target that exists and is not a
+// regular file (a pipe, a device) is refused.
+bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error,
+                         FileAccess access = FileAccess::AsBefore);
+
+// Reads the bytes of a regular file up to the size limit; anything else
+// (a missing file, a folder, a pipe, a device, a larger file) is refused at
+// once with the reason in error.
+bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *error);
+
+// One record of a file as it will be written into its well: the texts of
+// columns 1 to 11 (index 0 is the well name) and the molar mass text.
+struct WellRecord
+{
+    int row = -1;
+    QStringList cells;
+    QString molarMass;
+};
+
+// What reading an experiment found: the plate's size, its pipetting limits
+// (the defaults of its size where the file gives none), and for each well
+// named its last record (a later record of the same well replaces the
+// earlier one whole).
+struct ExperimentContent
+{
+    PlateFormat format;
+    PipettingLimits limits;
+    QList<WellRecord> records;
+};
+
+// Reads and checks the bytes in one pass. The root's Rows and Columns give
+// the plate's size; a file without them holds a 96-well plate, and one of
+// any other than a standard size is refused; so is a pipetting limit that
+// is no usable number. Every element under the root is a record, whatever
+// its name; it reaches the well its "Well" attribute names, spelt as the
+// plate does ("A_10") or as the exports do ("A10"), in either case, and a
+// record that names no well of the plate refuses the file. Bytes that are not well-formed XML, whose root is not
+// TessaroDoc, whose document type declares anything, that name no well or
+// that pass a limit give false and the reason, with the line and column
+// where reading stopped.
+bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error);
+
+// Empties every well of the plate table: an opened file replaces the plate.
+void clearPlate(QAbstractItemModel *plateTable);
+
+// Writes each record's cells into its row of the plate table, which has the
+// content's size, in the order
+// that recomputes the row's volumes as after a user's edits.
+void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable);
+
+// Reads an experiment file into the Model's plate table, as a program
+// without a window opens it: the table takes the file's plate size and
+// holds exactly its records.
+bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *content, QString *error);

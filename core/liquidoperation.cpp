@@ -1,8 +1,0 @@
-#include "core/liquidoperation.h"
-
-#include <QHash>
-
-uint qHash(const Place &place, uint seed)
-{
-    return ::qHash(place.rack, seed) ^ ::qHash(place.well, seed + 0x9e3779b9);
-}

@@ -1,0 +1,280 @@
+#include "core/outputs/exports.h"
+
+#include "core/plan/benchplaces.h"
+#include "core/plate/converter.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plan/planoperations.h"
+#include "core/plate/shading.h"
+#include "core/plate/wellnames.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Exports", text);
+}
+
+// A cell as a person reads it in the report, the plate map and the well
+// list: numbers with six significant digits, as the procedure writes them,
+// text as it is.
+QString cell(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double)
+        return procedureNumber(value.toDouble());
+    return value.toString();
+}
+
+// A field quoted as RFC 4180 asks: in double quotes, with quotes doubled,
+// when it holds a comma, a quote or a line break.
+QString csvField(const QString &field)
+{
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
+        && !field.contains(QLatin1Char('\r')))
+        return field;
+    return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QByteArray csv(const QList<QStringList> &lines)
+{
+    QString text;
+    for (const QStringList &line : lines) {
+        QStringList fields;
+        for (const QString &field : line)
+            fields.append(csvField(field));
+        text += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    return text.toUtf8();
+}
+
+// The racks of stock, mixing tubes, pre-dilutions and buffer have the places
+// of a 96-well plate; the plate has its own size.
+const PlateFormat rackFormat;
+
+// Where a place of the plate or a rack is on a liquid handler: counted down the columns.
+int handlerPosition(const Place &place, const PlateFormat &plateFormat)
+{
+    const PlateFormat &format = place.rack == BenchPlaces::plateRack ? plateFormat : rackFormat;
+    return format.handlerPosition(format.wellIndex(place.well));
+}
+
+// The rows that hold a series, by well name.
+QHash<QString, int> seriesRowOfWell(const QList<SeriesRow> &rows)
+{
+    QHash<QString, int> byWell;
+    for (int k = 0; k < rows.size(); ++k) {
+        if (rows.at(k).holdsSeries())
+            byWell.insert(rows.at(k).well, k);
+    }
+    return byWell;
+}
+
+// The longest text of the plate that the report shows whole. A word is
+// laid out from its start for every line it wraps to, so a name of
+// megabytes in a heading took minutes; cut, the report stays as long as
+// the plate is large.
+constexpr int shownTextLength = 80;
+
+QString shownText(const QString &text)
+{
+    return textStart(text, shownTextLength);
+}
+
+SeriesRow shownRow(SeriesRow row)
+{
+    for (QString *text : {&row.dilutionName, &row.sample, &row.buffer, &row.concentrationUnit, &row.volumeUnit,
+                          &row.stockUnit})
+        *text = shownText(*text);
+    if (row.concentration.userType() != QMetaType::Double)
+        row.concentration = shownText(row.concentration.toString());
+    for (UnreadableNumber &number : row.unreadableNumbers)
+        number.text = shownText(number.text);
+    return row;
+}
+
+// The plan as the report words it: its texts cut, its numbers as they
+// are. A unit too long to be shown whole is no unit the converter knows,
+// cut or not, so the findings worded from the cut plan say the same.
+SeriesPlan shownPlan(SeriesPlan plan)
+{
+    for (SeriesRow &row : plan.series.rows)
+        row = shownRow(row);
+    DilutionInputs &in = plan.series.inputs;
+    for (QString *text : {&in.stockUnit, &in.concentrationUnit, &in.volumeUnit})
+        *text = shownText(*text);
+    if (!plan.refusal.isEmpty())
+        plan.refusal = seriesRefusal(plan.series, plan.plan);
+    return plan;
+}
+
+} // namespace
+
+QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format)
+{
+    QStringList units;
+    for (const SeriesRow &row : rows) {
+        if (row.holdsSeries() && !units.contains(row.concentrationUnit))
+            units.append(row.concentrationUnit);
+    }
+    QStringList header{units.size() == 1 ? tr("Concentration (%1)").arg(units.first()) : tr("Concentration")};
+    for (int c = 1; c <= format.columns(); ++c)
+        header.append(QString::number(c));
+    QList<QStringList> lines{header};
+    const QHash<QString, int> rowOfWell = seriesRowOfWell(rows);
+    for (int r = 0; r < format.rows(); ++r) {
+        QStringList line{rowLetters(r)};
+        for (int c = 0; c < format.columns(); ++c) {
+            const int k = rowOfWell.value(wellName(r, c), -1);
+            line.append(k >= 0 ? cell(rows.at(k).concentration) : QString());
+        }
+        lines.append(line);
+    }
+    return csv(lines);
+}
+
+QByteArray wellListCsv(const QList<SeriesRow> &rows)
+{
+    QList<QStringList> lines{{QStringLiteral("Well"), QStringLiteral("Dilution name"), QStringLiteral("Sample"),
+                              QStringLiteral("Buffer"), QStringLiteral("Concentration"),
+                              QStringLiteral("Concentration unit"), QStringLiteral("Stock volume"),
+                              QStringLiteral("Buffer volume"), QStringLiteral("Well volume"),
+                              QStringLiteral("Volume unit"), QStringLiteral("Stock concentration"),
+                              QStringLiteral("Stock unit"), QStringLiteral("Molar mass")}};
+    for (const SeriesRow &row : rows) {
+        if (!row.holdsSeries())
+            continue;
+        lines.append({exportWellName(row.well), row.dilutionName, row.sample, row.buffer, cell(row.concentration),
+                      row.concentrationUnit, procedureNumber(row.stockVolume),
+                      procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume), row.volumeUnit,
+                      procedureNumber(row.stockConcentration), row.stockUnit, procedureNumber(row.molarMass)});
+    }
+    return csv(lines);
+}
+
+LiquidOperations transfers(const QList<SeriesPlan> &plans, TransferMethod method)
+{
+    LiquidOperations steps;
+    for (const SeriesPlan &plan : plans)
+        steps += method == TransferMethod::Direct ? plan.directOperations : plan.operations;
+    return steps;
+}
+
+QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod method,
+                                const PipettingLimits &limits)
+{
+    if (method == TransferMethod::Serial)
+        return checkPlans(plans, limits);
+    QList<Finding> findings;
+    for (const SeriesPlan &plan : plans)
+        findings += checkDirect(plan, limits);
+    return findings;
+}
+
+QByteArray transferListCsv(const LiquidOperations &steps)
+{
+    QList<QStringList> lines{{QStringLiteral("Source Plate Name"), QStringLiteral("Source Well"),
+                              QStringLiteral("Destination Plate Name"), QStringLiteral("Destination Well"),
+                              QStringLiteral("Transfer Volume")}};
+    for (const LiquidOperation &step : steps) {
+        lines.append({step.source.rack, exportWellName(step.source.well), step.destination.rack,
+                      exportWellName(step.destination.well), transferListVolume(step.volume)});
+    }
+    return csv(lines);
+}
+
+QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, int mixCycles)
+{
+    QString text;
+    for (const LiquidOperation &step : steps) {
+        const QString volume = worklistVolume(step.volume);
+        const QString aspirate = QStringLiteral("A;%1;;;%2;;%3;;;;\r\n")
+                                         .arg(step.source.rack)
+                                         .arg(handlerPosition(step.source, format))
+                                         .arg(volume);
+        const QString dispense = QStringLiteral("D;%1;;;%2;;%3;;;;\r\n")
+                                         .arg(step.destination.rack)
+                                         .arg(handlerPosition(step.destination, format))
+                                         .arg(volume);
+        const int cycles = step.kind == LiquidOperation::Kind::Mix ? mixCycles : 1;
+        for (int cycle = 0; cycle < cycles; ++cycle)
+            text += aspirate + dispense;
+        text += QStringLiteral("W;\r\n");
+    }
+    return text.toUtf8();
+}
+
+ReportContent reportContent(const Report &report)
+{
+    ReportContent content;
+    content.title = tr("Tessaro dilution report");
+    // The drawn plate: each well shaded by its share of the highest
+    // concentration, from the rows as they are, so that no cut name joins
+    // two series.
+    const PlateFormat &format = report.format;
+    const QList<double> levels = fillLevels(report.rows);
+    const QHash<QString, int> rowOfWell = seriesRowOfWell(report.rows);
+    content.columns = format.columns();
+    for (int r = 0; r < format.rows(); ++r) {
+        content.rowLabels.append(rowLetters(r));
+        for (int c = 0; c < format.columns(); ++c) {
+            const int k = rowOfWell.value(wellName(r, c), -1);
+            content.wellReds.append(shadingRed(k >= 0 ? levels.at(k) : 0));
+        }
+    }
+
+    auto escaped = [](const QString &text) { return text.toHtmlEscaped(); };
+    QString html = QStringLiteral("<h1>%1</h1>").arg(escaped(content.title));
+    html += QStringLiteral("<p>%1<br>%2</p>")
+                    .arg(escaped(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat)),
+                         escaped(report.fileName.isEmpty() ? tr("Not saved to a file")
+                                                           : QFileInfo(report.fileName).fileName()));
+    html += QStringLiteral("<p><img src=\"%1\"></p>").arg(ReportContent::plateImageName());
+    // One section for each series: its wells, its procedure and its checks,
+    // under a heading of its own when there are several.
+    const bool headed = report.plans.size() > 1;
+    for (const SeriesPlan &given : report.plans) {
+        const SeriesPlan plan = shownPlan(given);
+        const QString heading = headed ? QStringLiteral("h3") : QStringLiteral("h2");
+        if (headed) {
+            html += QStringLiteral("<h2>%1</h2>")
+                            .arg(escaped(QStringLiteral("%1: %2").arg(plan.series.dilutionName(),
+                                                                       plan.series.exportWells().join(
+                                                                               QStringLiteral(", ")))));
+        }
+        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th>"
+                               "<th>%2</th><th>%3</th><th>%4</th><th>%5</th></tr>")
+                        .arg(escaped(tr("Well")), escaped(tr("Concentration")), escaped(tr("Stock volume")),
+                             escaped(tr("Buffer volume")), escaped(tr("Well volume")));
+        for (const SeriesRow &row : plan.series.rows) {
+            html += QStringLiteral("<tr><td>%1</td><td>%2 %3</td><td>%4 %7</td><td>%5 %7</td><td>%6 %7</td></tr>")
+                            .arg(escaped(exportWellName(row.well)), escaped(cell(row.concentration)),
+                                 escaped(row.concentrationUnit), procedureNumber(row.stockVolume),
+                                 procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume),
+                                 escaped(row.volumeUnit));
+        }
+        html += QStringLiteral("</table>");
+        const QString procedure =
+                plan.refusal.isEmpty() ? procedureText(plan.series.inputs, plan.plan) : plan.refusal;
+        html += QStringLiteral("<%1>%2</%1><pre>%3</pre>").arg(heading, escaped(tr("Procedure")), escaped(procedure));
+        html += QStringLiteral("<%1>%2</%1>").arg(heading, escaped(tr("Checks before the bench")));
+        const QList<Finding> findings = checkSeries(plan, report.limits);
+        if (findings.isEmpty()) {
+            html += QStringLiteral("<p>%1</p>").arg(escaped(tr("All volumes can be pipetted")));
+        } else {
+            html += QStringLiteral("<ul>");
+            for (const Finding &finding : findings)
+                html += QStringLiteral("<li>%1</li>").arg(escaped(finding.text()));
+            html += QStringLiteral("</ul>");
+        }
+    }
+    content.html = html;
+    return content;
+}

@@ -1,0 +1,92 @@
+#include "core/plan/benchplaces.h"
+
+#include "core/plate/wellnames.h"
+
+#include <QHash>
+
+namespace BenchPlaces {
+
+const QString plateRack = QStringLiteral("Plate");
+const QString bufferRack = QStringLiteral("Buffer");
+const QString stockRack = QStringLiteral("Stock");
+const QString mixRack = QStringLiteral("Mix");
+const QString preDilutionRack = QStringLiteral("Predilution");
+const QString wasteRack = QStringLiteral("Waste");
+
+namespace {
+
+// the places of every rack but the plate: those of a 96-well plate
+constexpr int rackRows = 8;
+constexpr int rackPlaces = 96;
+
+// Place k (from 0) of a kind of rack: the first rack keeps its plain label,
+// the next ones are numbered from 2.
+Place placeInRacks(const QString &label, int k)
+{
+    const int rack = k / rackPlaces;
+    const int place = k % rackPlaces;
+    return {rack == 0 ? label : label + QString::number(rack + 1), wellName(place % rackRows, place / rackRows)};
+}
+
+// Whether a label is a kind's label, plain or numbered from 2.
+bool isRackOf(const QString &rack, const QString &label)
+{
+    if (!rack.startsWith(label))
+        return false;
+    if (rack.size() == label.size())
+        return true;
+    bool number = false;
+    const int k = rack.midRef(label.size()).toInt(&number);
+    return number && k >= 2 && rack.at(label.size()) != QLatin1Char('0');
+}
+
+} // namespace
+
+Place stock(int series)
+{
+    return placeInRacks(stockRack, series);
+}
+
+Place mixingTube(int series)
+{
+    return placeInRacks(mixRack, series);
+}
+
+Place preDilution(int index)
+{
+    return placeInRacks(preDilutionRack, index);
+}
+
+Place buffer()
+{
+    return {bufferRack, QStringLiteral("A1")};
+}
+
+Place waste()
+{
+    return {wasteRack, QStringLiteral("A1")};
+}
+
+Place well(const QString &name)
+{
+    return {plateRack, name};
+}
+
+Role roleOf(const QString &rack)
+{
+    if (rack == plateRack)
+        return Role::Plate;
+    if (rack == bufferRack)
+        return Role::Buffer;
+    if (rack == wasteRack)
+        return Role::Waste;
+    if (isRackOf(rack, stockRack))
+        return Role::Stock;
+    if (isRackOf(rack, mixRack))
+        return Role::MixingTube;
+    if (isRackOf(rack, preDilutionRack))
+        return Role::PreDilution;
+    return Role::Unknown;
+}
+
+} // namespace BenchPlaces

@@ -1,0 +1,262 @@
+#include "core/plan/dilutionplan.h"
+
+#include "core/plate/converter.h"
+#include "core/plate/diagnostics.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Volumes pass through base units; one exactly at a limit may come back a
+// rounding step past it.
+constexpr double rounding = 1e-9;
+
+// The levels of the series that the mixing tube serves, in order: every
+// well but the blanks, which receive buffer only.
+QVector<int> servedLevels(const DilutionInputs &in)
+{
+    QVector<int> served;
+    for (int i = 0; i < in.concentrations.size(); ++i) {
+        if (in.concentrations.at(i) != 0)
+            served.append(i);
+    }
+    return served;
+}
+
+// What the tube must hold at each level it serves, in the volume unit,
+// worked back from the last: each level serves its well and leaves a
+// remainder that, diluted, makes the next level. The last remainder is the
+// dead volume; one the next level is made from is at least the dead volume
+// and the minimum volume, so that the tube is never drawn into its dead
+// volume and no level is made from a remainder that cannot be measured.
+QVector<double> levelVolumes(const DilutionInputs &in, const QVector<int> &served, double deadVolume, double keep)
+{
+    QVector<double> needed(served.size());
+    for (int k = served.size() - 1; k >= 0; --k) {
+        const int i = served.at(k);
+        const double left = k + 1 == served.size()
+                ? deadVolume
+                : std::max(keep, needed.at(k + 1) * in.concentrations.at(served.at(k + 1)) / in.concentrations.at(i));
+        needed[k] = in.wellVolumes.at(i) + left;
+    }
+    return needed;
+}
+
+// Where the stock is too strong to pipette for the mix, dilutes it first
+// by the smallest power of ten that brings its volume to the minimum, in
+// as many stages as the mixing tube needs, each stage taking at least the
+// minimum. Leaves the plan as it is where the diluted stock would not fit
+// the mix or a stage would not fit the tube.
+void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double stockInCommon, DilutionPlan *plan)
+{
+    const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
+    const double minimum = limits.minimumVolume / toUl;
+    const double stock = plan->stockVolume;
+    if (!(stock > 0) || !(minimum > 0) || stock >= minimum * (1 - rounding))
+        return;
+    const int total = int(std::ceil(std::log10(minimum / stock) - rounding));
+    const int largestStage = int(std::floor(std::log10(limits.tubeCapacity / limits.minimumVolume) + rounding));
+    if (total < 1 || largestStage < 1)
+        return;
+    const double diluted = Converter::fromBaseVolume(plan->totalSubstance / (stockInCommon / std::pow(10.0, total)),
+                                                     in.volumeUnit);
+    if (diluted > plan->mixVolume() * (1 + 1e-12))
+        return;
+
+    QList<int> stages;
+    for (int left = total; left > 0; left -= stages.last())
+        stages.append(std::min(largestStage, left));
+    // From the mix back to the stock: each stage makes what the next takes,
+    // and takes at least the minimum itself.
+    const double deadVolume = limits.deadVolume / toUl;
+    QList<PreDilution> made;
+    double needed = diluted;
+    for (int k = stages.size() - 1; k >= 0; --k) {
+        const double factor = std::pow(10.0, stages.at(k));
+        const double taken = std::max(minimum, (needed + deadVolume) / factor);
+        if (taken * factor * toUl > limits.tubeCapacity * (1 + rounding))
+            return;
+        made.prepend({factor, taken, taken * factor - taken, 0});
+        needed = taken;
+    }
+    double concentration = in.stockConcentration;
+    for (PreDilution &stage : made) {
+        concentration /= stage.factor;
+        stage.concentration = concentration;
+    }
+    plan->preDilutions = made;
+    plan->stockVolume = diluted;
+    plan->mixStockConcentration = concentration;
+    // The stock tube gives only what the first stage takes.
+    plan->totalAmount = Converter::fromBaseAmount(
+            stockInCommon * Converter::toBaseVolume(made.first().taken, in.volumeUnit), plan->amountUnit);
+}
+
+} // namespace
+
+QString procedureNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan)
+{
+    // A unit the converter does not know yields no usable volume; a
+    // procedure made of them would read as plain buffer.
+    if (plan.allFinite)
+        return QString();
+    return QCoreApplication::translate("Calculator",
+                                       "The plan holds a volume that is not a finite number. Check the stock "
+                                       "concentration and the units of the selected wells: stock %1 %2, series "
+                                       "unit \"%3\", volume unit \"%4\".")
+            .arg(procedureNumber(in.stockConcentration), in.stockUnit, in.concentrationUnit, in.volumeUnit);
+}
+
+DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits)
+{
+    const int n = in.concentrations.size();
+    const QString &unit = in.concentrationUnit;
+    const QString &vol = in.volumeUnit;
+    DilutionPlan plan;
+    plan.commonUnit = Converter::baseUnit(unit);
+    plan.amountUnit = Converter::amountUnit(unit);
+    diagnostic() << "userQuantityUnit" << plan.amountUnit;
+
+    const double toUl = Converter::toMicrolitres(1, vol);
+    const double deadVolume = limits.deadVolume / toUl;
+    const double keep = std::max(deadVolume, limits.minimumVolume / toUl);
+    const QVector<int> served = servedLevels(in);
+    const int first = served.value(0, 0);
+    const double firstInCommon = Converter::convert(in.concentrations.at(first), unit, plan.commonUnit, molarMass);
+    const QVector<double> needed = levelVolumes(in, served, deadVolume, keep);
+    const double firstVolume = needed.value(0, 0);
+    plan.totalSubstance = firstInCommon * Converter::toBaseVolume(firstVolume, vol);
+    plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
+
+    const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit, molarMass);
+    plan.stockVolume = Converter::fromBaseVolume(plan.totalSubstance / stockInCommon, vol);
+    plan.mixStockConcentration = in.stockConcentration;
+
+    // Compared in one unit; the margin keeps a sample exactly as strong as
+    // its stock from being flagged for the rounding of the conversions.
+    plan.sampleAboveStock = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit, molarMass)
+            > stockInCommon * (1 + 1e-12);
+    diagnostic() << "outUnit " << unit;
+    diagnostic() << "commonInUnit " << plan.commonUnit;
+    diagnostic() << "conc in common" << firstInCommon;
+    diagnostic() << "inUnit " << in.stockUnit;
+    diagnostic() << "volumeUnit " << vol;
+    diagnostic() << "iv  " << firstVolume;
+    plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + 1e-12);
+    plan.allFinite = std::isfinite(plan.stockVolume) && std::isfinite(plan.totalAmount);
+
+    double prepared = firstVolume;
+    int level = 0;
+    for (int i = 0; i < n; ++i) {
+        PlanStep step;
+        step.well = in.wellNames.at(i);
+        step.concentration = in.concentrations.at(i);
+        step.shareOfStock = Converter::convert(step.concentration, unit, plan.commonUnit, molarMass) / stockInCommon;
+        step.pipetted = in.wellVolumes.at(i);
+        step.fromBuffer = step.concentration == 0;
+        if (!step.fromBuffer) {
+            step.prepared = prepared;
+            step.remaining = prepared - step.pipetted;
+            plan.allFinite = plan.allFinite && std::isfinite(prepared);
+            if (++level < served.size()) {
+                const int next = served.at(level);
+                // Never less than the next level needs: a rounding short of
+                // it would be carried on, multiplied by every dilution after.
+                prepared = std::max(needed.at(level),
+                                    step.remaining * step.concentration / in.concentrations.at(next));
+                const double buffer = prepared - step.remaining;
+                if (!(std::abs(buffer) <= bufferCutOff))
+                    step.bufferAdded = buffer;
+                // A remainder kept above what the next level needs would
+                // carry its surplus on, growing by each dilution's factor:
+                // what can be drawn of it goes to waste.
+                const double surplus = prepared - needed.at(level);
+                if (surplus >= limits.minimumVolume / toUl * (1 - rounding)) {
+                    step.discarded = surplus;
+                    prepared = needed.at(level);
+                }
+            }
+        }
+        plan.steps.append(step);
+    }
+    if (plan.allFinite)
+        preDilute(in, limits, stockInCommon, &plan);
+    return plan;
+}
+
+
+QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
+{
+    const int n = plan.steps.size();
+    const QString &vol = in.volumeUnit;
+    auto volume = [&vol](double value) { return procedureNumber(value) + vol; };
+
+    QString text;
+    for (int k = 0; k < plan.preDilutions.size(); ++k) {
+        const PreDilution &stage = plan.preDilutions.at(k);
+        text += (k == 0 ? QStringLiteral("Pre-dilute the stock 1:%1: mix %2 of stock solution")
+                        : QStringLiteral("Pre-dilute again 1:%1: mix %2 of the last pre-dilution"))
+                        .arg(QString::number(stage.factor, 'f', 0), volume(stage.taken))
+                + QStringLiteral(" with %1 of buffer to get %2%3.\n")
+                          .arg(volume(stage.buffer), procedureNumber(stage.concentration), in.stockUnit);
+    }
+    text += QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
+    text += procedureNumber(plan.totalAmount) + plan.amountUnit
+            + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
+    text += QStringLiteral("You will need  ") + volume(plan.stockVolume)
+            + (plan.preDilutions.isEmpty() ? QStringLiteral(" of stock solution.\n")
+                                           : QStringLiteral(" of the last pre-dilution.\n"));
+    text += QStringLiteral("Add ") + volume(plan.mixBuffer())
+            + QStringLiteral(" of buffer to get to the total liquid volume of ") + volume(plan.mixVolume())
+            + QStringLiteral(" for all dilutions. ");
+    text += QStringLiteral("\nNow: \n");
+
+    for (int i = 0; i < n; ++i) {
+        const PlanStep &step = plan.steps.at(i);
+        const bool last = i + 1 == n;
+        if (step.fromBuffer) {
+            // A blank is filled from the buffer, never from the tube.
+            text += QString::number(i + 1) + QStringLiteral(".)Pipette ") + volume(step.pipetted)
+                    + QStringLiteral("of buffer to well ") + step.well;
+            if (!last)
+                text += QLatin1Char('\n');
+            continue;
+        }
+        if (last) {
+            text += QString::number(n) + QStringLiteral(".)");
+            if (step.prepared > 0)
+                text += QStringLiteral("Pipette ") + volume(step.pipetted) + QStringLiteral(" to well ") + step.well;
+            continue;
+        }
+        text += QString::number(i + 1) + QStringLiteral(".) ");
+        text += QStringLiteral("Pipette") + volume(step.pipetted) + QStringLiteral(" of liquid to well ")
+                + step.well + QStringLiteral(". ");
+        if (step.bufferAdded > 0) {
+            text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of buffer to the remaining ")
+                    + volume(step.remaining) + QStringLiteral(".\n");
+            // With a surplus, what the tube holds now is not yet what the
+            // rest of the dilutions take.
+            if (step.discarded > 0) {
+                text += QStringLiteral("You now have ") + volume(step.remaining + step.bufferAdded)
+                        + QStringLiteral(" of liquid. Shake rattle and roll! \n");
+            } else {
+                text += QStringLiteral("You now have ") + volume(plan.steps.at(i + 1).prepared)
+                        + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
+            }
+        }
+        if (step.discarded > 0) {
+            text += QStringLiteral("Discard ") + volume(step.discarded) + QStringLiteral(" of it to waste: ")
+                    + volume(plan.steps.at(i + 1).prepared) + QStringLiteral(" stay for the rest of the dilutions.\n");
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}

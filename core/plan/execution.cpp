@@ -1,0 +1,247 @@
+#include "core/plan/execution.h"
+
+#include "core/plan/benchplaces.h"
+#include "core/plan/dilutionplan.h"
+#include "core/plate/wellnames.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A printed volume of six significant digits is within this share of the
+// volume planned: a volume within it of a limit is at the limit.
+constexpr double rounding = 5e-6;
+// how far a well may end from its target, as a share of the target
+constexpr double tolerance = 0.01;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Execution", text);
+}
+
+QString ul(double volume)
+{
+    return procedureNumber(volume) + QStringLiteral(" ul");
+}
+
+// Places sorted so that what is said of them comes in plate order.
+QList<Place> inPlateOrder(QList<Place> places)
+{
+    std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
+        return a.rack != b.rack ? a.rack < b.rack : plateOrderLess(a.well, b.well);
+    });
+    return places;
+}
+
+QString placeName(const Place &place)
+{
+    return place.rack + QLatin1Char(' ') + exportWellName(place.well);
+}
+
+// What a place holds: its volume, the amount of each stock in it (in ul of
+// that stock), and whether it was mixed since the last addition; and every
+// volume that went in or out of it, whose rounding as printed is all that
+// its volume may be off by.
+struct Contents
+{
+    double volume = 0;
+    QHash<Place, double> stocks;
+    bool mixed = true;
+    double throughput = 0;
+
+    // what the printed volumes may have left this place off by
+    double printingSlack() const { return rounding * throughput; }
+};
+
+class Execution
+{
+public:
+    Execution(const QHash<Place, WellTarget> &wellTargets, const PipettingLimits &bench)
+        : targets(wellTargets)
+        , limits(bench)
+    {
+    }
+
+    void run(const LiquidOperations &operations)
+    {
+        for (step = 0; step < operations.size(); ++step) {
+            const LiquidOperation &operation = operations.at(step);
+            if (operation.kind == LiquidOperation::Kind::Mix)
+                mix(operation.source, operation.volume);
+            else
+                transfer(operation.source, operation.destination, operation.volume);
+        }
+        step = -1;
+        compareWells();
+    }
+
+    QVector<ExecutionFault> faults;
+
+private:
+    void fault(const Place &place, const QString &text) { faults.append({step, place, text}); }
+
+    bool isSource(const Place &place) const
+    {
+        const BenchPlaces::Role role = BenchPlaces::roleOf(place.rack);
+        return role == BenchPlaces::Role::Stock || role == BenchPlaces::Role::Buffer;
+    }
+
+    // what must stay in a place when liquid is drawn from it
+    double deadVolume(const Place &place) const
+    {
+        return BenchPlaces::roleOf(place.rack) == BenchPlaces::Role::Plate ? 0 : limits.deadVolume;
+    }
+
+    double capacity(const Place &place) const
+    {
+        return BenchPlaces::roleOf(place.rack) == BenchPlaces::Role::Plate ? limits.wellCapacity
+                                                                            : limits.tubeCapacity;
+    }
+
+    // Checks a draw of a volume from a place that is not a source, and
+    // returns what it takes: what the place holds above its dead volume, at
+    // most the volume; nothing when that falls short by more than the
+    // rounding of the volumes that made it.
+    double draw(const Place &place, Contents &held, double volume)
+    {
+        if (!(volume >= limits.minimumVolume * (1 - rounding)))
+            fault(place, tr("%1 drawn from %2 is below the minimum pipetting volume of %3")
+                                 .arg(ul(volume), placeName(place), ul(limits.minimumVolume)));
+        const double available = held.volume - deadVolume(place);
+        if (volume > available + held.printingSlack() + rounding * volume) {
+            fault(place, tr("%1 drawn from %2, which holds %3 with a dead volume of %4")
+                                 .arg(ul(volume), placeName(place), ul(held.volume), ul(deadVolume(place))));
+            return 0;
+        }
+        if (!held.mixed)
+            fault(place, tr("%1 is drawn from before it was mixed").arg(placeName(place)));
+        held.throughput += volume;
+        return std::min(volume, available);
+    }
+
+    void transfer(const Place &source, const Place &destination, double volume)
+    {
+        if (BenchPlaces::roleOf(source.rack) == BenchPlaces::Role::Unknown
+            || BenchPlaces::roleOf(destination.rack) == BenchPlaces::Role::Unknown || isSource(destination)
+            || BenchPlaces::roleOf(source.rack) == BenchPlaces::Role::Waste) {
+            fault(destination, tr("%1 to %2 goes to no place on the bench").arg(placeName(source), placeName(destination)));
+            return;
+        }
+        if (!std::isfinite(volume) || volume <= 0) {
+            fault(source, tr("%1 to %2 moves %3").arg(placeName(source), placeName(destination), ul(volume)));
+            return;
+        }
+        QHash<Place, double> moved;
+        if (isSource(source)) {
+            if (!(volume >= limits.minimumVolume * (1 - rounding)))
+                fault(source, tr("%1 drawn from %2 is below the minimum pipetting volume of %3")
+                                      .arg(ul(volume), placeName(source), ul(limits.minimumVolume)));
+            if (BenchPlaces::roleOf(source.rack) == BenchPlaces::Role::Stock)
+                moved.insert(source, volume);
+        } else {
+            Contents &from = contents[source];
+            volume = draw(source, from, volume);
+            if (volume <= 0)
+                return;
+            const double share = volume / from.volume;
+            for (auto stock = from.stocks.begin(); stock != from.stocks.end(); ++stock) {
+                const double amount = stock.value() * share;
+                moved.insert(stock.key(), amount);
+                stock.value() -= amount;
+            }
+            from.volume -= volume;
+        }
+
+        // The waste takes whatever it is given and gives nothing back.
+        if (BenchPlaces::roleOf(destination.rack) == BenchPlaces::Role::Waste)
+            return;
+        Contents &to = contents[destination];
+        // Printed volumes may leave a remainder kept at the minimum a
+        // rounding under it.
+        if (to.volume > 0 && to.volume < limits.minimumVolume - to.printingSlack()
+            && BenchPlaces::roleOf(destination.rack) != BenchPlaces::Role::Plate) {
+            fault(destination, tr("liquid is added to %1 of %2, a remainder below the minimum pipetting volume of %3")
+                                       .arg(ul(to.volume), placeName(destination), ul(limits.minimumVolume)));
+        }
+        if (to.volume > 0)
+            to.mixed = false;
+        to.volume += volume;
+        to.throughput += volume;
+        for (auto stock = moved.cbegin(); stock != moved.cend(); ++stock)
+            to.stocks[stock.key()] += stock.value();
+        if (to.volume > capacity(destination) + to.printingSlack())
+            fault(destination, tr("%1 holds %2, above its capacity of %3")
+                                       .arg(placeName(destination), ul(to.volume), ul(capacity(destination))));
+    }
+
+    // A mix draws the volume up and back, cycle after cycle; a mix of no
+    // volume is one by hand, which draws nothing.
+    void mix(const Place &place, double volume)
+    {
+        const BenchPlaces::Role role = BenchPlaces::roleOf(place.rack);
+        if (role == BenchPlaces::Role::Unknown || role == BenchPlaces::Role::Waste || isSource(place)) {
+            fault(place, tr("%1 is no place to mix").arg(placeName(place)));
+            return;
+        }
+        Contents &held = contents[place];
+        held.mixed = true;
+        if (volume != 0)
+            draw(place, held, volume);
+    }
+
+    void compareWells()
+    {
+        for (const Place &place : inPlateOrder(targets.keys())) {
+            const Contents held = contents.value(place);
+            const WellTarget &wanted = targets.value(place);
+            if (!(std::abs(held.volume - wanted.volume) <= tolerance * wanted.volume)) {
+                fault(place, tr("well %1 ends with %2 instead of %3")
+                                            .arg(exportWellName(place.well), ul(held.volume),
+                                                 ul(wanted.volume)));
+                continue;
+            }
+            for (auto stock = held.stocks.cbegin(); stock != held.stocks.cend(); ++stock) {
+                if (stock.key() != wanted.stock && stock.value() > 0)
+                    fault(place, tr("well %1 holds stock of %2, which is not its own")
+                                                .arg(exportWellName(place.well), placeName(stock.key())));
+            }
+            // A well of no volume has no concentration to be off.
+            if (wanted.volume == 0 && held.volume == 0)
+                continue;
+            const double share = held.volume > 0 ? held.stocks.value(wanted.stock) / held.volume : 0;
+            const bool onTarget = wanted.shareOfStock == 0
+                    ? share == 0
+                    : std::abs(share - wanted.shareOfStock) <= tolerance * wanted.shareOfStock;
+            if (!onTarget) {
+                fault(place, wanted.shareOfStock == 0
+                                  ? tr("blank well %1 ends holding stock").arg(exportWellName(place.well))
+                                  : tr("well %1 ends at %2% of its target concentration")
+                                            .arg(exportWellName(place.well))
+                                            .arg(procedureNumber(100 * share / wanted.shareOfStock)));
+            }
+        }
+        for (const Place &place : inPlateOrder(contents.keys())) {
+            if (BenchPlaces::roleOf(place.rack) == BenchPlaces::Role::Plate && !targets.contains(place))
+                fault(place, tr("well %1 is in no plan and receives %2")
+                                     .arg(exportWellName(place.well), ul(contents.value(place).volume)));
+        }
+    }
+
+    const QHash<Place, WellTarget> &targets;
+    const PipettingLimits &limits;
+    QHash<Place, Contents> contents;
+    int step = -1;
+};
+
+} // namespace
+
+QVector<ExecutionFault> executeOperations(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
+                                          const PipettingLimits &limits)
+{
+    Execution execution(targets, limits);
+    execution.run(operations);
+    return execution.faults;
+}

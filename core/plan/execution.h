@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/plan/liquidoperation.h"
+#include "core/plan/pipettinglimits.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+// What a well of the plate is to end with: its volume in ul, and its
+// concentration as a share of one stock's (0 for a blank).
+struct WellTarget
+{
+    Place stock;
+    double shareOfStock = 0;
+    double volume = 0;
+};
+
+// What goes wrong when operations are carried out: at an operation (its
+// index), or at the end (operation -1) in a well that is off its target.
+struct ExecutionFault
+{
+    int operation = -1;
+    Place place;
+    QString text;
+};
+
+// Carries out operations as a liquid handler would, every place holding a
+// volume and an amount of each stock. Stocks and the buffer are sources
+// that never run dry; the plate's wells and every tube start empty. It
+// finds, at every operation: a volume drawn below the minimum; more drawn
+// than a place holds above its dead volume (tubes) or holds at all (wells);
+// a place filled over its capacity; a tube drawn from after something was
+// added to it and before it was mixed; liquid added to a remainder below the
+// minimum, which cannot be measured. At the end, every well with a target
+// that is more than 1% off its volume or concentration, and every other
+// well that received anything.
+QVector<ExecutionFault> executeOperations(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
+                                          const PipettingLimits &limits);

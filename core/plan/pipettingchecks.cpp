@@ -1,0 +1,343 @@
+#include "core/plan/pipettingchecks.h"
+
+#include "core/plan/benchplaces.h"
+#include "core/plate/converter.h"
+#include "core/plate/model.h"
+#include "core/plan/planoperations.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// Volumes pass through base units on their way here; a volume exactly at a
+// limit may come back a rounding step past it and is not a finding.
+constexpr double rounding = 1e-9;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PipettingChecks", text);
+}
+
+QString ul(double volume)
+{
+    return procedureNumber(volume) + QStringLiteral(" ul");
+}
+
+// The smallest power of ten by which the stock is diluted first so that a
+// stock volume reaches the minimum.
+double preDilution(double stockVolumeUl, double minimum)
+{
+    return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - 1e-9));
+}
+
+class Checker
+{
+public:
+    Checker(const Series &checked, const PipettingLimits &bench)
+        : series(checked)
+        , limits(bench)
+        , toUl(Converter::toMicrolitres(1, checked.inputs.volumeUnit))
+    {
+        for (const SeriesRow &row : series.rows)
+            wells.append(row.well);
+        const QString name = series.dilutionName();
+        seriesPrefix = name.isEmpty() ? QString() : name + QStringLiteral(", ");
+    }
+
+    // A volume to pipette: not finite, negative, or above 0 and below the
+    // minimum. Returns whether it was below the minimum.
+    bool pipetted(const QString &well, int column, const QString &what, double volume)
+    {
+        const double inUl = volume * toUl;
+        if (!std::isfinite(inUl)) {
+            add(well, column, inUl, 0, Finding::Wording::NotFinite, what);
+            return false;
+        }
+        if (inUl < 0) {
+            add(well, column, inUl, 0, Finding::Wording::Negative, what);
+            return false;
+        }
+        if (inUl > 0 && inUl < limits.minimumVolume * (1 - rounding)) {
+            add(well, column, inUl, limits.minimumVolume, Finding::Wording::BelowMinimum, what);
+            return true;
+        }
+        return false;
+    }
+
+    void fits(const QString &well, int column, const QString &what, double volume, double capacity,
+              const QString &container)
+    {
+        const double inUl = volume * toUl;
+        if (inUl > capacity * (1 + rounding)) {
+            add(well, column, inUl, capacity, Finding::Wording::AboveCapacity, what);
+            findings.last().container = container;
+        }
+    }
+
+    // A stock volume below the minimum: the pre-dilution by a power of ten
+    // that brings it to the minimum, as long as the diluted stock still fits
+    // into the liquid it is mixed into.
+    void advisePreDilution(double stockVolume, double mixedVolume)
+    {
+        const double factor = preDilution(stockVolume * toUl, limits.minimumVolume);
+        if (!(stockVolume * factor <= mixedVolume * (1 + rounding)))
+            return;
+        Finding &finding = findings.last();
+        finding.preDilution = factor;
+        finding.dilutedStock = series.inputs.stockConcentration / factor;
+        finding.stockUnit = series.inputs.stockUnit;
+    }
+
+    // a finding of this series at a place, not yet worded
+    Finding at(const QString &well, int column, double volume, double limit) const
+    {
+        Finding finding;
+        finding.well = well;
+        finding.column = column;
+        finding.volume = volume;
+        finding.limit = limit;
+        finding.seriesWells = wells;
+        return finding;
+    }
+
+    void add(const QString &well, int column, double volume, double limit, Finding::Wording wording,
+             const QString &what)
+    {
+        Finding finding = at(well, column, volume, limit);
+        finding.wording = wording;
+        finding.words = what;
+        finding.where = well.isEmpty() ? tubePlace() : seriesPrefix;
+        findings.append(finding);
+    }
+
+    // a finding in words of its own, after its place
+    void addWorded(const QString &well, int column, double volume, double limit, const QString &text)
+    {
+        Finding finding = at(well, column, volume, limit);
+        finding.words = (well.isEmpty() ? tubePlace() : seriesPrefix + well) + QStringLiteral(": ") + text;
+        findings.append(finding);
+    }
+
+    void addUnreadable(const SeriesRow &row, const UnreadableNumber &cell)
+    {
+        const QString name = series.dilutionName();
+        const QString text = unreadableNumberText(row, cell);
+        Finding finding = at(row.well, cell.column, 0, 0);
+        finding.words = name.isEmpty() ? text : name + QStringLiteral(": ") + text;
+        findings.append(finding);
+    }
+
+    // Carries out the operations with their volumes as an output prints
+    // them, and notes each fault once, however many outputs share it.
+    void execute(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets, const QString &how)
+    {
+        for (const ExecutionFault &fault : executeOperations(operations, targets, limits)) {
+            const bool inWell = fault.place.rack == BenchPlaces::plateRack;
+            const QString text = fault.text + how;
+            if (said.contains(fault.text))
+                continue;
+            said.insert(fault.text);
+            Finding finding = at(inWell ? fault.place.well : QString(), PlateColumn::Well, 0, 0);
+            finding.words = (inWell ? seriesPrefix : tubePlace() + QStringLiteral(": ")) + text;
+            findings.append(finding);
+        }
+    }
+
+    // The series' mixing tube, worded once. A series across a large plate
+    // is named by its ends: a line of a thousand names tells the user
+    // nothing more.
+    const QString &tubePlace()
+    {
+        if (!tube.isEmpty())
+            return tube;
+        const QString named = wells.size() <= 12
+                ? wells.join(QStringLiteral(", "))
+                : tr("%1, %2, %3 ... %4, %5 wells")
+                          .arg(wells.at(0), wells.at(1), wells.at(2), wells.last())
+                          .arg(wells.size());
+        tube = seriesPrefix + tr("mixing tube (%1)").arg(named);
+        return tube;
+    }
+
+    const Series &series;
+    const PipettingLimits &limits;
+    double toUl;
+    QStringList wells;
+    QString seriesPrefix;
+    QString tube;
+    QSet<QString> said;
+    QList<Finding> findings;
+};
+
+// The outputs whose printed volumes a plan is proven with, and how a fault
+// of each is told.
+const QList<QPair<PlanOutput, const char *>> provenOutputs = {
+    {PlanOutput::Procedure, QT_TRANSLATE_NOOP("PipettingChecks", " (as the procedure prints it)")},
+    {PlanOutput::TransferList, QT_TRANSLATE_NOOP("PipettingChecks", " (as the transfer list prints it)")},
+    {PlanOutput::Worklist, QT_TRANSLATE_NOOP("PipettingChecks", " (as the worklist prints it)")}};
+
+// Executes the operations as planned, then as each output prints them,
+// when nothing else was found: a plan found wrong already is not proven.
+void prove(Checker &check, const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
+           const QString &volumeUnit, bool procedurePrinted)
+{
+    if (!check.findings.isEmpty())
+        return;
+    check.execute(operations, targets, QString());
+    for (const auto &output : provenOutputs) {
+        if (output.first == PlanOutput::Procedure && !procedurePrinted)
+            continue;
+        check.execute(asPrinted(operations, output.first, volumeUnit), targets, tr(output.second));
+    }
+}
+
+} // namespace
+
+QString Finding::text() const
+{
+    if (wording == Wording::Given)
+        return words;
+    QString said;
+    switch (wording) {
+    case Wording::NotFinite:
+        said = tr("the volume of %1 is not a finite number").arg(words);
+        break;
+    case Wording::Negative:
+        said = tr("%1 of %2 is negative").arg(ul(volume), words);
+        break;
+    case Wording::BelowMinimum:
+        said = tr("%1 of %2 is below the minimum pipetting volume of %3").arg(ul(volume), words, ul(limit));
+        if (preDilution > 0) {
+            said += tr("; pre-dilute the stock 1:%1 to %2 %3")
+                            .arg(procedureNumber(preDilution), procedureNumber(dilutedStock), stockUnit);
+        }
+        break;
+    case Wording::AboveCapacity:
+        said = tr("%1 %2 is above the %3 of %4").arg(ul(volume), words, container, ul(limit));
+        break;
+    case Wording::Given:
+        break;
+    }
+    return (well.isEmpty() ? where : where + well) + QStringLiteral(": ") + said;
+}
+
+bool Finding::operator==(const Finding &other) const
+{
+    return well == other.well && column == other.column && sameNumber(volume, other.volume)
+            && sameNumber(limit, other.limit) && seriesWells == other.seriesWells && wording == other.wording
+            && words == other.words && where == other.where && container == other.container
+            && sameNumber(preDilution, other.preDilution) && sameNumber(dilutedStock, other.dilutedStock)
+            && stockUnit == other.stockUnit;
+}
+
+QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &limits)
+{
+    const Series &series = planned.series;
+    const DilutionPlan &plan = planned.plan;
+    Checker check(series, limits);
+    const DilutionInputs &in = series.inputs;
+
+    // A cell that holds no number was read as 0: the plan made from it
+    // means nothing, so that is all there is to say.
+    for (const SeriesRow &row : series.rows) {
+        for (const UnreadableNumber &cell : row.unreadableNumbers)
+            check.addUnreadable(row, cell);
+    }
+    if (!check.findings.isEmpty())
+        return check.findings;
+
+    if (plan.sampleAboveStock) {
+        check.addWorded(in.wellNames.value(0), PlateColumn::StockConc, in.stockConcentration,
+                        in.concentrations.value(0), tr("the stock (%1 %2) cannot reach the highest concentration (%3 %4)")
+                          .arg(procedureNumber(in.stockConcentration), in.stockUnit,
+                               procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
+    }
+
+    // Each pre-dilution is a tube of its own, filled from the stock or the
+    // stage before.
+    const QString tubeCapacity = tr("tube capacity");
+    for (const PreDilution &stage : plan.preDilutions) {
+        const QString what = tr("pre-dilution 1:%1").arg(procedureNumber(stage.factor));
+        check.pipetted(QString(), PlateColumn::Well, tr("stock for the %1").arg(what), stage.taken);
+        check.pipetted(QString(), PlateColumn::Well, tr("buffer for the %1").arg(what), stage.buffer);
+        check.fits(QString(), PlateColumn::Well, tr("for the %1").arg(what), stage.taken + stage.buffer,
+                   limits.tubeCapacity, tubeCapacity);
+    }
+
+    // The mixing tube: the stock that matters is the one mixed first. A
+    // stock that could be pre-diluted is, in the plan, in stages made to
+    // these limits; one still below the minimum could not be.
+    check.pipetted(QString(), PlateColumn::Well, tr("stock for the mix"), plan.stockVolume);
+    const QString mixingTubeCapacity = tr("mixing-tube capacity");
+    if (!plan.steps.isEmpty()) {
+        check.pipetted(QString(), PlateColumn::Well, tr("buffer for the mix"), plan.mixBuffer());
+        check.fits(QString(), PlateColumn::Well, tr("mixed"), plan.mixVolume(), limits.tubeCapacity,
+                   mixingTubeCapacity);
+    }
+
+    // Worded once for the whole series rather than once a well.
+    const QString prepared = tr("liquid prepared for the well");
+    const QString pipetted = tr("liquid pipetted into the well");
+    const QString inWell = tr("in the well");
+    const QString wellCapacity = tr("well capacity");
+    const QString bufferAdded = tr("buffer added after the well");
+    const QString diluted = tr("liquid diluted after the well");
+    for (int i = 0; i < plan.steps.size(); ++i) {
+        const PlanStep &step = plan.steps.at(i);
+        if (i > 0 && !step.fromBuffer) {
+            // Every level the tube holds, not the first alone, must fit it.
+            check.pipetted(step.well, PlateColumn::Well, prepared, step.prepared);
+            check.fits(step.well, PlateColumn::Well, prepared, step.prepared, limits.tubeCapacity,
+                       mixingTubeCapacity);
+        }
+        check.pipetted(step.well, PlateColumn::WellVolume, pipetted, step.pipetted);
+        check.fits(step.well, PlateColumn::WellVolume, inWell, step.pipetted, limits.wellCapacity, wellCapacity);
+        if (step.bufferAdded != 0)
+            check.pipetted(step.well, PlateColumn::Well, bufferAdded, step.bufferAdded);
+        // A level with a surplus holds more before it goes to waste.
+        if (step.discarded > 0)
+            check.fits(step.well, PlateColumn::Well, diluted, step.remaining + step.bufferAdded, limits.tubeCapacity,
+                       mixingTubeCapacity);
+    }
+    prove(check, planned.operations, planned.targets, in.volumeUnit, true);
+    return check.findings;
+}
+
+QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &limits)
+{
+    const Series &series = planned.series;
+    Checker check(series, limits);
+    const QString stock = tr("stock");
+    const QString buffer = tr("buffer");
+    const QString inWell = tr("in the well");
+    const QString wellCapacity = tr("well capacity");
+    for (const SeriesRow &row : series.rows) {
+        if (check.pipetted(row.well, PlateColumn::StockVolume, stock, row.stockVolume))
+            check.advisePreDilution(row.stockVolume, row.wellVolume);
+        check.pipetted(row.well, PlateColumn::BufferVolume, buffer, row.bufferVolume);
+        check.fits(row.well, PlateColumn::WellVolume, inWell, row.wellVolume, limits.wellCapacity, wellCapacity);
+    }
+    prove(check, planned.directOperations, planned.targets, series.inputs.volumeUnit, false);
+    return check.findings;
+}
+
+QList<Finding> checkPlateSeries(const Series &series, const PipettingLimits &limits)
+{
+    return checkSeries(planOneSeries(series, limits), limits);
+}
+
+QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits &limits)
+{
+    QList<Finding> findings;
+    for (const SeriesPlan &plan : plans)
+        findings += checkSeries(plan, limits);
+    return findings;
+}
+
+QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
+{
+    return checkPlans(planSeries(findSeries(rows), limits), limits);
+}

@@ -1,0 +1,165 @@
+#include "core/plan/planoperations.h"
+
+#include "core/plan/benchplaces.h"
+#include "core/plate/converter.h"
+#include "core/plan/dilutionplan.h"
+#include "core/plan/pipettinglimits.h"
+#include "core/plan/series.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Six significant digits in fixed form, no fewer decimals than asked, and
+// no trailing zeros beyond them.
+QString fixedVolume(double ul, int leastDecimals)
+{
+    if (!std::isfinite(ul))
+        return QString::number(ul);
+    const int magnitude = ul == 0 ? 0 : int(std::floor(std::log10(std::abs(ul))));
+    const int decimals = std::max(leastDecimals, 5 - magnitude);
+    QString text = QString::number(ul, 'f', decimals);
+    int end = text.size();
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        while (end > point + 1 + leastDecimals && text.at(end - 1) == QLatin1Char('0'))
+            --end;
+        if (end == point + 1)
+            --end;
+    }
+    return text.left(end);
+}
+
+// Builds the operations of one serial dilution, keeping what each tube
+// holds so that a tube is mixed before it is drawn from after an addition.
+class SerialBuilder
+{
+public:
+    SerialBuilder(const PipettingLimits &bench, double toMicrolitres)
+        : limits(bench)
+        , toUl(toMicrolitres)
+    {
+    }
+
+    // volumes in the series' volume unit
+    void transfer(const Place &source, const Place &destination, double volume)
+    {
+        if (volume == 0)
+            return;
+        if (contents.value(source) > 0 && unmixed.contains(source))
+            mix(source);
+        const double ul = volume * toUl;
+        operations.append({LiquidOperation::Kind::Transfer, source, destination, ul});
+        if (contents.contains(source))
+            contents[source] -= ul;
+        if (contents.value(destination) > 0)
+            unmixed.insert(destination);
+        contents[destination] += ul;
+    }
+
+    // Half of what the tube holds, at least the minimum volume, and never
+    // into its dead volume.
+    void mix(const Place &tube)
+    {
+        const double held = contents.value(tube);
+        const double volume = std::min(held - limits.deadVolume, std::max(limits.minimumVolume, held / 2));
+        operations.append({LiquidOperation::Kind::Mix, tube, tube, volume});
+        unmixed.remove(tube);
+    }
+
+    LiquidOperations operations;
+
+private:
+    const PipettingLimits &limits;
+    const double toUl;
+    QHash<Place, double> contents; // in ul, of every place filled so far
+    QSet<Place> unmixed;
+};
+
+} // namespace
+
+QString transferListVolume(double ul)
+{
+    return fixedVolume(ul, 0);
+}
+
+QString worklistVolume(double ul)
+{
+    return fixedVolume(ul, 2);
+}
+
+LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output, const QString &volumeUnit)
+{
+    LiquidOperations printed = operations;
+    const double toUl = Converter::toMicrolitres(1, volumeUnit);
+    for (LiquidOperation &operation : printed) {
+        switch (output) {
+        case PlanOutput::Procedure:
+            operation.volume = operation.kind == LiquidOperation::Kind::Mix
+                    ? 0
+                    : procedureNumber(operation.volume / toUl).toDouble() * toUl;
+            break;
+        case PlanOutput::TransferList:
+            operation.volume = transferListVolume(operation.volume).toDouble();
+            break;
+        case PlanOutput::Worklist:
+            operation.volume = worklistVolume(operation.volume).toDouble();
+            break;
+        }
+    }
+    return printed;
+}
+
+LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, int series,
+                                  int firstPreDilution, const PipettingLimits &limits)
+{
+    SerialBuilder build(limits, Converter::toMicrolitres(1, in.volumeUnit));
+    const Place buffer = BenchPlaces::buffer();
+    const Place tube = BenchPlaces::mixingTube(series);
+    Place source = BenchPlaces::stock(series);
+    for (int k = 0; k < plan.preDilutions.size(); ++k) {
+        const PreDilution &stage = plan.preDilutions.at(k);
+        const Place stageTube = BenchPlaces::preDilution(firstPreDilution + k);
+        build.transfer(source, stageTube, stage.taken);
+        build.transfer(buffer, stageTube, stage.buffer);
+        source = stageTube;
+    }
+    build.transfer(source, tube, plan.stockVolume);
+    build.transfer(buffer, tube, plan.mixBuffer());
+    for (const PlanStep &step : plan.steps) {
+        build.transfer(step.fromBuffer ? buffer : tube, BenchPlaces::well(step.well), step.pipetted);
+        if (step.bufferAdded > 0)
+            build.transfer(buffer, tube, step.bufferAdded);
+        build.transfer(tube, BenchPlaces::waste(), step.discarded);
+    }
+    return build.operations;
+}
+
+LiquidOperations directOperations(const Series &series, int number)
+{
+    LiquidOperations operations;
+    const Place stock = BenchPlaces::stock(number);
+    const Place buffer = BenchPlaces::buffer();
+    for (const SeriesRow &row : series.rows) {
+        const double toUl = Converter::toMicrolitres(1, row.volumeUnit);
+        const Place well = BenchPlaces::well(row.well);
+        if (row.stockVolume != 0)
+            operations.append({LiquidOperation::Kind::Transfer, stock, well, row.stockVolume * toUl});
+        if (row.bufferVolume != 0)
+            operations.append({LiquidOperation::Kind::Transfer, buffer, well, row.bufferVolume * toUl});
+    }
+    return operations;
+}
+
+QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series)
+{
+    QHash<Place, WellTarget> targets;
+    const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
+    const Place stock = BenchPlaces::stock(series);
+    for (const PlanStep &step : plan.steps)
+        targets.insert(BenchPlaces::well(step.well), {stock, step.shareOfStock, step.pipetted * toUl});
+    return targets;
+}

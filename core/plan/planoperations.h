@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/plan/execution.h"
+#include "core/plan/liquidoperation.h"
+
+#include <QHash>
+#include <QString>
+
+struct DilutionInputs;
+struct DilutionPlan;
+struct PipettingLimits;
+struct Series;
+
+// The outputs that print operations, each with six significant digits: the
+// procedure in the series' volume unit (its mixes are shaken by hand), the
+// transfer list and the worklist in ul, never in exponent form.
+enum class PlanOutput { Procedure, TransferList, Worklist };
+
+// A volume in ul as the transfer list writes it, and as the worklist does,
+// which keeps at least two decimals.
+QString transferListVolume(double ul);
+QString worklistVolume(double ul);
+
+// The operations with each volume as the output prints it, in ul.
+LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output, const QString &volumeUnit);
+
+// What a liquid handler does to carry out the serial dilution of series
+// number `series` (from 0), whose pre-dilutions take the pre-dilution
+// places from `firstPreDilution` on: each stage and the mix made from stock
+// (or the stage before) and buffer, each well served from the mixing tube
+// or, for a blank, from the buffer, buffer added to the remainder for the
+// next level, and a mix wherever a tube is drawn from after an addition.
+LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, int series,
+                                  int firstPreDilution, const PipettingLimits &limits);
+
+// Each well of series number `number` straight from the stock and the
+// buffer, with the volumes of its row; a blank takes no stock.
+LiquidOperations directOperations(const Series &series, int number);
+
+// What each well of series number `series` is to end with.
+QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series);

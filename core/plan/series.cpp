@@ -1,0 +1,236 @@
+#include "core/plan/series.h"
+
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/wellnames.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Highest concentration first; values that are not numbers go last, so the
+// ordering stays strict for any cell content.
+bool higherConcentration(double a, double b)
+{
+    if (std::isnan(a))
+        return false;
+    if (std::isnan(b))
+        return true;
+    return a > b;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Calculator", text);
+}
+
+// What makes rows one series: two rows are one series exactly when every
+// one of these cells reads the same.
+struct SeriesKey
+{
+    QString dilutionName, sample;
+    double stockConcentration;
+    QString stockUnit, concentrationUnit, volumeUnit;
+    double molarMass;
+
+    explicit SeriesKey(const SeriesRow &row)
+        : dilutionName(row.dilutionName)
+        , sample(row.sample)
+        , stockConcentration(row.stockConcentration)
+        , stockUnit(row.stockUnit)
+        , concentrationUnit(row.concentrationUnit)
+        , volumeUnit(row.volumeUnit)
+        , molarMass(row.molarMass)
+    {
+    }
+
+    bool operator==(const SeriesKey &other) const
+    {
+        return dilutionName == other.dilutionName && sample == other.sample
+                && sameNumber(stockConcentration, other.stockConcentration) && stockUnit == other.stockUnit
+                && concentrationUnit == other.concentrationUnit && volumeUnit == other.volumeUnit
+                && sameNumber(molarMass, other.molarMass);
+    }
+};
+
+uint qHash(const SeriesKey &key, uint seed = 0)
+{
+    // Numbers that read the same hash the same; 0 and -0 may share a hash.
+    for (uint part : {::qHash(key.dilutionName), ::qHash(key.sample), ::qHash(key.stockConcentration),
+                      ::qHash(key.stockUnit), ::qHash(key.concentrationUnit), ::qHash(key.volumeUnit),
+                      ::qHash(key.molarMass)})
+        seed ^= part + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+// The inputs of the plan of one series' rows: highest concentration first,
+// sorted by place, so that whole rows are not moved about.
+void orderForPlan(Series *series)
+{
+    const QList<SeriesRow> &rows = series->rows;
+    QVector<QPair<double, int>> order;
+    order.reserve(rows.size());
+    for (int k = 0; k < rows.size(); ++k)
+        order.append({rows.at(k).concentration.toDouble(), k});
+    std::stable_sort(order.begin(), order.end(), [](const QPair<double, int> &a, const QPair<double, int> &b) {
+        return higherConcentration(a.first, b.first);
+    });
+    DilutionInputs &in = series->inputs;
+    for (const auto &place : qAsConst(order)) {
+        const SeriesRow &row = rows.at(place.second);
+        in.wellNames.append(row.well);
+        in.concentrations.append(place.first);
+        in.wellVolumes.append(row.wellVolume);
+    }
+    const SeriesRow &first = rows.first();
+    in.stockConcentration = first.stockConcentration;
+    in.stockUnit = first.stockUnit;
+    in.concentrationUnit = first.concentrationUnit;
+    in.volumeUnit = first.volumeUnit;
+    series->molarMass = first.molarMass;
+}
+
+// A number cell as the plans read it. Text is read in the C locale, as
+// files store it; text that reads as no finite number is noted.
+double numberCell(const QVariant &value, int column, SeriesRow *row)
+{
+    if (value.userType() != QMetaType::QString)
+        return value.toDouble();
+    const QString text = value.toString();
+    bool number = false;
+    const double read = text.toDouble(&number);
+    if (number && std::isfinite(read))
+        return read;
+    if (!text.isEmpty())
+        row->unreadableNumbers.append({column, text});
+    return 0;
+}
+
+QString cellWhat(int column)
+{
+    switch (column) {
+    case PlateColumn::Concentration:
+        return tr("concentration");
+    case PlateColumn::StockVolume:
+        return tr("stock volume");
+    case PlateColumn::BufferVolume:
+        return tr("buffer volume");
+    case PlateColumn::WellVolume:
+        return tr("well volume");
+    default:
+        return tr("stock concentration");
+    }
+}
+
+} // namespace
+
+bool sameNumber(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
+{
+    QList<SeriesRow> rows;
+    const int rowCount = table->rowCount();
+    rows.reserve(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        auto cell = [table, row](int column) { return table->index(row, column).data(Qt::DisplayRole); };
+        // filled in place rather than copied in
+        rows.append(SeriesRow());
+        SeriesRow &series = rows.last();
+        series.well = cell(PlateColumn::Well).toString();
+        series.concentration = cell(PlateColumn::Concentration);
+        numberCell(series.concentration, PlateColumn::Concentration, &series);
+        for (const auto &number : {qMakePair(PlateColumn::StockVolume, &SeriesRow::stockVolume),
+                                   qMakePair(PlateColumn::BufferVolume, &SeriesRow::bufferVolume),
+                                   qMakePair(PlateColumn::WellVolume, &SeriesRow::wellVolume),
+                                   qMakePair(PlateColumn::StockConc, &SeriesRow::stockConcentration)})
+            series.*number.second = numberCell(cell(number.first), number.first, &series);
+        series.dilutionName = cell(PlateColumn::DilutionName).toString();
+        series.sample = cell(PlateColumn::Sample).toString();
+        series.buffer = cell(PlateColumn::Buffer).toString();
+        series.concentrationUnit = cell(PlateColumn::ConcUnits).toString();
+        series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();
+        series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
+        series.molarMass = rowMolarMass(table, row);
+    }
+    return rows;
+}
+
+QStringList Series::exportWells() const
+{
+    QStringList wells;
+    for (const SeriesRow &row : rows)
+        wells.append(exportWellName(row.well));
+    return wells;
+}
+
+QList<Series> findSeries(const QList<SeriesRow> &rows)
+{
+    QHash<SeriesKey, int> seriesByKey;
+    QList<Series> series;
+    for (const SeriesRow &row : rows) {
+        if (!row.holdsSeries())
+            continue;
+        const SeriesKey key(row);
+        const auto found = seriesByKey.constFind(key);
+        if (found != seriesByKey.cend()) {
+            series[*found].rows.append(row);
+            continue;
+        }
+        seriesByKey.insert(key, series.size());
+        series.append(Series{{row}, {}, 0});
+    }
+    for (Series &one : series)
+        orderForPlan(&one);
+    return series;
+}
+
+QList<SeriesRow> plateOrdered(QList<SeriesRow> rows)
+{
+    // Each name read once, not once for every comparison.
+    QVector<QPair<int, int>> places(rows.size());
+    for (int k = 0; k < rows.size(); ++k) {
+        int row = 0;
+        int column = 0;
+        const bool well = parseWellName(rows.at(k).well, &row, &column);
+        places[k] = {well ? row * largestPlateColumns + column : largestPlateRows * largestPlateColumns, k};
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
+    QList<SeriesRow> ordered;
+    ordered.reserve(rows.size());
+    for (const auto &place : qAsConst(places))
+        ordered.append(rows.at(place.second));
+    return ordered;
+}
+
+QStringList unreadableNumberTexts(const QList<SeriesRow> &rows)
+{
+    QStringList texts;
+    for (const SeriesRow &row : rows) {
+        if (!row.holdsSeries())
+            continue;
+        for (const UnreadableNumber &cell : row.unreadableNumbers)
+            texts.append(unreadableNumberText(row, cell));
+    }
+    return texts;
+}
+
+QString unreadableNumberText(const SeriesRow &row, const UnreadableNumber &cell)
+{
+    return tr("%1 of %2 is not a number: '%3'").arg(cellWhat(cell.column), row.well, visibleText(cell.text));
+}
+
+QString noSeriesRefusal()
+{
+    return tr("The selected wells hold no series. Apply a series to them first.");
+}

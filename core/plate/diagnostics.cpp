@@ -1,0 +1,3 @@
+#include "core/plate/diagnostics.h"
+
+Q_LOGGING_CATEGORY(diagnostics, "tessaro.diagnostics", QtInfoMsg)

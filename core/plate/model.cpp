@@ -1,0 +1,136 @@
+#include "core/plate/model.h"
+
+#include "core/plate/converter.h"
+#include "core/plate/diagnostics.h"
+
+double rowMolarMass(const QAbstractItemModel *table, int row)
+{
+    const QVariant stored = table->index(row, PlateColumn::Well).data(molarMassRole);
+    bool ok = false;
+    const double molarMass = stored.toDouble(&ok);
+    return ok ? molarMass : defaultMolarMass;
+}
+
+namespace {
+
+// Which Model recomputes which table, so that a batch of writes through a
+// view of the table can defer the recomputation.
+QHash<const QAbstractItemModel *, Model *> &recomputers()
+{
+    static QHash<const QAbstractItemModel *, Model *> byTable;
+    return byTable;
+}
+
+} // namespace
+
+Model::Model(QObject *parent)
+    : QObject(parent)
+    , columnKeys({QStringLiteral("Well"), QStringLiteral("Dilution_name"), QStringLiteral("Sample"),
+                  QStringLiteral("Buffer"), QStringLiteral("Concentration"), QStringLiteral("Concunits"),
+                  QStringLiteral("Stock_volume"), QStringLiteral("Buffer_volume"),
+                  QStringLiteral("Well_volume"), QStringLiteral("Volume_units"),
+                  QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units")})
+{
+}
+
+Model::~Model()
+{
+    recomputers().remove(plateTable);
+}
+
+Model *Model::of(const QAbstractItemModel *table)
+{
+    return recomputers().value(table);
+}
+
+void Model::deferRecomputation()
+{
+    ++deferrals;
+    plateTable->beginQuietWrites();
+}
+
+void Model::recomputeDeferred(bool recompute)
+{
+    if (--deferrals > 0) {
+        plateTable->endQuietWrites();
+        return;
+    }
+    // Written quietly, the cells told nobody: the table names them.
+    if (recompute) {
+        for (int row : plateTable->quietlyWrittenRows())
+            updateLine(row);
+    }
+    // The announcement covers every cell written; those rows are computed
+    // already.
+    announcing = true;
+    plateTable->endQuietWrites();
+    announcing = false;
+}
+
+PlateTable *Model::createPlateTable(QObject *parent)
+{
+    plateTable = new PlateTable(PlateFormat(), columnKeys.size(), parent);
+    recomputers().insert(plateTable, this);
+    // The table may end before its Model (it belongs to the selection table).
+    connect(plateTable, &QObject::destroyed, this, [table = plateTable] { recomputers().remove(table); });
+
+    columnKeys.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
+    const QStringList labels = columnKeys;
+    for (int section = 0; section < plateTable->columnCount(); ++section)
+        plateTable->setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::EditRole);
+
+    // Made after the table has named its wells, so that naming them recomputes nothing.
+    connect(plateTable, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    updateLine(row);
+            });
+    return plateTable;
+}
+
+void Model::updateLine(int row)
+{
+    if (announcing)
+        return;
+    diagnostic() << "updateLIne";
+    diagnostic() << "indexfromitem" << row;
+    // Writing the volumes tells of a change in this row again; a result
+    // that is NaN or infinite never compares equal to itself, so without
+    // this guard the nested runs would not end.
+    if (row == rowInUpdate)
+        return;
+    const int outerRow = rowInUpdate;
+    rowInUpdate = row;
+    recomputeRow(row);
+    rowInUpdate = outerRow;
+}
+
+void Model::recomputeRow(int row)
+{
+    auto cell = [this, row](int column) {
+        return plateTable->index(row, column).data(Qt::DisplayRole);
+    };
+
+    const QString concUnits = cell(PlateColumn::ConcUnits).toString();
+    const QString stockUnits = cell(PlateColumn::StockConcUnits).toString();
+    if (concUnits.isEmpty() || stockUnits.isEmpty())
+        return;
+
+    const double concentration = cell(PlateColumn::Concentration).toDouble();
+    const double stockConc = cell(PlateColumn::StockConc).toDouble();
+    const double wellVolume = cell(PlateColumn::WellVolume).toDouble();
+
+    const QModelIndex stockVolumeIndex = plateTable->index(row, PlateColumn::StockVolume);
+    const QModelIndex bufferVolumeIndex = plateTable->index(row, PlateColumn::BufferVolume);
+    if (!(stockConc > 0)) {
+        // No stock volume can be computed: leave no stale or invented number.
+        plateTable->setData(stockVolumeIndex, QVariant(), Qt::EditRole);
+        plateTable->setData(bufferVolumeIndex, QVariant(), Qt::EditRole);
+        return;
+    }
+
+    const double convertedStock = Converter::convert(stockConc, stockUnits, concUnits, rowMolarMass(plateTable, row));
+    const double stockVolume = (concentration / convertedStock) * wellVolume;
+    plateTable->setData(stockVolumeIndex, stockVolume, Qt::EditRole);
+    plateTable->setData(bufferVolumeIndex, wellVolume - stockVolume, Qt::EditRole);
+}
