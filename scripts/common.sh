@@ -27,3 +27,11 @@ build() {
     cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$dir" -j2
 }
+
+# build_program DIR: configures DIR as build does and builds the program
+# alone, without the tests, so that it can start minutes sooner.
+build_program() {
+    local dir="$root/$1"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$dir" -j2 --target tessaro
+}
