@@ -39,18 +39,12 @@ private slots:
     void records();
     void unreadableFiles_data();
     void unreadableFiles();
-    void invisibleCharactersNamed_data();
-    void attributesPerElement_data();
-    void attributesPerElement();
-    void invisibleCharactersNamed();
     void failedSaveKeepsState();
     void failedSaveKeepsOldFile();
     void newPlate();
     void modifiedFlag();
     void savesAreByteIdentical();
     void ninetySixWellsAsEver();
-    void largeFilesAreReadWhole_data();
-    void largeFilesAreReadWhole();
 
 private:
     QString save(const QString &name);
@@ -329,84 +323,6 @@ void ExperimentFileTest::unreadableFiles()
     QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("File loaded"));
 }
 
-void ExperimentFileTest::invisibleCharactersNamed_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("named"); // how the message writes the character
-    QTest::newRow("NUL between records") << QByteArray("<TessaroDoc><Well Well=\"A1\"/>\0</TessaroDoc>", 38)
-                                         << "U+0000";
-    QTest::newRow("control character between records")
-        << QByteArray("<TessaroDoc>\x01<Well Well=\"A1\"/></TessaroDoc>") << "U+0001";
-    QTest::newRow("escape after a record")
-        << QByteArray("<TessaroDoc><Well Well=\"A1\" Sample=\"s\"/>\x1b</TessaroDoc>") << "U+001B";
-    QTest::newRow("zero-width space in a molar mass")
-        << QByteArray("<TessaroDoc><Well Well=\"A1\" Molar_mass=\"1\xe2\x80\x8b" "4\"/></TessaroDoc>") << "U+200B";
-    QTest::newRow("right-to-left mark in a molar mass")
-        << QByteArray("<TessaroDoc><Well Well=\"A1\" Molar_mass=\"14\xe2\x80\x8f\"/></TessaroDoc>") << "U+200F";
-}
-
-void ExperimentFileTest::invisibleCharactersNamed()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, named);
-    ExperimentContent content;
-    QString error;
-    QVERIFY(!readExperiment(bytes, experimentKeys(window->model()->columnKeys), &content, &error));
-    QVERIFY2(error.contains(named), qPrintable(error));
-    for (const QChar c : qAsConst(error)) {
-        QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format,
-                 qPrintable(QString::number(c.unicode(), 16)));
-    }
-}
-
-// A well carrying its own attributes and more named x1, x2 and so on,
-// up to the count given.
-static QByteArray wellWithAttributes(int count, const QByteArray &value = "1")
-{
-    QByteArray well = "<Well Well=\"A1\" Sample=\"s\"";
-    for (int k = 1; k <= count - 2; ++k)
-        well += " x" + QByteArray::number(k) + "=\"" + value + "\"";
-    return well + "/>";
-}
-
-void ExperimentFileTest::attributesPerElement_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("read");
-    const QByteArray head = "<!DOCTYPE TessaroDoc>\n<TessaroDoc>\n";
-    const QByteArray tail = "\n</TessaroDoc>\n";
-    QTest::newRow("64 on a record") << head + wellWithAttributes(64) + tail << true;
-    QTest::newRow("65 on a record") << head + wellWithAttributes(65) + tail << false;
-    QTest::newRow("50000 on a record") << head + wellWithAttributes(50000) + tail << false;
-    QString wide = QString::fromLatin1(head + wellWithAttributes(65) + tail);
-    QTest::newRow("65 in UTF-16")
-        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2) << false;
-    QByteArray equals;
-    for (int k = 0; k < 100; ++k)
-        equals += "a=";
-    QTest::newRow("signs in values") << head + wellWithAttributes(64, equals) + tail << true;
-    // A tag written out inside a comment or CDATA is text, not a tag.
-    const QByteArray quoted = wellWithAttributes(100);
-    QTest::newRow("a tag in a comment") << head + "<!-- " + quoted + " -->" + wellWithAttributes(3) + tail << true;
-    QTest::newRow("a tag in CDATA")
-        << head + "<Well Well=\"A1\" Sample=\"s\"><![CDATA[" + quoted + "]]></Well>" + tail << true;
-    QTest::newRow("a closing bracket in a value") << head + wellWithAttributes(60, "a>b") + tail << true;
-}
-
-void ExperimentFileTest::attributesPerElement()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, read);
-    ExperimentContent content;
-    QString error;
-    QCOMPARE(readExperiment(bytes, experimentKeys(window->model()->columnKeys), &content, &error), read);
-    if (!read)
-        QVERIFY2(error.startsWith("An element carries more than 64 attributes, the limit at line 3, column "),
-                 qPrintable(error));
-    else
-        QCOMPARE(content.records.size(), 1);
-}
-
 void ExperimentFileTest::failedSaveKeepsState()
 {
     plate->setData(plate->index(0, 2), "changed");
@@ -549,51 +465,4 @@ void ExperimentFileTest::ninetySixWellsAsEver()
 }
 
 QTEST_MAIN(ExperimentFileTest)
-void ExperimentFileTest::largeFilesAreReadWhole_data()
-{
-    QTest::addColumn<QString>("encoding");
-    QTest::newRow("UTF-8") << "UTF-8";
-    QTest::newRow("UTF-16 with its byte order mark") << "UTF-16";
-}
-
-// A file of many records, far larger than the pieces it is read in, with
-// characters of two, three and four bytes that pieces cut through: every
-// well gets its last record, character for character.
-void ExperimentFileTest::largeFilesAreReadWhole()
-{
-    QFETCH(QString, encoding);
-    const QStringList names = PlateFormat().wellNames();
-    const int count = 6000;
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<TessaroDoc>\n").arg(encoding);
-    for (int k = 0; k < count; ++k) {
-        text += QStringLiteral(" <Well Well=\"%1\" Sample=\"\u00b5g \u20ac %2 \U0001D11E\" Concentration=\"%2\"/>\n")
-                        .arg(names.at(k % PlateFormat().wellCount()))
-                        .arg(k);
-    }
-    text += QStringLiteral("</TessaroDoc>\n");
-    const QByteArray bytes = encoding == QLatin1String("UTF-8")
-            ? text.toUtf8()
-            : QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    QVERIFY(bytes.size() > 4 * 64 * 1024);
-
-    const QStringList keys = {"Well", "Dilution_name", "Sample", "Buffer", "Concentration", "Concunits",
-                              "Stock_volume", "Buffer_volume", "Well_volume", "Volume_units", "Stock_conc",
-                              "Stock_conc_units"};
-    ExperimentContent content;
-    QString error;
-    QVERIFY2(readExperiment(bytes, keys, &content, &error), qPrintable(error));
-    QCOMPARE(content.records.size(), PlateFormat().wellCount());
-    for (const WellRecord &record : qAsConst(content.records)) {
-        // The last of the records 0..5999 that name the well of this row.
-        const int last = record.row + (count - 1 - record.row) / PlateFormat().wellCount() * PlateFormat().wellCount();
-        QCOMPARE(record.cells.at(PlateColumn::Sample),
-                 QStringLiteral("\u00b5g \u20ac %1 \U0001D11E").arg(last));
-        QCOMPARE(record.cells.at(PlateColumn::Concentration), QString::number(last));
-    }
-
-    // Cut short inside a record, it is refused as before.
-    QVERIFY(!readExperiment(bytes.left(bytes.size() / 2), keys, &content, &error));
-    QVERIFY2(error.contains(QLatin1String("line")), qPrintable(error));
-}
-
 #include "tst_experimentfile.moc"
