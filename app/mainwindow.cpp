@@ -53,7 +53,7 @@ MainWindow::MainWindow()
     plate->setMinimumSize(600, 500);
     setCentralWidget(plate);
 
-    procedure = new ProcedurePanel;
+    procedure = new ProcedurePanel(plateState);
     findings = new FindingsPanel(plateState);
     document = new ExperimentDocument(plateState, this);
     exportActions = new ExportActions(plateState, document, this);
@@ -176,7 +176,12 @@ void MainWindow::connectComponents()
     });
     connect(findings, &FindingsPanel::seriesChosen, plate, &PlateView::selectWells);
 
-    connect(form, &DilutionDefiner::calculateRequested, this, &MainWindow::calculate);
+    connect(form, &DilutionDefiner::calculateRequested, procedure, &ProcedurePanel::calculate);
+    connect(procedure, &ProcedurePanel::nothingSelected, this, [this](const QString &message) { showStatusMessage(message); });
+    connect(procedure, &ProcedurePanel::calculated, this, [this](int series) {
+        runChecks();
+        showCheckSummary(series > 1 ? tr("%1 series planned. ").arg(series) : QString());
+    });
     connect(form, &DilutionDefiner::fillLayoutChosen, selection, &SelectionWidget::setFillLayout);
     connect(form, &DilutionDefiner::calculateQuantitiesParams, selection, &SelectionWidget::fillSelection);
     connect(form, &DilutionDefiner::statusMessage, this, [this](const QString &message) { showStatusMessage(message); });
@@ -290,28 +295,6 @@ UndoBound *MainWindow::undoBound() const
 RecoveryFile *MainWindow::recoveryFile() const
 {
     return document->recoveryFile();
-}
-
-void MainWindow::calculate()
-{
-    if (selection->proxyModel()->rowCount() == 0) {
-        showStatusMessage(tr("No well is selected: select the wells of the series on the plate first."));
-        return;
-    }
-    const PlatePlan planned = plateState->planShown();
-    const QStringList refusals = planned.plans.isEmpty() ? QStringList{noSeriesRefusal()}
-                                 : planned.incomplete    ? QStringList{incompleteRefusal()}
-                                                         : planned.refusals;
-    if (!refusals.isEmpty()) {
-        QMessageBox::warning(this, tr("Ooops!"), refusals.join(QLatin1Char('\n')));
-        return;
-    }
-    for (const QString &caution : planned.cautions)
-        QMessageBox::warning(this, tr("Ooops!"), caution);
-    procedure->showProcedure(planned.procedures(planned.plans.size() > 1));
-    runChecks();
-    const int series = planned.plans.size();
-    showCheckSummary(series > 1 ? tr("%1 series planned. ").arg(series) : QString());
 }
 
 void MainWindow::editPipettingLimits()

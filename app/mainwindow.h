@@ -101,8 +101,6 @@ private:
     void createDocks();
     void connectActions();
     void connectComponents();
-    // plans the shown series and shows their procedure, or says in a box why not
-    void calculate();
     void editPipettingLimits();
     void about();
     void showStatusMessage(const QString &message, int timeout = 5000);

@@ -1,11 +1,15 @@
 #include "app/procedurepanel.h"
 
+#include "app/platestate.h"
+#include "core/plate/modqsortproxymodel.h"
+
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-ProcedurePanel::ProcedurePanel(QWidget *parent)
-    : QWidget(parent), text(new QPlainTextEdit), notice(new QLabel)
+ProcedurePanel::ProcedurePanel(PlateState *plateState, QWidget *parent)
+    : QWidget(parent), plate(plateState), text(new QPlainTextEdit), notice(new QLabel)
 {
     // Tab leaves the text rather than typing into it, so the keyboard can
     // reach every part of the window. The procedure is the plan's, never
@@ -25,6 +29,26 @@ ProcedurePanel::ProcedurePanel(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(notice);
     layout->addWidget(text);
+}
+
+void ProcedurePanel::calculate()
+{
+    if (plate->shownTable()->rowCount() == 0) {
+        emit nothingSelected(tr("No well is selected: select the wells of the series on the plate first."));
+        return;
+    }
+    const PlatePlan planned = plate->planShown();
+    const QStringList refusals = planned.plans.isEmpty() ? QStringList{noSeriesRefusal()}
+                                 : planned.incomplete    ? QStringList{incompleteRefusal()}
+                                                         : planned.refusals;
+    if (!refusals.isEmpty()) {
+        QMessageBox::warning(this, tr("Ooops!"), refusals.join(QLatin1Char('\n')));
+        return;
+    }
+    for (const QString &caution : planned.cautions)
+        QMessageBox::warning(this, tr("Ooops!"), caution);
+    showProcedure(planned.procedures(planned.plans.size() > 1));
+    emit calculated(planned.plans.size());
 }
 
 void ProcedurePanel::showProcedure(const QString &procedure)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PlateState;
 class QLabel;
 class QPlainTextEdit;
 
@@ -12,8 +13,11 @@ class ProcedurePanel : public QWidget
     Q_OBJECT
 
 public:
-    explicit ProcedurePanel(QWidget *parent = nullptr);
+    explicit ProcedurePanel(PlateState *plate, QWidget *parent = nullptr);
 
+    // Calculate: plans the shown series and shows their procedure, or says
+    // in a box why it cannot be made
+    void calculate();
     // shows a newly calculated procedure, up to date
     void showProcedure(const QString &text);
     // the procedure on show no longer belongs to the plate or the selection
@@ -22,7 +26,14 @@ public:
     QPlainTextEdit *textEdit() const { return text; }
     QLabel *staleNotice() const { return notice; }
 
+signals:
+    // no well is selected: a word for the status bar
+    void nothingSelected(const QString &message);
+    // a procedure of this many series was calculated and shown
+    void calculated(int series);
+
 private:
+    PlateState *plate;
     QPlainTextEdit *text;
     QLabel *notice;
 };
