@@ -327,14 +327,16 @@ int main(int argc, char *argv[])
         const TransferMethod how = method == QLatin1String("direct") ? TransferMethod::Direct : TransferMethod::Serial;
         const TransferFile file = format == QLatin1String("gwl") ? TransferFile::Worklist : TransferFile::List;
         const LiquidOperations steps = transfers(plans, how);
-        const QList<Finding> problems = transferFindings(plans, how, limits);
+        const QList<Finding> problems =
+                how == TransferMethod::Serial ? planned.findings : transferFindings(plans, how, limits);
         if (!problems.isEmpty() && !parser.isSet(forceOption)) {
             sayFindings(problems);
             say(stderr, tr("Nothing was written: the plan cannot be pipetted as it stands. --force writes it "
                            "anyway.\n"));
             return 1;
         }
-        output = file == TransferFile::Worklist ? worklistGwl(steps, content.format, limits.mixCycles) : transferListCsv(steps);
+        output = file == TransferFile::Worklist ? worklistGwl(steps, content.format, limits.mixCycles)
+                                                : transferListCsv(steps);
     } else {
         if (!refusals.isEmpty()) {
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));

@@ -137,6 +137,11 @@ QByteArray ExperimentDocument::experimentBytes() const
     return ::experimentBytes(plate->table(), experimentKeys(plate->model()->columnKeys), plate->limits());
 }
 
+void ExperimentDocument::close()
+{
+    recovery->remove();
+}
+
 void ExperimentDocument::setFileName(const QString &fileName)
 {
     currentFile = fileName;

@@ -53,6 +53,8 @@ public:
 
     // the plate as the file keeps it, limits included
     QByteArray experimentBytes() const;
+    // the window closes with its work saved or given up: no recovery is left
+    void close();
 
 signals:
     // the plate's file, or whether it changed since it was saved, is different now

@@ -29,7 +29,7 @@ public:
     // Save writes to the plate's file when it has one; Save As always asks
     bool save();
     bool saveAs();
-    // opens an experiment file as Open does, after any question about unsaved work
+    // opens an experiment file as Open does; the caller asks about unsaved work first
     void loadFile(const QString &fileName);
     // offers to restore the plates of windows that ended without saving
     // them; returns whether one was restored

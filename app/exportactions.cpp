@@ -22,7 +22,8 @@ ExportActions::ExportActions(PlateState *plateState, ExperimentDocument *experim
 void ExportActions::exportShownWells(Format format)
 {
     QList<Finding> serialFindings;
-    const Report report = shownReport(&serialFindings);
+    const bool serial = format == Format::SerialTransfers || format == Format::SerialWorklist;
+    const Report report = shownReport(serial ? &serialFindings : nullptr);
     const QList<SeriesPlan> &plans = report.plans;
     if (plans.isEmpty()) {
         QMessageBox::warning(window, tr("Nothing to export"),
@@ -101,7 +102,8 @@ void ExportActions::printPreview()
 
 Report ExportActions::shownReport(QList<Finding> *serialFindings)
 {
-    const PlatePlan planned = plate->planShown();
+    const PlatePlan planned =
+            plate->planShown(serialFindings ? PlateState::Findings::Wanted : PlateState::Findings::Unwanted);
     if (serialFindings)
         *serialFindings = planned.findings;
     return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format()};

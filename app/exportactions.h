@@ -31,7 +31,8 @@ signals:
 
 private:
     // the report of the wells the table shows (the whole plate when it
-    // shows none), in plate order, and the findings of their serial dilutions
+    // shows none), in plate order, and, when asked, the findings of their
+    // serial dilutions
     Report shownReport(QList<Finding> *serialFindings = nullptr);
     // asks before a file of transfers is written from a plan with problems;
     // true when there are none or the user exports anyway

@@ -12,7 +12,7 @@ class FindingsPanel : public QListView
     Q_OBJECT
 
 public:
-    FindingsPanel(PlateState *plate, QWidget *parent = nullptr);
+    explicit FindingsPanel(PlateState *plate, QWidget *parent = nullptr);
 
     // lists the findings of the shown wells and words their summary
     void refresh();

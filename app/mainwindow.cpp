@@ -4,7 +4,7 @@
 #include "app/experimentfiles.h"
 #include "app/exportactions.h"
 #include "app/findingspanel.h"
-#include "app/pipettinglimitsdialog.h"
+#include "app/limitseditor.h"
 #include "app/platestate.h"
 #include "app/procedurepanel.h"
 #include "app/recentfiles.h"
@@ -96,7 +96,9 @@ void MainWindow::connectActions()
     connect(menus->printPreview(), &QAction::triggered, exportActions, &ExportActions::printPreview);
     connect(menus->print(), &QAction::triggered, exportActions, &ExportActions::print);
     connect(menus, &WindowMenus::exportChosen, exportActions, &ExportActions::exportShownWells);
-    connect(menus->limits(), &QAction::triggered, this, &MainWindow::editPipettingLimits);
+    auto *limitsEditor = new LimitsEditor(plateState, document, this);
+    connect(menus->limits(), &QAction::triggered, limitsEditor, &LimitsEditor::edit);
+    connect(limitsEditor, &LimitsEditor::limitsChanged, this, [this] { showCheckSummary(); });
 }
 
 void MainWindow::createDocks()
@@ -130,6 +132,7 @@ void MainWindow::createDocks()
     menus->view()->addAction(dilutionDock->toggleViewAction());
 
     auto *textDock = new QDockWidget(tr("Text View"), this);
+    textDock->setObjectName(QStringLiteral("textDock"));
     textDock->setWidget(procedure);
     addDockWidget(Qt::RightDockWidgetArea, textDock);
     menus->view()->addAction(textDock->toggleViewAction());
@@ -146,12 +149,12 @@ void MainWindow::createDocks()
 
 void MainWindow::connectComponents()
 {
-    connect(files, &ExperimentFiles::statusMessage, this, &MainWindow::showStatusMessage);
+    connect(files, &ExperimentFiles::statusMessage, this, &MainWindow::showTimedMessage);
     connect(files, &ExperimentFiles::summaryDue, this, [this] { showCheckSummary(); });
     connect(files, &ExperimentFiles::procedureOutOfDate, procedure, &ProcedurePanel::markOutOfDate);
     connect(files, &ExperimentFiles::formatChanged, this,
             [this](const PlateFormat &format) { formatLabel->setText(format.description()); });
-    connect(exportActions, &ExportActions::statusMessage, this, &MainWindow::showStatusMessage);
+    connect(exportActions, &ExportActions::statusMessage, this, &MainWindow::showTimedMessage);
 
     connect(document, &ExperimentDocument::fileNameChanged, this, &MainWindow::showFileName);
     // Every written cell lands here, and rebuilding an unchanged title is not free.
@@ -162,13 +165,13 @@ void MainWindow::connectComponents()
         plate->updateColors(plateState->rows(), plateState->series());
         showCheckSummary();
     });
-    connect(document, &ExperimentDocument::stepsDropped, this, [this](const QString &message) { showStatusMessage(message); });
+    connect(document, &ExperimentDocument::stepsDropped, this, &MainWindow::showStatusMessage);
     connect(document, &ExperimentDocument::recoveryFailed, this,
             [this](const QString &message) { statusBar()->showMessage(message); });
     // Every write through the table's proxy is an edit of the experiment.
-    connect(selection->proxyModel(), &ModQSortProxyModel::modelModified, this, [this] { document->setModified(true); });
-    connect(selection->proxyModel(), &ModQSortProxyModel::writeRefused, this,
-            [this](const QString &message) { showStatusMessage(message); });
+    connect(selection->proxyModel(), &ModQSortProxyModel::modelModified, this,
+            [this] { document->setModified(true); });
+    connect(selection->proxyModel(), &ModQSortProxyModel::writeRefused, this, &MainWindow::showStatusMessage);
 
     connect(plateState, &PlateState::notesChanged, this, [this](const PlateNotes &notes) {
         plate->setWellNotes(notes);
@@ -177,15 +180,14 @@ void MainWindow::connectComponents()
     connect(findings, &FindingsPanel::seriesChosen, plate, &PlateView::selectWells);
 
     connect(form, &DilutionDefiner::calculateRequested, procedure, &ProcedurePanel::calculate);
-    connect(procedure, &ProcedurePanel::nothingSelected, this, [this](const QString &message) { showStatusMessage(message); });
+    connect(procedure, &ProcedurePanel::nothingSelected, this, &MainWindow::showStatusMessage);
     connect(procedure, &ProcedurePanel::calculated, this, [this](int series) {
         runChecks();
         showCheckSummary(series > 1 ? tr("%1 series planned. ").arg(series) : QString());
     });
     connect(form, &DilutionDefiner::fillLayoutChosen, selection, &SelectionWidget::setFillLayout);
     connect(form, &DilutionDefiner::calculateQuantitiesParams, selection, &SelectionWidget::fillSelection);
-    connect(form, &DilutionDefiner::statusMessage, this, [this](const QString &message) { showStatusMessage(message); });
-    connect(selection, &SelectionWidget::statusMessage, this, [this](const QString &message) { showStatusMessage(message); });
+    connect(form, &DilutionDefiner::statusMessage, this, &MainWindow::showStatusMessage);
     connect(plate, &PlateView::wellsSelected, selection, &SelectionWidget::showWells);
     // After the table shows the new selection: its findings, and the
     // procedure of the wells shown before is out of date.
@@ -297,34 +299,6 @@ RecoveryFile *MainWindow::recoveryFile() const
     return document->recoveryFile();
 }
 
-void MainWindow::editPipettingLimits()
-{
-    const PlateFormat format = plateState->format();
-    const PipettingLimits &current = limits();
-    PipettingLimitsDialog dialog(current, format, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // What the user changed is kept for the next new plate of this size;
-    // what an opened file brought and the user left alone is the file's,
-    // not the bench's. The plate's own limits change as a step that Save
-    // writes into its file and undo takes back.
-    const PipettingLimits chosen = dialog.limits();
-    PipettingLimits kept = PipettingLimits::load(format);
-    for (double PipettingLimits::*volume : {&PipettingLimits::minimumVolume, &PipettingLimits::wellCapacity,
-                                            &PipettingLimits::tubeCapacity, &PipettingLimits::deadVolume}) {
-        if (chosen.*volume != current.*volume)
-            kept.*volume = chosen.*volume;
-    }
-    if (chosen.mixCycles != current.mixCycles)
-        kept.mixCycles = chosen.mixCycles;
-    kept.save(format);
-    if (chosen == current)
-        return;
-    setLimits(chosen);
-    document->recordStep(tr("Change pipetting limits"));
-    showCheckSummary();
-}
-
 void MainWindow::about()
 {
     QMessageBox::about(this, tr("About Tessaro"),
@@ -336,7 +310,12 @@ void MainWindow::about()
                                + QStringLiteral("</p>"));
 }
 
-void MainWindow::showStatusMessage(const QString &message, int timeout)
+void MainWindow::showStatusMessage(const QString &message)
+{
+    showTimedMessage(message, 5000);
+}
+
+void MainWindow::showTimedMessage(const QString &message, int timeout)
 {
     statusBar()->showMessage(message, timeout);
 }
@@ -377,7 +356,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    document->recoveryFile()->remove();
+    document->close();
     event->accept();
 }
 
@@ -402,10 +381,4 @@ QString MainWindow::droppedFile(const QMimeData *data)
     if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().constFirst().isLocalFile())
         return QString();
     return data->urls().constFirst().toLocalFile();
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    plate->view()->setGeometry(0, 0, plate->width(), plate->height());
-    QMainWindow::resizeEvent(event);
 }

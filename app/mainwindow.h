@@ -27,7 +27,6 @@ class QUndoStack;
 class RecoveryFile;
 class SelectionWidget;
 class UndoBound;
-class WindowMenus;
 
 // The frame of the program: the plate in the centre, the dilution form in a
 // dock on the left, the table of selected wells and the procedure text in
@@ -95,15 +94,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createDocks();
     void connectActions();
     void connectComponents();
-    void editPipettingLimits();
     void about();
-    void showStatusMessage(const QString &message, int timeout = 5000);
+    // a word for the status bar, for five seconds or as long as given
+    void showStatusMessage(const QString &message);
+    void showTimedMessage(const QString &message, int timeout);
     // says in the status bar what the last refresh of the findings found,
     // after a lead such as how many series were planned
     void showCheckSummary(const QString &lead = QString());

@@ -65,9 +65,9 @@ QList<SeriesRow> PlateState::shownRows() const
     return ordered;
 }
 
-PlatePlan PlateState::planShown()
+PlatePlan PlateState::planShown(Findings findings)
 {
-    return planPlate(shownRows(), benchLimits, &checks);
+    return planPlate(shownRows(), benchLimits, findings == Findings::Wanted ? &checks : nullptr);
 }
 
 void PlateState::setLimits(const PipettingLimits &limits)

@@ -35,9 +35,10 @@ public:
     const QList<Series> &series() const;
     // the rows the table shows (the whole plate when it shows none), in plate order
     QList<SeriesRow> shownRows() const;
-    // the plan of the shown rows, checked: a series checked before keeps
-    // its findings
-    PlatePlan planShown();
+    // the plan of the shown rows; checked, each series has its findings, and
+    // one checked before at the same place keeps them
+    enum class Findings { Wanted, Unwanted };
+    PlatePlan planShown(Findings findings);
 
     // what the bench can do, as the plate's file gives it or the limits
     // dialog set it; setting it alone checks nothing

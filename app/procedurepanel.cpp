@@ -1,6 +1,7 @@
 #include "app/procedurepanel.h"
 
 #include "app/platestate.h"
+#include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
 
 #include <QLabel>
@@ -37,7 +38,11 @@ void ProcedurePanel::calculate()
         emit nothingSelected(tr("No well is selected: select the wells of the series on the plate first."));
         return;
     }
-    const PlatePlan planned = plate->planShown();
+    // Checked, so that the check of the plate that follows finds these
+    // series checked already.
+    const PlatePlan planned = plate->planShown(PlateState::Findings::Wanted);
+    // The table shows its wells in well order again, as it reads them.
+    plate->shownTable()->sort(PlateColumn::Well, plate->shownTable()->sortOrder());
     const QStringList refusals = planned.plans.isEmpty() ? QStringList{noSeriesRefusal()}
                                  : planned.incomplete    ? QStringList{incompleteRefusal()}
                                                          : planned.refusals;

@@ -41,8 +41,7 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     , proxyModel(tableProxy)
 {
     ui->setupUi(this);
-    // Made before anyone else connects to the button, so that the form has
-    // written the rows and the series before the plate reshades.
+    // An apply writes the rows and the series, then says applied().
     connect(ui->applyButton, &QPushButton::clicked, this, &DilutionDefiner::slotToEmitQuantities);
     connect(ui->calculateButton, &QPushButton::clicked, this, &DilutionDefiner::calculateRequested);
 
@@ -159,9 +158,6 @@ void DilutionDefiner::slotToEmitQuantities()
             for (const auto &write : writes)
                 proxyModel->setWellData(well, write.first, write.second);
         }
-
-        proxyModel->concUnit = Converter::plainUnit(ui->outputUnitCombo->currentText());
-        proxyModel->molarMass = molarMass;
 
         emit fillLayoutChosen(replicates, ui->fillOrderComboBox->currentIndex() == 1 ? FillOrder::ColumnByColumn
                                                                                      : FillOrder::RowByRow);

@@ -30,7 +30,6 @@ signals:
     // before the series itself
     void fillLayoutChosen(int replicates, FillOrder order);
     void calculateQuantitiesParams(byte mode, double minVal, double maxVal);
-    void sendSolutionName(QString solName);
     // a word for the status bar: nothing to apply to, or a refused entry
     void statusMessage(const QString &message);
     // an apply has written its rows and its series

@@ -22,10 +22,6 @@ public:
 
     void setPlateModel(QAbstractItemModel *model);
 
-signals:
-    // a word for the status bar, such as that no well is selected
-    void statusMessage(const QString &message);
-
 public slots:
     // the replicates and their layout for the next series fill
     void setFillLayout(int replicates, FillOrder order);

@@ -203,8 +203,9 @@ void DilutionDefinerTest::untouchedApplyWritesDefaults()
         QCOMPARE(PlateHarness::plateCell(window, well, PlateColumn::StockConc), QVariant(1000.0));
     }
     QVERIFY(!PlateHarness::plateCell(window, "A5", PlateColumn::WellVolume).isValid());
-    QCOMPARE(window->selectionWidget()->proxyModel()->concUnit, QStringLiteral("mg/ml"));
-    QCOMPARE(window->selectionWidget()->proxyModel()->molarMass, 1.0);
+    // Each well keeps the molar mass of its series.
+    const QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
+    QCOMPARE(plate->index(0, PlateColumn::Well).data(molarMassRole), QVariant(1.0));
 }
 
 void DilutionDefinerTest::series_data()

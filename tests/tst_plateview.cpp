@@ -21,7 +21,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-// The drawn plate: geometry, selection by mouse, the search string, the
+// The drawn plate: geometry, selection by mouse, the selection announced as wells, the
 // shading from the table, and how a single well paints itself.
 namespace {
 

@@ -70,8 +70,6 @@ void SelectionWidgetTest::emptyAtStart()
 {
     QCOMPARE(widget->proxyModel()->rowCount(), 0);
     QVERIFY(widget->selectionModel()->selectedIndexes().isEmpty());
-    QVERIFY(widget->proxyModel()->concUnit.isEmpty());
-    QCOMPARE(widget->proxyModel()->molarMass, 1000.0);
 }
 
 void SelectionWidgetTest::shownWells_data()

@@ -40,10 +40,13 @@ QList<Finding> PlateChecks::check(const QList<Series> &found, const PipettingLim
 {
     QList<CheckedSeries> now;
     QList<Finding> findings;
+    // Each series checked alone is planned as the first on the bench.
     for (const Series &members : found) {
-        const QList<Finding> *before = checkedBefore(members.rows, limits);
-        now.append({members.rows, before ? *before : checkPlateSeries(members, limits)});
-        findings += now.last().findings;
+        CheckedSeries series{members.rows, 0, 0, {}};
+        const QList<Finding> *before = checkedBefore(series, limits);
+        series.findings = before ? *before : checkPlateSeries(members, limits);
+        findings += series.findings;
+        now.append(series);
     }
     remember(now, limits);
     return findings;
@@ -53,23 +56,28 @@ QList<Finding> PlateChecks::checkPlans(const QList<SeriesPlan> &plans, const Pip
 {
     QList<CheckedSeries> now;
     QList<Finding> findings;
+    int preDilutions = 0;
     for (const SeriesPlan &plan : plans) {
-        const QList<Finding> *before = checkedBefore(plan.series.rows, limits);
-        now.append({plan.series.rows, before ? *before : checkSeries(plan, limits)});
-        findings += now.last().findings;
+        CheckedSeries series{plan.series.rows, now.size(), preDilutions, {}};
+        const QList<Finding> *before = checkedBefore(series, limits);
+        series.findings = before ? *before : checkSeries(plan, limits);
+        findings += series.findings;
+        now.append(series);
+        preDilutions += plan.plan.preDilutions.size();
     }
     remember(now, limits);
     return findings;
 }
 
-const QList<Finding> *PlateChecks::checkedBefore(const QList<SeriesRow> &rows, const PipettingLimits &limits) const
+const QList<Finding> *PlateChecks::checkedBefore(const CheckedSeries &wanted, const PipettingLimits &limits) const
 {
     // Under other limits every series is checked again: none is looked up.
     if (!(limits == checkedLimits))
         return nullptr;
     for (const QList<CheckedSeries> *checks : {&lastChecked, &checkedBeforeLast}) {
         for (const CheckedSeries &series : *checks) {
-            if (sameRows(series.rows, rows))
+            if (series.index == wanted.index && series.firstPreDilution == wanted.firstPreDilution
+                && sameRows(series.rows, wanted.rows))
                 return &series.findings;
         }
     }

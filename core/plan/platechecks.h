@@ -3,8 +3,9 @@
 #include "core/plan/pipettingchecks.h"
 
 // Checks a plate again after each change. A series whose rows read exactly
-// as they did at one of the last two checks, under the same limits, keeps
-// the findings it had; only new and changed series are checked again, so an
+// as they did at one of the last two checks, under the same limits and at
+// the same place on the bench (the execution's findings name its racks),
+// keeps the findings it had; only new and changed series are checked again, so an
 // apply to one series of a full plate checks that series alone, and a check
 // of the whole plate after Calculate of a few series checks none of them twice.
 class PlateChecks
@@ -22,11 +23,15 @@ private:
     struct CheckedSeries
     {
         QList<SeriesRow> rows;
+        // its number on the bench and its first pre-dilution tube
+        int index = 0;
+        int firstPreDilution = 0;
         QList<Finding> findings;
     };
 
-    // the findings of a series checked before under these limits, or null
-    const QList<Finding> *checkedBefore(const QList<SeriesRow> &rows, const PipettingLimits &limits) const;
+    // the findings of a series checked before under these limits at this
+    // place on the bench, or null
+    const QList<Finding> *checkedBefore(const CheckedSeries &series, const PipettingLimits &limits) const;
     // the series of this check become the last; those of the last, the one before
     void remember(QList<CheckedSeries> now, const PipettingLimits &limits);
 

@@ -60,9 +60,6 @@ public:
     void deferRecomputation();
     void recomputeDeferred(bool recompute = true);
 
-signals:
-    void sendModel(PlateTable *model);
-
 public slots:
     // recomputes the stock and buffer volumes of a row of the plate table
     void updateLine(int row);

@@ -7,8 +7,7 @@
 #include <QVector>
 
 // The filter and sort layer over the plate table. Every write made through
-// it is reported by modelModified(), and it carries the series unit and the
-// molar mass of the latest apply of the dilution form to the calculation.
+// it is reported by modelModified().
 // Cells with a note (a volume that cannot be pipetted) show the note as
 // their tool tip and the view's mark for them as their background.
 class ModQSortProxyModel : public QSortFilterProxyModel
@@ -44,11 +43,6 @@ signals:
     void modelModified();
     // a typed text was refused, and why, naming the column
     void writeRefused(const QString &message);
-
-public:
-    // the series unit and the molar mass (g/mol) of the latest apply
-    QString concUnit;
-    double molarMass = 1000.0;
 
 private:
     // whether a value is refused for the column, saying why if it is
