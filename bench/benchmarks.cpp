@@ -18,7 +18,6 @@
 #include "core/plan/seriesplan.h"
 #include "core/plate/shading.h"
 #include "core/plate/wellnames.h"
-#include "dilution/calculator.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "plate/plateitem.h"
@@ -67,7 +66,7 @@ const Setting settings[2] = {{"Series A", "ng/ul", "ul", "ng/ul", 10, 1000, 12.5
 
 void setForm(const Setting &s)
 {
-    DilutionDefinerUi *ui = window->dilutionDefiner()->form().get();
+    DilutionDefinerUi *ui = window->dilutionDefiner()->form();
     ui->dilutionNameCombo->setCurrentText(s.name);
     ui->sampleNameCombo->setCurrentText(s.name);
     ui->bufferNameCombo->setCurrentText(s.name);
@@ -227,7 +226,7 @@ private:
 void compareFindings(benchmark::State &state, const QList<Finding> &floor)
 {
     QStringList shown, found;
-    for (const Finding &finding : window->notes.findings())
+    for (const Finding &finding : window->notes().findings())
         shown.append(finding.text());
     for (const Finding &finding : floor)
         found.append(finding.text());
@@ -770,7 +769,7 @@ double undoStepBytes(const PlateFormat &format)
     selectWholePlate();
     for (int k = 0; k < steps; ++k) {
         setForm(settings[k % 2]);
-        window->dilutionDefiner->ui->applyButton->click();
+        window->dilutionDefiner()->form()->applyButton->click();
     }
     QApplication::processEvents();
     const auto heap = [] {
@@ -778,7 +777,7 @@ double undoStepBytes(const PlateFormat &format)
         return double(info.uordblks + info.hblkhd);
     };
     const double held = heap();
-    window->undoStack->clear();
+    window->undoStack()->clear();
     return (held - heap()) / steps;
 }
 
