@@ -68,7 +68,7 @@ void ExperimentDocument::startHistory()
 void ExperimentDocument::recordStep(const QString &text)
 {
     emit plateChanged();
-    PlateTable *table = plate->model()->plateTable;
+    PlateTable *table = plate->model()->plateTable();
     const QVector<CellChange> changes = takeChanges(table);
     const PlateCommand::Side before{committedDocument, plate->notes().limits()};
     committedDocument = currentDocument;
@@ -134,7 +134,7 @@ void ExperimentDocument::saved(const QString &fileName, const QByteArray &bytes)
 
 QByteArray ExperimentDocument::experimentBytes() const
 {
-    return ::experimentBytes(plate->table(), experimentKeys(plate->model()->columnKeys), plate->limits());
+    return ::experimentBytes(plate->table(), experimentKeys(plate->model()->columnKeys()), plate->limits());
 }
 
 void ExperimentDocument::close()

@@ -31,7 +31,7 @@ void ExperimentFiles::newPlate()
     if (!maybeSave())
         return;
     QAbstractItemModel *table = plate->table();
-    const QStringList &keys = plate->model()->columnKeys;
+    const QStringList &keys = plate->model()->columnKeys();
     for (int i = 1; i < table->columnCount(); ++i)
         table->setHeaderData(i, Qt::Horizontal, keys.at(i), Qt::EditRole);
     {
@@ -71,7 +71,7 @@ void ExperimentFiles::newPlateOfAnotherSize()
 
 void ExperimentFiles::setPlateFormat(const PlateFormat &format)
 {
-    plate->model()->plateTable->resetPlate(format);
+    plate->model()->plateTable()->resetPlate(format);
     // Steps of a plate of another size cannot be written into this one.
     document->startHistory();
     plate->setLimits(PipettingLimits::load(format));
@@ -177,7 +177,7 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList keys = experimentKeys(plate->model()->columnKeys);
+    const QStringList keys = experimentKeys(plate->model()->columnKeys());
     ExperimentContent content;
     const bool readable = readExperiment(*bytes, keys, &content, &error);
     if (readable) {
@@ -196,7 +196,7 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
         return false;
     }
 
-    plate->model()->columnKeys = keys;
+    plate->model()->setColumnKeys(keys);
     plateView->updateColors(plate->rows(), plate->series());
     // The table shows the plate's selection again, so that a load never
     // changes which wells Apply and Calculate work on.

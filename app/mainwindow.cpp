@@ -68,7 +68,7 @@ MainWindow::MainWindow()
     document->startDocument(QString());
 
     // The names the new table was given are no step of the user's.
-    plateModel->plateTable->clearJournal();
+    plateModel->plateTable()->clearJournal();
     setLimits(PipettingLimits::load(plateState->format()));
     // The first step's side before it holds the empty plate's findings under
     // these limits, so that undoing it brings them back.

@@ -112,14 +112,14 @@ void usePlate(const PlateFormat &format)
     PlateTable empty(format, PlateColumn::Count, nullptr);
     QString error;
     const QString emptyFile = files->filePath(QStringLiteral("empty%1.xml").arg(format.wellCount()));
-    writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model()->columnKeys), window->limits()), &error);
+    writeExperimentFile(emptyFile, experimentBytes(&empty, experimentKeys(window->model()->columnKeys()), window->limits()), &error);
     window->openFile(emptyFile);
     selectWholePlate();
     for (int k = 0; k < 2; ++k) {
         setForm(settings[k]);
         window->dilutionDefiner()->form()->applyButton->click();
         writeExperimentFile(savedPlate(format, k),
-                            experimentBytes(plateTable(), experimentKeys(window->model()->columnKeys), window->limits()),
+                            experimentBytes(plateTable(), experimentKeys(window->model()->columnKeys()), window->limits()),
                             &error);
     }
     QApplication::processEvents();
@@ -308,7 +308,7 @@ void BM_LoadFloor(benchmark::State &state)
     BareTable bare(format);
     QStringListModel list;
     FloorResult result;
-    const QStringList keys = experimentKeys(window->model()->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys());
     int k = 0;
     for (auto _ : state) {
         result.undoStep.clear();
@@ -325,7 +325,7 @@ void BM_Save(benchmark::State &state)
     const QString target = files->filePath(QStringLiteral("saved.xml"));
     for (auto _ : state) {
         QString error;
-        writeExperimentFile(target, experimentBytes(plateTable(), experimentKeys(window->model()->columnKeys), window->limits()),
+        writeExperimentFile(target, experimentBytes(plateTable(), experimentKeys(window->model()->columnKeys()), window->limits()),
                             &error);
     }
 }
@@ -335,7 +335,7 @@ void BM_SaveFloor(benchmark::State &state)
     const PlateFormat format = formatOf(state);
     usePlate(format);
     const QString target = files->filePath(QStringLiteral("floor.xml"));
-    const QStringList keys = experimentKeys(window->model()->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys());
     for (auto _ : state) {
         QSaveFile file(target);
         file.open(QIODevice::WriteOnly);
@@ -683,7 +683,7 @@ void BM_LoadManyFloor(benchmark::State &state)
     BareTable bare{PlateFormat()};
     QStringListModel list;
     FloorResult result;
-    const QStringList keys = experimentKeys(window->model()->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys());
     for (auto _ : state) {
         result.undoStep.clear();
         loadIntoBareTable(fileName, &bare, PlateFormat(), keys, &result);
@@ -702,7 +702,7 @@ QByteArray commentedFile()
 void BM_ReadComment(benchmark::State &state)
 {
     const QByteArray bytes = commentedFile();
-    const QStringList keys = experimentKeys(window->model()->columnKeys);
+    const QStringList keys = experimentKeys(window->model()->columnKeys());
     for (auto _ : state) {
         ExperimentContent content;
         QString error;

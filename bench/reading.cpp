@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QCoreApplication app(argc, argv);
     QObject owner;
-    const QStringList keys = experimentKeys(Model(&owner).columnKeys);
+    const QStringList keys = experimentKeys(Model(&owner).columnKeys());
     bool linear = true;
     std::printf("| hostile file | sizes | read | times | ratios | at most 2.5 |\n|---|---|---|---|---|---|\n");
     for (const Shape &shape : shapes) {

@@ -69,7 +69,7 @@ QStringList fileKeys()
 {
     QObject owner;
     const Model model(&owner);
-    return experimentKeys(model.columnKeys);
+    return experimentKeys(model.columnKeys());
 }
 
 } // namespace
@@ -114,7 +114,7 @@ void FileReadingTest::limitsOfTheRoot()
     Model model(&owner);
     ExperimentContent content;
     QString error;
-    const bool read = readExperiment(file(root), experimentKeys(model.columnKeys), &content, &error);
+    const bool read = readExperiment(file(root), experimentKeys(model.columnKeys()), &content, &error);
     QCOMPARE(read, refusal.isEmpty());
     if (!read) {
         QVERIFY2(error.startsWith(refusal), qPrintable(error));
@@ -152,12 +152,12 @@ void FileReadingTest::limitsAreWrittenWhenTheirOwn()
     PlateTable *plate = model.createPlateTable(&owner);
     plate->resetPlate(PlateFormat::ofWellCount(wells));
     plate->setData(plate->index(0, PlateColumn::Sample), QStringLiteral("s"));
-    const QByteArray bytes = experimentBytes(plate, experimentKeys(model.columnKeys), limits);
+    const QByteArray bytes = experimentBytes(plate, experimentKeys(model.columnKeys()), limits);
     QCOMPARE(bytes.split('\n').value(1), root);
 
     ExperimentContent content;
     QString error;
-    QVERIFY2(readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error), qPrintable(error));
+    QVERIFY2(readExperiment(bytes, experimentKeys(model.columnKeys()), &content, &error), qPrintable(error));
     QCOMPARE(content.limits, limits);
 }
 

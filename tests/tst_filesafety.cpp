@@ -151,7 +151,7 @@ void FileSafetyTest::charactersRoundTrip()
     PlateTable *first = model.createPlateTable(&owner);
     first->setData(first->index(0, PlateColumn::Sample), typed);
     first->setData(first->index(0, PlateColumn::Concentration), 1.0);
-    const QStringList keys = experimentKeys(model.columnKeys);
+    const QStringList keys = experimentKeys(model.columnKeys());
     const PipettingLimits limits = PipettingLimits::defaults(PlateFormat());
     const QByteArray saved = experimentBytes(first, keys, limits);
 

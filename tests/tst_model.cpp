@@ -202,10 +202,10 @@ void ModelTest::headerLabelsAndKeyForms()
     for (int section = 0; section < table->columnCount(); ++section)
         headers.append(table->headerData(section, Qt::Horizontal).toString());
     QCOMPARE(headers, labels);
-    QCOMPARE(model->columnKeys, labels);
+    QCOMPARE(model->columnKeys(), labels);
 
     // The file's attribute names come back from either form.
-    QCOMPARE(experimentKeys(model->columnKeys), QStringList({"Well", "Dilution_name", "Sample", "Buffer", "Concentration",
+    QCOMPARE(experimentKeys(model->columnKeys()), QStringList({"Well", "Dilution_name", "Sample", "Buffer", "Concentration",
                                              "Concunits", "Stock_volume", "Buffer_volume", "Well_volume",
                                              "Volume_units", "Stock_conc", "Stock_conc_units"}));
 }

@@ -101,7 +101,7 @@ void SelectionWidgetTest::shownWells()
 
 void SelectionWidgetTest::plateOrderAfterUserSort()
 {
-    PlateTable *plate = model->plateTable;
+    PlateTable *plate = model->plateTable();
     plate->setData(plate->index(0, PlateColumn::Sample), "z");
     plate->setData(plate->index(1, PlateColumn::Sample), "y");
     plate->setData(plate->index(12, PlateColumn::Sample), "x");
@@ -133,7 +133,7 @@ void SelectionWidgetTest::oneEditEmitsModelModifiedOnce()
     QTRY_COMPARE(modified.count(), 1);
     QTest::qWait(50);
     QCOMPARE(modified.count(), 1);
-    QCOMPARE(model->plateTable->index(0, PlateColumn::Sample).data().toString(), QStringLiteral("DNA"));
+    QCOMPARE(model->plateTable()->index(0, PlateColumn::Sample).data().toString(), QStringLiteral("DNA"));
 }
 
 QTEST_MAIN(SelectionWidgetTest)

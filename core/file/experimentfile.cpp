@@ -641,9 +641,9 @@ bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *co
 {
     QByteArray bytes;
     if (!readExperimentFile(fileName, &bytes, error)
-        || !readExperiment(bytes, experimentKeys(model->columnKeys), content, error))
+        || !readExperiment(bytes, experimentKeys(model->columnKeys()), content, error))
         return false;
-    model->plateTable->resetPlate(content->format);
-    writeRecords(*content, model->plateTable);
+    model->plateTable()->resetPlate(content->format);
+    writeRecords(*content, model->plateTable());
     return true;
 }

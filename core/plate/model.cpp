@@ -25,67 +25,67 @@ QHash<const QAbstractItemModel *, Model *> &recomputers()
 
 Model::Model(QObject *parent)
     : QObject(parent)
-    , columnKeys({QStringLiteral("Well"), QStringLiteral("Dilution_name"), QStringLiteral("Sample"),
-                  QStringLiteral("Buffer"), QStringLiteral("Concentration"), QStringLiteral("Concunits"),
-                  QStringLiteral("Stock_volume"), QStringLiteral("Buffer_volume"),
-                  QStringLiteral("Well_volume"), QStringLiteral("Volume_units"),
-                  QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units")})
+    , keys({QStringLiteral("Well"), QStringLiteral("Dilution_name"), QStringLiteral("Sample"),
+            QStringLiteral("Buffer"), QStringLiteral("Concentration"), QStringLiteral("Concunits"),
+            QStringLiteral("Stock_volume"), QStringLiteral("Buffer_volume"),
+            QStringLiteral("Well_volume"), QStringLiteral("Volume_units"),
+            QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units")})
 {
 }
 
 Model::~Model()
 {
-    recomputers().remove(plateTable);
+    recomputers().remove(table);
 }
 
-Model *Model::of(const QAbstractItemModel *table)
+Model *Model::of(const QAbstractItemModel *plateTable)
 {
-    return recomputers().value(table);
+    return recomputers().value(plateTable);
 }
 
 void Model::deferRecomputation()
 {
     ++deferrals;
-    plateTable->beginQuietWrites();
+    table->beginQuietWrites();
 }
 
 void Model::recomputeDeferred(bool recompute)
 {
     if (--deferrals > 0) {
-        plateTable->endQuietWrites();
+        table->endQuietWrites();
         return;
     }
     // Written quietly, the cells told nobody: the table names them.
     if (recompute) {
-        for (int row : plateTable->quietlyWrittenRows())
+        for (int row : table->quietlyWrittenRows())
             updateLine(row);
     }
     // The announcement covers every cell written; those rows are computed
     // already.
     announcing = true;
-    plateTable->endQuietWrites();
+    table->endQuietWrites();
     announcing = false;
 }
 
 PlateTable *Model::createPlateTable(QObject *parent)
 {
-    plateTable = new PlateTable(PlateFormat(), columnKeys.size(), parent);
-    recomputers().insert(plateTable, this);
+    table = new PlateTable(PlateFormat(), keys.size(), parent);
+    recomputers().insert(table, this);
     // The table may end before its Model (it belongs to the selection table).
-    connect(plateTable, &QObject::destroyed, this, [table = plateTable] { recomputers().remove(table); });
+    connect(table, &QObject::destroyed, this, [created = table] { recomputers().remove(created); });
 
-    columnKeys.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
-    const QStringList labels = columnKeys;
-    for (int section = 0; section < plateTable->columnCount(); ++section)
-        plateTable->setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::EditRole);
+    keys.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
+    const QStringList labels = keys;
+    for (int section = 0; section < table->columnCount(); ++section)
+        table->setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::EditRole);
 
     // Made after the table has named its wells, so that naming them recomputes nothing.
-    connect(plateTable, &QAbstractItemModel::dataChanged, this,
+    connect(table, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
                     updateLine(row);
             });
-    return plateTable;
+    return table;
 }
 
 void Model::updateLine(int row)
@@ -108,7 +108,7 @@ void Model::updateLine(int row)
 void Model::recomputeRow(int row)
 {
     auto cell = [this, row](int column) {
-        return plateTable->index(row, column).data(Qt::DisplayRole);
+        return table->index(row, column).data(Qt::DisplayRole);
     };
 
     const QString concUnits = cell(PlateColumn::ConcUnits).toString();
@@ -120,17 +120,17 @@ void Model::recomputeRow(int row)
     const double stockConc = cell(PlateColumn::StockConc).toDouble();
     const double wellVolume = cell(PlateColumn::WellVolume).toDouble();
 
-    const QModelIndex stockVolumeIndex = plateTable->index(row, PlateColumn::StockVolume);
-    const QModelIndex bufferVolumeIndex = plateTable->index(row, PlateColumn::BufferVolume);
+    const QModelIndex stockVolumeIndex = table->index(row, PlateColumn::StockVolume);
+    const QModelIndex bufferVolumeIndex = table->index(row, PlateColumn::BufferVolume);
     if (!(stockConc > 0)) {
         // No stock volume can be computed: leave no stale or invented number.
-        plateTable->setData(stockVolumeIndex, QVariant(), Qt::EditRole);
-        plateTable->setData(bufferVolumeIndex, QVariant(), Qt::EditRole);
+        table->setData(stockVolumeIndex, QVariant(), Qt::EditRole);
+        table->setData(bufferVolumeIndex, QVariant(), Qt::EditRole);
         return;
     }
 
-    const double convertedStock = Converter::convert(stockConc, stockUnits, concUnits, rowMolarMass(plateTable, row));
+    const double convertedStock = Converter::convert(stockConc, stockUnits, concUnits, rowMolarMass(table, row));
     const double stockVolume = (concentration / convertedStock) * wellVolume;
-    plateTable->setData(stockVolumeIndex, stockVolume, Qt::EditRole);
-    plateTable->setData(bufferVolumeIndex, wellVolume - stockVolume, Qt::EditRole);
+    table->setData(stockVolumeIndex, stockVolume, Qt::EditRole);
+    table->setData(bufferVolumeIndex, wellVolume - stockVolume, Qt::EditRole);
 }

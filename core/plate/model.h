@@ -66,11 +66,14 @@ public slots:
 
 public:
     // the plate table, owned by the object given to createPlateTable
-    PlateTable *plateTable = nullptr;
+    PlateTable *plateTable() const { return table; }
     // the twelve column keys, in key form ("Stock_conc") or label form ("Stock conc")
-    QStringList columnKeys;
+    const QStringList &columnKeys() const { return keys; }
+    void setColumnKeys(const QStringList &columnKeys) { keys = columnKeys; }
 
 private:
+    PlateTable *table = nullptr;
+    QStringList keys;
     void recomputeRow(int row);
 
     // the row whose volumes are being written, so that the writes' own

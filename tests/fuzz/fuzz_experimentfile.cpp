@@ -50,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QString error;
     ExperimentContent content;
-    const bool loaded = readExperiment(bytes, experimentKeys(model.columnKeys), &content, &error);
+    const bool loaded = readExperiment(bytes, experimentKeys(model.columnKeys()), &content, &error);
     require(loaded || !error.isEmpty(), "a refused file without a reason");
     // As Open does: the plate takes the file's size first.
     const PlateFormat format = loaded ? content.format : PlateFormat();
     if (loaded) {
         require(format.isStandard(), "a plate of no standard size");
-        model.plateTable->resetPlate(format);
+        model.plateTable()->resetPlate(format);
         BulkWrite bulk(&proxy);
         writeRecords(content, plate);
     }
@@ -70,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     // Saved and opened again, as Save and Open do.
-    const QByteArray saved = experimentBytes(plate, experimentKeys(model.columnKeys), content.limits);
+    const QByteArray saved = experimentBytes(plate, experimentKeys(model.columnKeys()), content.limits);
     ExperimentContent again;
-    require(readExperiment(saved, experimentKeys(model.columnKeys), &again, &error), "a saved plate that does not open");
+    require(readExperiment(saved, experimentKeys(model.columnKeys()), &again, &error), "a saved plate that does not open");
     require(again.limits == content.limits, "pipetting limits that changed in a save");
     Model reopened(&owner);
     PlateTable *copy = reopened.createPlateTable(&owner);
-    reopened.plateTable->resetPlate(again.format);
+    reopened.plateTable()->resetPlate(again.format);
     writeRecords(again, copy);
     require(plateTexts(copy) == plateTexts(plate), "a cell that changed in a save");
     return 0;
