@@ -1,6 +1,5 @@
 #include "plate/plateview.h"
 
-#include "core/plate/diagnostics.h"
 #include "core/plan/dilutionplan.h"
 #include "core/plate/model.h"
 #include "core/plate/platetable.h"
