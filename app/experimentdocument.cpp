@@ -29,6 +29,8 @@ ExperimentDocument::ExperimentDocument(PlateState *plateState, QObject *parent)
     , bound(new UndoBound(steps, this))
     , recovery(new RecoveryFile(this))
 {
+    // Every write of the window's plate can be undone: its table journals them.
+    plate->model()->plateTable()->keepJournal(true);
     // Told once the action that dropped them has said what it found.
     connect(bound, &UndoBound::stepsDropped, this, &ExperimentDocument::stepsDropped, Qt::QueuedConnection);
     connect(steps, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });

@@ -185,8 +185,7 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
         if (content.format != plate->format())
             setPlateFormat(content.format);
         BulkWrite bulk(plate->shownTable());
-        clearPlate(plate->table());
-        writeRecords(content, plate->table());
+        replacePlate(content, plate->table());
         // The file's plate is planned for the file's limits.
         plate->setLimits(content.limits);
     }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTimer>
 #include <QSpinBox>
 
 #include <cmath>
@@ -39,8 +40,12 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     : QWidget(parent)
     , ui(new DilutionDefinerUi)
     , proxyModel(tableProxy)
+    , keepTimer(new QTimer(this))
 {
     ui->setupUi(this);
+    keepTimer->setSingleShot(true);
+    keepTimer->setInterval(2000);
+    connect(keepTimer, &QTimer::timeout, this, &DilutionDefiner::writeLastApply);
     // An apply writes the rows and the series, then says applied().
     connect(ui->applyButton, &QPushButton::clicked, this, &DilutionDefiner::slotToEmitQuantities);
     connect(ui->calculateButton, &QPushButton::clicked, this, &DilutionDefiner::calculateRequested);
@@ -100,7 +105,11 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     showStepKind();
 }
 
-DilutionDefiner::~DilutionDefiner() = default;
+DilutionDefiner::~DilutionDefiner()
+{
+    if (keepTimer->isActive())
+        writeLastApply();
+}
 
 void DilutionDefiner::slotToEmitQuantities()
 {
@@ -271,25 +280,32 @@ void DilutionDefiner::restoreLastApply()
     ui->radioLinear->setChecked(steps != exponentialSteps && steps != factorSteps);
 }
 
-void DilutionDefiner::keepLastApply() const
+void DilutionDefiner::keepLastApply()
+{
+    lastApply.insert(QStringLiteral("dilutionName"), ui->dilutionNameCombo->currentText());
+    lastApply.insert(QStringLiteral("sample"), ui->sampleNameCombo->currentText());
+    lastApply.insert(QStringLiteral("buffer"), ui->bufferNameCombo->currentText());
+    lastApply.insert(QStringLiteral("wellVolume"), ui->totalVolumeSpin->value());
+    lastApply.insert(QStringLiteral("volumeUnit"), ui->unitsVolCombo->currentText());
+    lastApply.insert(QStringLiteral("stock"), ui->quantitySpin->value());
+    lastApply.insert(QStringLiteral("stockUnit"), ui->unitsConcCombo->currentText());
+    lastApply.insert(QStringLiteral("molarMass"), ui->molarMassSpinBox->value());
+    lastApply.insert(QStringLiteral("minValue"), ui->minValueSpin->value());
+    lastApply.insert(QStringLiteral("maxValue"), ui->maxValueSpin->value());
+    lastApply.insert(QStringLiteral("seriesUnit"), ui->outputUnitCombo->currentText());
+    lastApply.insert(QStringLiteral("factor"), ui->factorSpin->value());
+    lastApply.insert(QStringLiteral("replicates"), ui->replicatesSpinBox->value());
+    lastApply.insert(QStringLiteral("fillOrder"), ui->fillOrderComboBox->currentIndex());
+    lastApply.insert(QStringLiteral("steps"), fromHighestByFactor()    ? factorSteps
+                                              : ui->radioLog->isChecked() ? exponentialSteps
+                                                                          : linearSteps);
+    keepTimer->start();
+}
+
+void DilutionDefiner::writeLastApply()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("form"));
-    settings.setValue(QStringLiteral("dilutionName"), ui->dilutionNameCombo->currentText());
-    settings.setValue(QStringLiteral("sample"), ui->sampleNameCombo->currentText());
-    settings.setValue(QStringLiteral("buffer"), ui->bufferNameCombo->currentText());
-    settings.setValue(QStringLiteral("wellVolume"), ui->totalVolumeSpin->value());
-    settings.setValue(QStringLiteral("volumeUnit"), ui->unitsVolCombo->currentText());
-    settings.setValue(QStringLiteral("stock"), ui->quantitySpin->value());
-    settings.setValue(QStringLiteral("stockUnit"), ui->unitsConcCombo->currentText());
-    settings.setValue(QStringLiteral("molarMass"), ui->molarMassSpinBox->value());
-    settings.setValue(QStringLiteral("minValue"), ui->minValueSpin->value());
-    settings.setValue(QStringLiteral("maxValue"), ui->maxValueSpin->value());
-    settings.setValue(QStringLiteral("seriesUnit"), ui->outputUnitCombo->currentText());
-    settings.setValue(QStringLiteral("factor"), ui->factorSpin->value());
-    settings.setValue(QStringLiteral("replicates"), ui->replicatesSpinBox->value());
-    settings.setValue(QStringLiteral("fillOrder"), ui->fillOrderComboBox->currentIndex());
-    settings.setValue(QStringLiteral("steps"), fromHighestByFactor() ? factorSteps
-                                                   : ui->radioLog->isChecked() ? exponentialSteps
-                                                                               : linearSteps);
+    for (auto entry = lastApply.cbegin(); entry != lastApply.cend(); ++entry)
+        settings.setValue(entry.key(), entry.value());
 }

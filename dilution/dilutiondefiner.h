@@ -2,6 +2,7 @@
 
 #include "core/plan/seriesfill.h"
 
+#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -9,6 +10,7 @@
 class DilutionDefinerUi;
 class ModQSortProxyModel;
 class QDoubleSpinBox;
+class QTimer;
 
 // The form that describes one dilution series. Applying it writes the names,
 // units, well volume and stock concentration into every row the selection
@@ -57,8 +59,15 @@ private:
 
     // the entries of the last apply, for the next form
     void restoreLastApply();
-    void keepLastApply() const;
+    // keeps them at once, and writes them out once the user pauses
+    void keepLastApply();
+    void writeLastApply();
 
     std::unique_ptr<DilutionDefinerUi> ui;
     ModQSortProxyModel *proxyModel;
+    // Writing the settings file takes longer than the apply itself on a
+    // large plate: the entries of the last apply are written once the user
+    // pauses, and when the form ends.
+    QVariantMap lastApply;
+    QTimer *keepTimer;
 };

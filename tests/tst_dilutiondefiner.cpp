@@ -532,6 +532,8 @@ void DilutionDefinerTest::lastApplyComesBack()
     apply();
     QCOMPARE(window->undoStack()->undoText(), QStringLiteral("Apply to 4 wells"));
     const double minValue = ui->minValueSpin->value();
+    // Kept on disk once the user pauses, not only when the window ends.
+    QTRY_COMPARE(QSettings().value(QStringLiteral("form/dilutionName")).toString(), QStringLiteral("Lysozyme"));
 
     PlateHarness::typeInto(ui->dilutionNameCombo, "refused");
     PlateHarness::typeInto(ui->unitsVolCombo, "UL");

@@ -27,6 +27,8 @@ private slots:
     void textThatIsNoNumber_data();
     void textThatIsNoNumber();
     void findingsDifferInAnyWord();
+    void listsOfFindingsCompareEveryWell_data();
+    void listsOfFindingsCompareEveryWell();
 };
 
 namespace {
@@ -457,6 +459,53 @@ void PipettingChecksTest::findingsDifferInAnyWord()
     QVERIFY(!(overSmall == overSmaller));
     QCOMPARE(overSmall.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 99 ul"));
     QCOMPARE(overSmaller.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 98 ul"));
+}
+
+// Two findings of a series share its list of wells; lists of findings
+// compare each such list once, and must still see a well that differs in
+// any series, however many findings before it matched.
+void PipettingChecksTest::listsOfFindingsCompareEveryWell_data()
+{
+    QTest::addColumn<QStringList>("secondSeries");
+    QTest::addColumn<QString>("lastWell");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("the same wells, read again") << QStringList{"C1", "C2"} << "C2" << true;
+    QTest::newRow("the second series has another well") << QStringList{"C1", "C3"} << "C2" << false;
+    QTest::newRow("the last finding is of another well") << QStringList{"C1", "C2"} << "C1" << false;
+}
+
+void PipettingChecksTest::listsOfFindingsCompareEveryWell()
+{
+    QFETCH(QStringList, secondSeries);
+    QFETCH(QString, lastWell);
+    QFETCH(bool, same);
+
+    // Built apart, as two checks of the same plate build them: each side's
+    // findings of a series share one list, not the other side's.
+    auto plate = [](const QStringList &second, const QString &last) {
+        const QStringList first{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")};
+        QList<Finding> findings;
+        for (const QString &well : first) {
+            Finding finding;
+            finding.well = well;
+            finding.seriesWells = first;
+            findings.append(finding);
+        }
+        for (const QString &well : {QStringLiteral("C1"), last}) {
+            Finding finding;
+            finding.well = well;
+            finding.seriesWells = second;
+            findings.append(finding);
+        }
+        return findings;
+    };
+    const QStringList secondAsRead{QStringLiteral("C1"), QStringLiteral("C2")};
+    const QList<Finding> before = plate(secondAsRead, QStringLiteral("C2"));
+    const QList<Finding> after = plate(QStringList(secondSeries.mid(0)), lastWell);
+    QCOMPARE(sameFindings(before, after), same);
+    QCOMPARE(sameFindings(after, before), same);
+    QCOMPARE(sameFindings(before, after), before == after);
 }
 
 QTEST_GUILESS_MAIN(PipettingChecksTest)

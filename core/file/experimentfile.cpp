@@ -588,6 +588,27 @@ void clearPlate(QAbstractItemModel *plateTable)
     }
 }
 
+void replacePlate(const ExperimentContent &content, QAbstractItemModel *plateTable)
+{
+    // A cell a record writes is not emptied first, so that an open writes
+    // each cell once.
+    QVector<bool> named(plateTable->rowCount());
+    for (const WellRecord &record : content.records)
+        named[record.row] = true;
+    QVector<bool> recorded(plateTable->columnCount());
+    for (int column : loadOrder)
+        recorded[column] = true;
+    for (int row = 0; row < plateTable->rowCount(); ++row) {
+        if (!named.at(row))
+            plateTable->setData(plateTable->index(row, PlateColumn::Well), QVariant(), molarMassRole);
+        for (int column = 1; column < plateTable->columnCount(); ++column) {
+            if (!named.at(row) || !recorded.at(column))
+                plateTable->setData(plateTable->index(row, column), QVariant());
+        }
+    }
+    writeRecords(content, plateTable);
+}
+
 void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable)
 {
     for (const WellRecord &record : content.records) {

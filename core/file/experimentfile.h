@@ -118,6 +118,11 @@ void clearPlate(QAbstractItemModel *plateTable);
 // that recomputes the row's volumes as after a user's edits.
 void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable);
 
+// Makes the plate table, which has the content's size, hold exactly the
+// content: its records written as writeRecords does, every other well
+// emptied.
+void replacePlate(const ExperimentContent &content, QAbstractItemModel *plateTable);
+
 // Reads an experiment file into the Model's plate table, as a program
 // without a window opens it: the table takes the file's plate size and
 // holds exactly its records.

@@ -24,7 +24,7 @@ QVariant FindingsModel::data(const QModelIndex &index, int role) const
 
 void FindingsModel::setFindings(const QList<Finding> &shown)
 {
-    if (shown == listed)
+    if (sameFindings(shown, listed))
         return;
     beginResetModel();
     listed = shown;

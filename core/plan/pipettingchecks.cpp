@@ -224,13 +224,44 @@ QString Finding::text() const
     return (well.isEmpty() ? where : where + well) + QStringLiteral(": ") + said;
 }
 
+namespace {
+
+// Every part of the findings but the wells of their series.
+bool sameApartFromSeries(const Finding &a, const Finding &b)
+{
+    return a.well == b.well && a.column == b.column && sameNumber(a.volume, b.volume)
+            && sameNumber(a.limit, b.limit) && a.wording == b.wording && a.words == b.words && a.where == b.where
+            && a.container == b.container && sameNumber(a.preDilution, b.preDilution)
+            && sameNumber(a.dilutedStock, b.dilutedStock) && a.stockUnit == b.stockUnit;
+}
+
+} // namespace
+
 bool Finding::operator==(const Finding &other) const
 {
-    return well == other.well && column == other.column && sameNumber(volume, other.volume)
-            && sameNumber(limit, other.limit) && seriesWells == other.seriesWells && wording == other.wording
-            && words == other.words && where == other.where && container == other.container
-            && sameNumber(preDilution, other.preDilution) && sameNumber(dilutedStock, other.dilutedStock)
-            && stockUnit == other.stockUnit;
+    return sameApartFromSeries(*this, other) && seriesWells == other.seriesWells;
+}
+
+bool sameFindings(const QList<Finding> &a, const QList<Finding> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    // the last two lists of wells found equal, one from each side
+    QStringList equalInA;
+    QStringList equalInB;
+    for (int k = 0; k < a.size(); ++k) {
+        const Finding &x = a.at(k);
+        const Finding &y = b.at(k);
+        if (!sameApartFromSeries(x, y))
+            return false;
+        if (x.seriesWells.isSharedWith(equalInA) && y.seriesWells.isSharedWith(equalInB))
+            continue;
+        if (x.seriesWells != y.seriesWells)
+            return false;
+        equalInA = x.seriesWells;
+        equalInB = y.seriesWells;
+    }
+    return true;
 }
 
 QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &limits)

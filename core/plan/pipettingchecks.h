@@ -38,6 +38,13 @@ struct Finding
     bool operator==(const Finding &other) const;
 };
 
+// Whether two lists hold the same findings in the same order. The findings
+// of one series share one list of its wells, so each pair of those lists is
+// compared once rather than once per finding: a plate with a finding in
+// each of its 1,536 wells compares in a time that grows with its wells, not
+// with their square.
+bool sameFindings(const QList<Finding> &a, const QList<Finding> &b);
+
 // Checks the serial dilution of one series: the pre-dilutions and the mix
 // against the minimum volume and the tube, every level of the mixing tube,
 // every well's transfer and the buffer added after it, each volume compared

@@ -69,5 +69,5 @@ bool PlateNotes::cellHasNote(int well, int column) const
 
 bool PlateNotes::operator==(const PlateNotes &other) const
 {
-    return wellOfFinding == other.wellOfFinding && firstOfWell == other.firstOfWell && all == other.all;
+    return wellOfFinding == other.wellOfFinding && firstOfWell == other.firstOfWell && sameFindings(all, other.all);
 }

@@ -2,6 +2,7 @@
 
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"
+#include "core/plate/platetable.h"
 #include "core/plate/wellnames.h"
 
 #include <QAbstractItemModel>
@@ -141,8 +142,13 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
     QList<SeriesRow> rows;
     const int rowCount = table->rowCount();
     rows.reserve(rowCount);
+    // The plate table itself is read in place, without a model index and a
+    // virtual call for each of its cells.
+    const auto *plate = qobject_cast<const PlateTable *>(table);
     for (int row = 0; row < rowCount; ++row) {
-        auto cell = [table, row](int column) { return table->index(row, column).data(Qt::DisplayRole); };
+        auto cell = [table, plate, row](int column) {
+            return plate ? plate->cell(row, column, Qt::DisplayRole) : table->index(row, column).data(Qt::DisplayRole);
+        };
         // filled in place rather than copied in
         rows.append(SeriesRow());
         SeriesRow &series = rows.last();

@@ -43,30 +43,35 @@ int writeRank(int column)
 
 QVector<CellChange> takeChanges(PlateTable *table)
 {
-    // The changed cells in table order: each write is filed at its cell's
-    // place, and the places are read in order.
+    // The journal holds each cell written once, with what it held before:
+    // the step is those that now hold something else, read in place. They
+    // are filed column by column, each column in the order written (down
+    // the rows, for an apply), the order the packed step keeps them in.
     const QVector<PlateTable::Write> &writes = table->journal();
     constexpr int places = molarMassColumn + 1;
-    QVector<int> writeAt(table->rowCount() * places, -1);
+    auto placeOf = [](const PlateTable::Write &write) {
+        if (write.role == Qt::DisplayRole)
+            return write.column;
+        return write.role == molarMassRole && write.column == PlateColumn::Well ? molarMassColumn : -1;
+    };
+    QVector<int> changedAt;
+    changedAt.reserve(writes.size());
+    int startOf[places + 1] = {};
     for (int k = 0; k < writes.size(); ++k) {
         const PlateTable::Write &write = writes.at(k);
-        int column = write.column;
-        if (write.role == molarMassRole && write.column == PlateColumn::Well)
-            column = molarMassColumn;
-        else if (write.role != Qt::DisplayRole)
+        const int place = placeOf(write);
+        if (place < 0 || place >= places || sameValue(write.before, table->cell(write.row, write.column, write.role)))
             continue;
-        if (write.row < table->rowCount() && column < places)
-            writeAt[write.row * places + column] = k;
+        changedAt.append(k);
+        ++startOf[place + 1];
     }
-    QVector<CellChange> changes;
-    changes.reserve(writes.size());
-    for (int place = 0; place < writeAt.size(); ++place) {
-        if (writeAt.at(place) < 0)
-            continue;
-        const PlateTable::Write &write = writes.at(writeAt.at(place));
-        const int column = place % places;
-        if (!sameValue(write.before, cellValue(table, write.row, column)))
-            changes.append({write.row, column, write.before});
+    for (int place = 0; place < places; ++place)
+        startOf[place + 1] += startOf[place];
+    QVector<CellChange> changes(changedAt.size());
+    for (int k : qAsConst(changedAt)) {
+        const PlateTable::Write &write = writes.at(k);
+        const int place = placeOf(write);
+        changes[startOf[place]++] = {write.row, place, write.before};
     }
     table->clearJournal();
     return changes;

@@ -19,7 +19,8 @@ struct CellChange
 Q_DECLARE_TYPEINFO(CellChange, Q_MOVABLE_TYPE);
 
 // The cells the plate table's writes since the last call changed, each with
-// what it held before, in row and column order. A write that put back what
+// what it held before, column by column and each column in the order first
+// written. A write that put back what
 // was there is no change; writes in roles other than a cell's value and the
 // row's molar mass are not kept.
 QVector<CellChange> takeChanges(PlateTable *table);

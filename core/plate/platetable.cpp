@@ -80,6 +80,13 @@ QVariant PlateTable::data(const QModelIndex &index, int role) const
     return cells ? cells->at(index.row() * columns + index.column()) : QVariant();
 }
 
+const QVariant &PlateTable::cell(int row, int column, int role) const
+{
+    static const QVariant none;
+    const QVector<QVariant> *cells = cellsOf(storedRole(role));
+    return cells ? cells->at(row * columns + column) : none;
+}
+
 bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!isCell(index))
@@ -97,7 +104,8 @@ bool PlateTable::setData(const QModelIndex &index, const QVariant &value, int ro
     // back what they read come to rest.
     if (stored.userType() == value.userType() && stored == value)
         return true;
-    noteWrite(cell, role, stored);
+    if (journalKept)
+        noteWrite(cell, role, stored);
     stored = value;
     const bool shown = role == Qt::DisplayRole;
     if (quietDepth == 0) {

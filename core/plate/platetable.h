@@ -49,11 +49,18 @@ public:
     };
     // Every cell and role written since the journal was last cleared, once
     // each, with what it held before the first write: an undo step is made
-    // of these.
+    // of these. Only a table whose writes are undone keeps one; a plate read
+    // to be planned and printed has no use for it.
     const QVector<Write> &journal() const { return writes; }
+    void keepJournal(bool keep) { journalKept = keep; }
     // Starts a new journal. Its memory is kept: the next apply writes as
     // many cells as this one did.
     void clearJournal();
+
+    // What a cell holds in a role, read in place: an undo step compares
+    // every cell an apply wrote, which must not cost a model index and a
+    // copy each.
+    const QVariant &cell(int row, int column, int role) const;
 
     // Batches nest; only the outermost end announces the writes.
     void beginQuietWrites();
@@ -82,6 +89,7 @@ private:
     // the writes since the last take, and for each role the cells they hold
     QVector<Write> writes;
     QHash<int, QVector<bool>> writtenCells;
+    bool journalKept = false;
     int quietDepth = 0;
     // the rectangle of the cells written while quiet
     struct WrittenCells
