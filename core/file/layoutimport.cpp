@@ -250,6 +250,12 @@ int gridRow(const QString &letters)
     return parseWellName(letters.trimmed().toUpper() + QLatin1Char('1'), &row, &column) ? row : -1;
 }
 
+// The top line of a grid: column numbers from 1, after a first field that is no row.
+bool isGridTop(const CsvRecord &record)
+{
+    return gridRow(record.fields.value(0)) < 0 && !gridColumns(record).isEmpty();
+}
+
 bool readGrids(const QList<CsvRecord> &records, QList<GivenWell> *wells, QString *error)
 {
     static const QRegularExpression namedUnit(QStringLiteral("^(.*?)\\s*\\(([^()]*)\\)\\s*$"));
@@ -259,7 +265,7 @@ bool readGrids(const QList<CsvRecord> &records, QList<GivenWell> *wells, QString
     QString previousName;
     for (int k = 0; k < records.size(); ++k) {
         const CsvRecord &top = records.at(k);
-        const QList<int> columns = gridColumns(top);
+        const QList<int> columns = isGridTop(top) ? gridColumns(top) : QList<int>();
         if (columns.isEmpty()) {
             if (!top.isBlank())
                 previousName = top.fields.value(0).trimmed();
@@ -282,7 +288,7 @@ bool readGrids(const QList<CsvRecord> &records, QList<GivenWell> *wells, QString
         for (; k + 1 < records.size(); ++k) {
             const CsvRecord &line = records.at(k + 1);
             const int row = gridRow(line.fields.value(0));
-            if (row < 0 || !gridColumns(line).isEmpty())
+            if (row < 0)
                 break;
             for (int c = 0; c < columns.size() && column; ++c) {
                 const QString text = line.fields.value(c + 1);
@@ -326,9 +332,11 @@ bool readLayout(const QByteArray &bytes, const PlateFormat *plate, ExperimentCon
         *error = tr("The layout is empty: it names no well");
         return false;
     }
-    bool table = false;
+    // A table names its Well column in its first line; grids have a top line of column numbers.
+    bool namesWells = false;
     for (const QString &field : records.at(first).fields)
-        table = table || field.trimmed().compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0;
+        namesWells = namesWells || field.trimmed().compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0;
+    const bool table = namesWells || std::none_of(records.cbegin(), records.cend(), isGridTop);
     QList<GivenWell> wells;
     if (!(table ? readTable(records, first, &wells, error) : readGrids(records, &wells, error)))
         return false;
