@@ -293,14 +293,14 @@ void ExportsTest::commandLineErrors_data()
         << "== Lysozyme, \"fresh\": A1\nPre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of "
            "buffer to get 0.1mM.\nTotal stock consumption";
     QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
-    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check or export.\n\nUsage:";
+    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check, export or import.\n\nUsage:";
     QTest::newRow("unknown command") << QStringList{"plan", worked} << 2
-                                     << "plan is no command: the commands are procedure, check and export.\n";
+                                     << "plan is no command: the commands are procedure, check, export and import.\n";
     QTest::newRow("command without its file") << QStringList{"check"} << 2 << "check takes one experiment file.\n";
     QTest::newRow("command with two files") << QStringList{"procedure", worked, two} << 2
                                             << "procedure takes one experiment file.\n";
     QTest::newRow("unknown export format") << QStringList{"export", "xlsx", worked} << 2
-                                           << "export writes platemap, wells, transfers, gwl or pdf, not xlsx.\n";
+                                           << "export writes platemap, wells, layout, transfers, gwl, picklist or pdf, not xlsx.\n";
     QTest::newRow("export without its file") << QStringList{"export", "gwl"} << 2
                                              << "export takes a format and one experiment file.\n";
     QTest::newRow("output over the input") << QStringList{"export", "wells", worked, "-o", worked} << 2
