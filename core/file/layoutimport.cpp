@@ -127,7 +127,7 @@ QString quoted(const QString &text)
     return visibleText(textStart(text, quotedLength));
 }
 
-// Puts one cell of a column into a well, checked; false when it is bad.
+// Puts one cell of a column into a well, checked; a bad cell is noted with its line instead.
 void putCell(GivenWell *well, const LayoutColumn &column, const QString &given, int line, BadLines *bad)
 {
     const QString unwritable = unwritableCharacter(given);
