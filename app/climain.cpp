@@ -4,7 +4,10 @@
 
 #include "app/reportloader.h"
 #include "core/file/experimentfile.h"
+#include "core/file/layoutimport.h"
 #include "core/outputs/exports.h"
+#include "core/outputs/layout.h"
+#include "core/outputs/picklist.h"
 #include "core/plate/model.h"
 #include "core/plan/platechecks.h"
 #include "core/plan/plateplan.h"
@@ -81,6 +84,32 @@ void sayFindings(const QList<Finding> &findings)
         say(stderr, finding.text() + QLatin1Char('\n'));
 }
 
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QString error;
+    if (writeExperimentFile(fileName, bytes, &error))
+        return true;
+    say(stderr, tr("Cannot write file %1:\n%2.\n").arg(fileName, error));
+    return false;
+}
+
+// A plate layout read into an experiment file, or to standard output
+// without a target.
+int importLayout(const QString &layoutFile, const QString &target)
+{
+    QByteArray bytes;
+    QString error;
+    ExperimentContent content;
+    if (!readExperimentFile(layoutFile, &bytes, &error) || !readLayout(bytes, nullptr, &content, &error)) {
+        say(stderr, tr("Cannot import layout %1:\n%2.\n").arg(layoutFile, error));
+        return failed;
+    }
+    const QByteArray plate = layoutExperimentBytes(content);
+    if (target.isEmpty())
+        return writeOut(plate) ? 0 : failed;
+    return writeFile(target, plate) ? 0 : failed;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -107,14 +136,15 @@ int main(int argc, char *argv[])
             "The plan of a Tessaro experiment file, without a window.\n\n"
             "  procedure FILE       the bench procedure, one for each series\n"
             "  check FILE           what cannot be pipetted; exit status 1 when anything\n"
-            "  export FORMAT FILE   FORMAT: platemap, wells, transfers, gwl or pdf\n\n"
+            "  export FORMAT FILE   FORMAT: platemap, wells, layout, transfers, gwl, picklist or pdf\n"
+            "  import LAYOUT        a plate layout (CSV) as an experiment file\n\n"
             "Without --wells, every series of the plate. A file that cannot be read, or\n"
             "wells that are not on the plate, give exit status 2. Transfers and gwl are\n"
             "not written from a plan that cannot be pipetted (exit status 1) unless\n"
             "--force is given."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check or export"));
+    parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check, export or import"));
     const QCommandLineOption wellsOption(QStringLiteral("wells"), tr("The wells to use, such as A1,A2,A10."),
                                          tr("wells"));
     const QCommandLineOption methodOption(QStringLiteral("method"), tr("Transfers: serial (default) or direct."),
@@ -181,14 +211,16 @@ int main(int argc, char *argv[])
         say(stdout, QStringLiteral("tessaro-cli %1\n").arg(QCoreApplication::applicationVersion()));
         return 0;
     }
-    const QStringList formats = {"platemap", "wells", "transfers", "gwl", "pdf"};
+    const QStringList formats = {"platemap", "wells", "layout", "transfers", "gwl", "picklist", "pdf"};
     QString usageError;
     if (command.isEmpty())
-        usageError = tr("Name a command: procedure, check or export.");
-    else if (!(QStringList{"procedure", "check", "export"}.contains(command)))
-        usageError = tr("%1 is no command: the commands are procedure, check and export.").arg(visibleText(command));
+        usageError = tr("Name a command: procedure, check, export or import.");
+    else if (!(QStringList{"procedure", "check", "export", "import"}.contains(command)))
+        usageError = tr("%1 is no command: the commands are procedure, check, export and import.")
+                             .arg(visibleText(command));
     else if (exporting && arguments.size() >= 2 && !formats.contains(format))
-        usageError = tr("export writes platemap, wells, transfers, gwl or pdf, not %1.").arg(visibleText(format));
+        usageError = tr("export writes platemap, wells, layout, transfers, gwl, picklist or pdf, not %1.")
+                             .arg(visibleText(format));
     else if (arguments.size() != (exporting ? 3 : 2))
         usageError = exporting ? tr("export takes a format and one experiment file.")
                                : tr("%1 takes one experiment file.").arg(command);
@@ -212,6 +244,11 @@ int main(int argc, char *argv[])
         say(stderr, tr("A PDF is written to a file: name it with -o.\n"));
         return failed;
     }
+    if (format == QLatin1String("picklist") && (!parser.isSet(outputOption) || parser.value(outputOption) == "-")) {
+        say(stderr, tr("A picklist is written to a file, with its achieved concentrations and source plate "
+                       "beside it: name it with -o.\n"));
+        return failed;
+    }
     // "-o -" and no -o both mean standard output; a file is never the
     // experiment being read.
     const QString target = parser.value(outputOption);
@@ -221,6 +258,8 @@ int main(int argc, char *argv[])
         say(stderr, tr("Will not write over the experiment file %1: name another file with -o.\n").arg(target));
         return failed;
     }
+    if (command == QLatin1String("import"))
+        return importLayout(fileName, toStandardOutput ? QString() : target);
 
     // Limits given as options, over the file's own.
     QList<QPair<double PipettingLimits::*, double>> givenLimits;
@@ -279,7 +318,7 @@ int main(int argc, char *argv[])
     // Wells named on the command line must hold a series to be planned.
     const bool needsPlans = command == QLatin1String("procedure") || command == QLatin1String("check")
             || format == QLatin1String("transfers")
-            || format == QLatin1String("gwl") || format == QLatin1String("pdf");
+            || format == QLatin1String("gwl") || format == QLatin1String("picklist") || format == QLatin1String("pdf");
     if (chosen && needsPlans && plans.isEmpty()) {
         say(stderr, noSeriesRefusal() + QLatin1Char('\n'));
         return failed;
@@ -318,6 +357,30 @@ int main(int argc, char *argv[])
         output = plateMapCsv(rows, content.format);
     } else if (format == QLatin1String("wells")) {
         output = wellListCsv(rows);
+    } else if (format == QLatin1String("layout")) {
+        output = layoutCsv(plate);
+    } else if (format == QLatin1String("picklist")) {
+        if (plans.isEmpty() || !refusals.isEmpty()) {
+            say(stderr, (plans.isEmpty() ? noSeriesRefusal() : refusals.join(QLatin1Char('\n')))
+                                + QLatin1Char('\n'));
+            return failed;
+        }
+        const PicklistSettings settings;
+        const Picklist picklist = planPicklist(plans, settings);
+        if (!picklist.refusal.isEmpty()) {
+            say(stderr, picklist.refusal + QLatin1Char('\n'));
+            return failed;
+        }
+        if (!picklist.findings.isEmpty() && !parser.isSet(forceOption)) {
+            sayFindings(picklist.findings);
+            say(stderr, tr("Nothing was written: the picklist misses its targets. --force writes it anyway.\n"));
+            return 1;
+        }
+        const bool written = writeFile(besidePicklist(target, QStringLiteral("achieved")), achievedCsv(picklist))
+                && writeFile(besidePicklist(target, QStringLiteral("sources")), sourcesCsv(picklist));
+        if (!written)
+            return failed;
+        output = picklistCsv(picklist, settings);
     } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")) {
         if (plans.isEmpty() || !refusals.isEmpty()) {
             say(stderr, (plans.isEmpty() ? noSeriesRefusal() : refusals.join(QLatin1Char('\n')))
@@ -347,9 +410,5 @@ int main(int argc, char *argv[])
 
     if (toStandardOutput)
         return writeOut(output) ? 0 : failed;
-    if (!writeExperimentFile(target, output, &error)) {
-        say(stderr, tr("Cannot write file %1:\n%2.\n").arg(target, error));
-        return failed;
-    }
-    return 0;
+    return writeFile(target, output) ? 0 : failed;
 }

@@ -4,6 +4,8 @@
 #include "app/lastfolder.h"
 #include "app/platestate.h"
 #include "core/file/experimentfile.h"
+#include "core/outputs/layout.h"
+#include "core/outputs/picklist.h"
 #include "report/printedreport.h"
 
 #include <QFileDialog>
@@ -21,6 +23,14 @@ ExportActions::ExportActions(PlateState *plateState, ExperimentDocument *experim
 
 void ExportActions::exportShownWells(Format format)
 {
+    if (format == Format::Picklist) {
+        exportPicklist();
+        return;
+    }
+    if (format == Format::Layout) {
+        exportLayout();
+        return;
+    }
     QList<Finding> serialFindings;
     const bool serial = format == Format::SerialTransfers || format == Format::SerialWorklist;
     const Report report = shownReport(serial ? &serialFindings : nullptr);
@@ -62,11 +72,9 @@ void ExportActions::exportShownWells(Format format)
     const QString extension = format == Format::Pdf ? QStringLiteral("pdf")
                               : worklist            ? QStringLiteral("gwl")
                                                     : QStringLiteral("csv");
-    const QString fileName = QFileDialog::getSaveFileName(
-            window, tr("Export"), LastFolder::suggestedFile(document->fileName(), extension), filter);
+    const QString fileName = exportFileName(filter, extension);
     if (fileName.isEmpty())
         return;
-    LastFolder::remember(fileName);
     const bool written = format == Format::Pdf ? writeReportPdf(fileName, report, &error)
                                                : writeExperimentFile(fileName, bytes, &error);
     if (!written) {
@@ -74,6 +82,73 @@ void ExportActions::exportShownWells(Format format)
         return;
     }
     emit statusMessage(tr("Exported '%1'").arg(fileName), 2000);
+}
+
+void ExportActions::exportPicklist()
+{
+    const Report report = shownReport();
+    QStringList refusals = unreadableNumberTexts(report.rows);
+    if (refusals.isEmpty())
+        refusals = planRefusals(report.plans);
+    if (report.plans.isEmpty()) {
+        QMessageBox::warning(window, tr("Nothing to export"),
+                             tr("The table shows no series to export. Select the wells of a series on the plate."));
+        return;
+    }
+    const PicklistSettings settings;
+    const Picklist picklist = planPicklist(report.plans, settings);
+    if (!picklist.refusal.isEmpty())
+        refusals.append(picklist.refusal);
+    if (!refusals.isEmpty()) {
+        QMessageBox::warning(window, tr("Plan cannot be made"), refusals.join(QLatin1Char('\n')));
+        return;
+    }
+    if (!confirmUnpipettable(picklist.findings))
+        return;
+    const QString fileName = exportFileName(tr("CSV (*.csv)"), QStringLiteral("csv"));
+    if (fileName.isEmpty())
+        return;
+    const QList<QPair<QString, QByteArray>> files = {
+        {besidePicklist(fileName, QStringLiteral("achieved")), achievedCsv(picklist)},
+        {besidePicklist(fileName, QStringLiteral("sources")), sourcesCsv(picklist)},
+        {fileName, picklistCsv(picklist, settings)}};
+    for (const auto &file : files) {
+        if (!writeExport(file.first, file.second))
+            return;
+    }
+    emit statusMessage(tr("Exported '%1'").arg(fileName), 2000);
+}
+
+void ExportActions::exportLayout()
+{
+    // Every well of the plate, whatever the table shows, so that the layout
+    // reads back as the same plate.
+    const QStringList unreadable = unreadableNumberTexts(plate->rows());
+    if (!unreadable.isEmpty()) {
+        QMessageBox::warning(window, tr("Plan cannot be made"), unreadable.join(QLatin1Char('\n')));
+        return;
+    }
+    const QString fileName = exportFileName(tr("CSV (*.csv)"), QStringLiteral("csv"));
+    if (!fileName.isEmpty() && writeExport(fileName, layoutCsv(plate->table())))
+        emit statusMessage(tr("Exported '%1'").arg(fileName), 2000);
+}
+
+bool ExportActions::writeExport(const QString &fileName, const QByteArray &bytes)
+{
+    QString error;
+    if (writeExperimentFile(fileName, bytes, &error))
+        return true;
+    QMessageBox::warning(window, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
+    return false;
+}
+
+QString ExportActions::exportFileName(const QString &filter, const QString &extension)
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+            window, tr("Export"), LastFolder::suggestedFile(document->fileName(), extension), filter);
+    if (!fileName.isEmpty())
+        LastFolder::remember(fileName);
+    return fileName;
 }
 
 void ExportActions::print()

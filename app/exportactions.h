@@ -17,7 +17,17 @@ class ExportActions : public QObject
     Q_OBJECT
 
 public:
-    enum class Format { PlateMap, WellList, SerialTransfers, DirectTransfers, SerialWorklist, DirectWorklist, Pdf };
+    enum class Format {
+        PlateMap,
+        WellList,
+        Layout,
+        SerialTransfers,
+        DirectTransfers,
+        SerialWorklist,
+        DirectWorklist,
+        Picklist,
+        Pdf
+    };
 
     ExportActions(PlateState *plate, ExperimentDocument *document, QWidget *window);
 
@@ -37,6 +47,15 @@ private:
     // asks before a file of transfers is written from a plan with problems;
     // true when there are none or the user exports anyway
     bool confirmUnpipettable(const QList<Finding> &problems);
+    // the picklist of the shown wells, with its achieved concentrations and
+    // its source plate in two files beside it
+    void exportPicklist();
+    // every well of the plate as a layout table
+    void exportLayout();
+    // writes one file of an export, or says in a box why it cannot
+    bool writeExport(const QString &fileName, const QByteArray &bytes);
+    // asks for the file to export to; empty when the user cancels
+    QString exportFileName(const QString &filter, const QString &extension);
 
     PlateState *plate;
     ExperimentDocument *document;

@@ -4,6 +4,7 @@
 #include "app/experimentfiles.h"
 #include "app/exportactions.h"
 #include "app/findingspanel.h"
+#include "app/layoutimporter.h"
 #include "app/limitseditor.h"
 #include "app/platestate.h"
 #include "app/procedurepanel.h"
@@ -89,6 +90,9 @@ void MainWindow::connectActions()
     connect(menus->newPlate(), &QAction::triggered, files, &ExperimentFiles::newPlate);
     connect(menus->newSize(), &QAction::triggered, files, &ExperimentFiles::newPlateOfAnotherSize);
     connect(menus->open(), &QAction::triggered, files, &ExperimentFiles::open);
+    auto *layoutImporter = new LayoutImporter(plateState, document, plate, this);
+    connect(menus->importLayout(), &QAction::triggered, layoutImporter, &LayoutImporter::importLayout);
+    connect(layoutImporter, &LayoutImporter::statusMessage, this, &MainWindow::showTimedMessage);
     connect(menus->save(), &QAction::triggered, files, &ExperimentFiles::save);
     connect(menus->saveAs(), &QAction::triggered, files, &ExperimentFiles::saveAs);
     connect(menus->quit(), &QAction::triggered, this, &QWidget::close);

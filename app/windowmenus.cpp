@@ -38,6 +38,8 @@ void WindowMenus::createActions(QUndoStack *undoStack)
                                  tr("Create a new plate of 6 to 1536 wells"));
     openAction = createAction(tr("&Open..."), QStringLiteral(":/images/open.png"), QKeySequence::Open,
                               tr("Open existing experiment"));
+    importLayoutAction = createAction(tr("Import &Layout..."), QString(), QKeySequence::UnknownKey,
+                                      tr("Replace the plate with a layout read from a CSV file"));
     saveAction = createAction(tr("&Save..."), QStringLiteral(":/images/save.png"), QKeySequence::Save,
                               tr("Save the current form plate"));
     saveAsAction = createAction(tr("Save &As..."), QString(), QKeySequence::UnknownKey,
@@ -73,6 +75,7 @@ void WindowMenus::createMenus()
     fileMenu->addAction(saveAsAction);
     fileMenu->addAction(openAction);
     recentMenu = fileMenu->addMenu(tr("Open &Recent"));
+    fileMenu->addAction(importLayoutAction);
     fileMenu->addAction(printPreviewAction);
     fileMenu->addAction(printAction);
     exportMenu = fileMenu->addMenu(tr("&Export"));
@@ -80,10 +83,12 @@ void WindowMenus::createMenus()
     const QList<QPair<QString, Format>> exports = {
         {tr("Plate map (CSV)..."), Format::PlateMap},
         {tr("Well list (CSV)..."), Format::WellList},
+        {tr("Plate layout (CSV)..."), Format::Layout},
         {tr("Transfer list, serial (CSV)..."), Format::SerialTransfers},
         {tr("Transfer list, direct (CSV)..."), Format::DirectTransfers},
         {tr("Worklist, serial (GWL)..."), Format::SerialWorklist},
         {tr("Worklist, direct (GWL)..."), Format::DirectWorklist},
+        {tr("Droplet dispenser picklist..."), Format::Picklist},
         {tr("Report (PDF)..."), Format::Pdf}};
     for (const auto &entry : exports) {
         QAction *action = exportMenu->addAction(entry.first);

@@ -24,6 +24,7 @@ public:
     QAction *newPlate() const { return newPlateAction; }
     QAction *newSize() const { return newSizeAction; }
     QAction *open() const { return openAction; }
+    QAction *importLayout() const { return importLayoutAction; }
     QAction *save() const { return saveAction; }
     QAction *saveAs() const { return saveAsAction; }
     QAction *printPreview() const { return printPreviewAction; }
@@ -56,6 +57,7 @@ private:
     QAction *newPlateAction = nullptr;
     QAction *newSizeAction = nullptr;
     QAction *openAction = nullptr;
+    QAction *importLayoutAction = nullptr;
     QAction *saveAction = nullptr;
     QAction *saveAsAction = nullptr;
     QAction *printPreviewAction = nullptr;

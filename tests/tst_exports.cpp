@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
@@ -51,6 +52,10 @@ private slots:
     void benchReadyPlans();
     void pdfReport();
     void plate384ByHand();
+    void picklistGoldenFiles_data();
+    void picklistGoldenFiles();
+    void layoutThroughTheCommandLine();
+    void layoutThroughTheWindow();
 
 private:
     // runs tessaro-cli; returns its exit status and fills its output
@@ -121,6 +126,10 @@ void ExportsTest::goldenFiles_data()
     }
     QTest::newRow("worked example, direct transfers")
         << QStringList{"export", "transfers", worked, "--method", "direct"} << "worked-example.direct.transfers.csv";
+    QTest::newRow("worked example, layout") << QStringList{"export", "layout", worked}
+                                            << "worked-example.layout.csv";
+    QTest::newRow("384 wells of two series, layout")
+        << QStringList{"export", "layout", QFINDTESTDATA("data/two-series-384.xml")} << "two-series-384.layout.csv";
     QTest::newRow("whole molar plate, plate map") << QStringList{"export", "platemap", two}
                                                   << "two-series.whole.platemap.csv";
     QTest::newRow("whole molar plate, well list") << QStringList{"export", "wells", two}
@@ -284,14 +293,14 @@ void ExportsTest::commandLineErrors_data()
         << "== Lysozyme, \"fresh\": A1\nPre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of "
            "buffer to get 0.1mM.\nTotal stock consumption";
     QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
-    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check or export.\n\nUsage:";
+    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check, export or import.\n\nUsage:";
     QTest::newRow("unknown command") << QStringList{"plan", worked} << 2
-                                     << "plan is no command: the commands are procedure, check and export.\n";
+                                     << "plan is no command: the commands are procedure, check, export and import.\n";
     QTest::newRow("command without its file") << QStringList{"check"} << 2 << "check takes one experiment file.\n";
     QTest::newRow("command with two files") << QStringList{"procedure", worked, two} << 2
                                             << "procedure takes one experiment file.\n";
     QTest::newRow("unknown export format") << QStringList{"export", "xlsx", worked} << 2
-                                           << "export writes platemap, wells, transfers, gwl or pdf, not xlsx.\n";
+                                           << "export writes platemap, wells, layout, transfers, gwl, picklist or pdf, not xlsx.\n";
     QTest::newRow("export without its file") << QStringList{"export", "gwl"} << 2
                                              << "export takes a format and one experiment file.\n";
     QTest::newRow("output over the input") << QStringList{"export", "wells", worked, "-o", worked} << 2
@@ -711,6 +720,135 @@ void ExportsTest::plate384ByHand()
     QCOMPARE(wells.at(383).toElement().attribute("Well"), QStringLiteral("P_24"));
     QCOMPARE(wells.at(383).toElement().attribute("Concentration"), QStringLiteral("100"));
     QCOMPARE(wells.at(26).toElement().attribute("Well"), QStringLiteral("B3"));
+}
+
+void ExportsTest::picklistGoldenFiles_data()
+{
+    QTest::addColumn<QString>("plate");
+    QTest::newRow("worked example") << "worked-example";
+    QTest::newRow("384 wells of two series, dilutions of a stock") << "two-series-384";
+}
+
+// The picklist and the two files beside it, written by tessaro-cli and by
+// the window's Export menu.
+void ExportsTest::picklistGoldenFiles()
+{
+    QFETCH(QString, plate);
+    const QString file = QFINDTESTDATA("data/" + plate + ".xml");
+    const QString target = dir.filePath(plate + "-cli.csv");
+    QByteArray out;
+    QCOMPARE(cli({"export", "picklist", file, "-o", target}, &out), 0);
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    const QString fromWindow = dir.filePath(plate + "-window.csv");
+    boxes.answerFileDialogs({file, fromWindow});
+    window->openAct()->trigger();
+    for (QAction *action : window->exportMenu()->actions()) {
+        if (action->text() == "Droplet dispenser picklist...")
+            action->trigger();
+    }
+    delete window;
+    QCOMPARE(boxes.boxes.size(), 0);
+    for (const QString &beside : {"", "-achieved", "-sources"}) {
+        for (const QString &written : {target, fromWindow}) {
+            QFile picklist(QString(written).replace(".csv", beside + ".csv"));
+            QVERIFY2(picklist.open(QFile::ReadOnly), qPrintable(picklist.fileName()));
+            QCOMPARE(picklist.readAll(), golden(plate + ".picklist" + beside + ".csv"));
+        }
+    }
+}
+
+// import makes the experiment file that the plate's own Save makes; a
+// layout off every plate, or without -o for a picklist, is refused.
+void ExportsTest::layoutThroughTheCommandLine()
+{
+    const QString two = QFINDTESTDATA("data/two-series-384.xml");
+    const QString saved = dir.filePath("two-series-384.saved.tessaro");
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    boxes.answerFileDialogs({two, saved});
+    window->openAct()->trigger();
+    window->saveAsAct()->trigger();
+    delete window;
+    QFile save(saved);
+    QVERIFY(save.open(QFile::ReadOnly));
+
+    const QString layout = dir.filePath("layout.csv");
+    const QString imported = dir.filePath("imported.tessaro");
+    QByteArray out;
+    QByteArray err;
+    QCOMPARE(cli({"export", "layout", two, "-o", layout}, &out), 0);
+    QCOMPARE(cli({"import", layout, "-o", imported}, &out, &err), 0);
+    QFile plate(imported);
+    QVERIFY(plate.open(QFile::ReadOnly));
+    QCOMPARE(plate.readAll(), save.readAll());
+
+    const QString bad = dir.filePath("bad-layout.csv");
+    QFile badFile(bad);
+    QVERIFY(badFile.open(QFile::WriteOnly));
+    badFile.write("Well,Concentration\r\nA1,1\r\nA1,2\r\n");
+    badFile.close();
+    QCOMPARE(cli({"import", bad, "-o", imported}, &out, &err), 2);
+    QCOMPARE(QString::fromUtf8(err), QStringLiteral("Cannot import layout %1:\nThe layout has bad lines:\n"
+                                                    "line 3: the well A1 is given again (first on line 2).\n")
+                                             .arg(bad));
+    QCOMPARE(cli({"export", "picklist", two}, &out, &err), 2);
+    QVERIFY(err.startsWith("A picklist is written to a file"));
+}
+
+// File > Import Layout... through the menu and its file dialog: the plate
+// takes the layout as one undo step, and a layout too large for the plate
+// is refused in a box and changes nothing.
+void ExportsTest::layoutThroughTheWindow()
+{
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    auto importLayout = [window] {
+        for (QAction *action : window->fileMenu()->actions()) {
+            if (action->text() == "Import &Layout...")
+                action->trigger();
+        }
+    };
+    PlateHarness::dragOver(window->plateView(), "A1", "A2");
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), PlateHarness::workedExampleEntry());
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
+    const QString applied = PlateHarness::cellTexts(window->model()->plateTable()).join("\n");
+
+    boxes.answerFileDialogs({QFINDTESTDATA("data/golden/two-series-384.layout.csv")});
+    importLayout();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Cannot import layout"));
+    QVERIFY2(boxes.boxes.first().text.endsWith(
+                     "The layout does not fit a plate of 96 wells (8 x 12): line 14 names the well A13."),
+             qPrintable(boxes.boxes.first().text));
+    QCOMPARE(PlateHarness::cellTexts(window->model()->plateTable()).join("\n"), applied);
+
+    boxes.answerFileDialogs({QFINDTESTDATA("data/golden/worked-example.layout.csv")});
+    importLayout();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(PlateHarness::plateCell(window, "A4", 4).toString(), QStringLiteral("100"));
+    QCOMPARE(PlateHarness::plateCell(window, "A4", 6).toDouble(), 10.0);
+    QCOMPARE(PlateHarness::plateCell(window, "A4", 3).toString(), QStringLiteral("PBS"));
+    QCOMPARE(window->undoAct()->text(), QStringLiteral("&Undo Import Layout worked-example.layout.csv"));
+    const QString imported = PlateHarness::cellTexts(window->model()->plateTable()).join("\n");
+
+    // What the layout exports is the plate that was imported.
+    const QString layout = dir.filePath("window.layout.csv");
+    boxes.answerFileDialogs({layout});
+    for (QAction *action : window->exportMenu()->actions()) {
+        if (action->text() == "Plate layout (CSV)...")
+            action->trigger();
+    }
+    QFile written(layout);
+    QVERIFY(written.open(QFile::ReadOnly));
+    QCOMPARE(written.readAll(), golden("worked-example.layout.csv"));
+
+    window->undoAct()->trigger();
+    QCOMPARE(PlateHarness::cellTexts(window->model()->plateTable()).join("\n"), applied);
+    window->redoAct()->trigger();
+    QCOMPARE(PlateHarness::cellTexts(window->model()->plateTable()).join("\n"), imported);
+    QCOMPARE(boxes.boxes.size(), 1);
+    delete window;
 }
 
 QTEST_MAIN(ExportsTest)

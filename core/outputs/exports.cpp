@@ -1,6 +1,7 @@
 #include "core/outputs/exports.h"
 
 #include "core/plan/benchplaces.h"
+#include "core/file/csvtext.h"
 #include "core/plate/converter.h"
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"
@@ -31,28 +32,6 @@ QString cell(const QVariant &value)
     if (value.userType() == QMetaType::Double)
         return procedureNumber(value.toDouble());
     return value.toString();
-}
-
-// A field quoted as RFC 4180 asks: in double quotes, with quotes doubled,
-// when it holds a comma, a quote or a line break.
-QString csvField(const QString &field)
-{
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
-        && !field.contains(QLatin1Char('\r')))
-        return field;
-    return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-QByteArray csv(const QList<QStringList> &lines)
-{
-    QString text;
-    for (const QStringList &line : lines) {
-        QStringList fields;
-        for (const QString &field : line)
-            fields.append(csvField(field));
-        text += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
-    }
-    return text.toUtf8();
 }
 
 // The racks of stock, mixing tubes, pre-dilutions and buffer have the places
@@ -137,7 +116,7 @@ QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format)
         }
         lines.append(line);
     }
-    return csv(lines);
+    return csvBytes(lines);
 }
 
 QByteArray wellListCsv(const QList<SeriesRow> &rows)
@@ -156,7 +135,7 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
                       procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume), row.volumeUnit,
                       procedureNumber(row.stockConcentration), row.stockUnit, procedureNumber(row.molarMass)});
     }
-    return csv(lines);
+    return csvBytes(lines);
 }
 
 LiquidOperations transfers(const QList<SeriesPlan> &plans, TransferMethod method)
@@ -187,7 +166,7 @@ QByteArray transferListCsv(const LiquidOperations &steps)
         lines.append({step.source.rack, exportWellName(step.source.well), step.destination.rack,
                       exportWellName(step.destination.well), transferListVolume(step.volume)});
     }
-    return csv(lines);
+    return csvBytes(lines);
 }
 
 QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, int mixCycles)

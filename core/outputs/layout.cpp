@@ -1,0 +1,46 @@
+#include "core/outputs/layout.h"
+
+#include "core/file/csvtext.h"
+#include "core/file/experimentfile.h"
+#include "core/plate/model.h"
+#include "core/plate/wellnames.h"
+
+#include <QAbstractItemModel>
+
+QStringList layoutColumns()
+{
+    return {QStringLiteral("Well"),          QStringLiteral("Row"),
+            QStringLiteral("Column"),        QStringLiteral("Dilution_name"),
+            QStringLiteral("Sample"),        QStringLiteral("Concentration"),
+            QStringLiteral("Concentration_units"), QStringLiteral("Well_volume"),
+            QStringLiteral("Volume_units"),  QStringLiteral("Stock_concentration"),
+            QStringLiteral("Stock_units"),   QStringLiteral("Molar_mass"),
+            QStringLiteral("Role"),          QStringLiteral("Buffer")};
+}
+
+QString wellRole(const QAbstractItemModel *plateTable, int row)
+{
+    const QVariant concentration = plateTable->index(row, PlateColumn::Concentration).data();
+    const bool holdsSeries =
+            concentration.userType() == QMetaType::Double || !concentration.toString().isEmpty();
+    return holdsSeries ? QStringLiteral("sample") : QString();
+}
+
+QByteArray layoutCsv(const QAbstractItemModel *plateTable)
+{
+    QList<QStringList> lines{layoutColumns()};
+    for (int row = 0; row < plateTable->rowCount(); ++row) {
+        auto cell = [plateTable, row](int column) { return cellText(plateTable->index(row, column).data()); };
+        const QString well = cell(PlateColumn::Well);
+        int plateRow = 0;
+        int plateColumn = 0;
+        parseWellName(well, &plateRow, &plateColumn);
+        lines.append({exportWellName(well), rowLetters(plateRow), QString::number(plateColumn + 1),
+                      cell(PlateColumn::DilutionName), cell(PlateColumn::Sample), cell(PlateColumn::Concentration),
+                      cell(PlateColumn::ConcUnits), cell(PlateColumn::WellVolume), cell(PlateColumn::VolumeUnits),
+                      cell(PlateColumn::StockConc), cell(PlateColumn::StockConcUnits),
+                      cellText(plateTable->index(row, PlateColumn::Well).data(molarMassRole)),
+                      wellRole(plateTable, row), cell(PlateColumn::Buffer)});
+    }
+    return csvBytes(lines);
+}

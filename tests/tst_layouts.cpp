@@ -1,0 +1,282 @@
+// Plate layouts and droplet dispenser picklists, without a window: random
+// plates written as a layout and read back save as the same bytes; the
+// shapes and faults of layouts made elsewhere; and picklists whose
+// concentrations, worked out again from their droplets and source wells,
+// are the ones the file beside them claims.
+
+#include "core/file/csvtext.h"
+#include "core/file/layoutimport.h"
+#include "core/outputs/layout.h"
+#include "core/outputs/picklist.h"
+#include "core/plan/plateplan.h"
+#include "core/plan/series.h"
+#include "core/plate/model.h"
+#include "core/plate/platetable.h"
+#include "core/plate/wellnames.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+
+class LayoutsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutReadsBackAsTheSamePlate_data();
+    void layoutReadsBackAsTheSamePlate();
+    void layoutsFromElsewhere_data();
+    void layoutsFromElsewhere();
+    void refusals_data();
+    void refusals();
+    void picklistAgreesWithItsVolumes_data();
+    void picklistAgreesWithItsVolumes();
+};
+
+namespace {
+
+// A plate of random series, written cell by cell as the form and the
+// table write them: numbers as doubles, a molar mass for each series, names
+// with commas and quotes, and some wells with a text as a load leaves it.
+void fillRandomPlate(PlateTable *table, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QStringList names = {"Lysozyme", "BSA, \"fresh\"", "Drug 7", "Inhibitor;2", "Ab\nline"};
+    const QStringList concentrationUnits = {"ng/ul", "uM", "nM", "mg/ml"};
+    const QStringList stockUnits = {"ng/ul", "mM", "uM", "mg/ml"};
+    const int seriesCount = 1 + random.bounded(4);
+    const int wells = table->rowCount();
+    for (int s = 0; s < seriesCount; ++s) {
+        const int first = random.bounded(wells);
+        const int length = 1 + random.bounded(qMin(12, wells - first));
+        const double stock = 1 + random.bounded(10000.0);
+        const QString unit = concentrationUnits.at(random.bounded(concentrationUnits.size()));
+        const QString stockUnit = stockUnits.at(random.bounded(stockUnits.size()));
+        const double molarMass = 100 + random.bounded(100000.0);
+        for (int row = first; row < first + length; ++row) {
+            auto put = [table, row](int column, const QVariant &value) {
+                table->setData(table->index(row, column), value, Qt::EditRole);
+            };
+            table->setData(table->index(row, PlateColumn::Well), molarMass, molarMassRole);
+            put(PlateColumn::DilutionName, names.at(s % names.size()));
+            put(PlateColumn::Sample, names.at((s + 1) % names.size()));
+            put(PlateColumn::Buffer, QStringLiteral("PBS, pH 7"));
+            put(PlateColumn::ConcUnits, unit);
+            put(PlateColumn::VolumeUnits, QStringLiteral("ul"));
+            put(PlateColumn::StockConcUnits, stockUnit);
+            put(PlateColumn::StockConc, stock);
+            put(PlateColumn::WellVolume, random.bounded(2) ? QVariant(10 + random.bounded(300.0)) : QVariant("50"));
+            put(PlateColumn::Concentration, random.bounded(8) == 0 ? 0.0 : random.bounded(stock) / 3);
+        }
+    }
+}
+
+QString plateCells(const ExperimentContent &content)
+{
+    QStringList cells;
+    for (const WellRecord &record : content.records)
+        cells.append(record.cells.join(QLatin1Char('|')) + QLatin1Char('|') + record.molarMass);
+    return cells.join(QLatin1Char('\n'));
+}
+
+// The fields of a CSV's lines after its header, by the header's names.
+QList<QHash<QString, QString>> csvTable(const QByteArray &bytes)
+{
+    const QList<CsvRecord> records = csvRecords(QString::fromUtf8(bytes));
+    QList<QHash<QString, QString>> lines;
+    for (int k = 1; k < records.size(); ++k) {
+        QHash<QString, QString> line;
+        for (int field = 0; field < records.at(0).fields.size(); ++field)
+            line.insert(records.at(0).fields.at(field), records.at(k).fields.value(field));
+        lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+void LayoutsTest::layoutReadsBackAsTheSamePlate_data()
+{
+    QTest::addColumn<int>("wells");
+    QTest::addColumn<quint32>("seed");
+    for (int wells : {6, 96, 384, 1536}) {
+        for (quint32 seed = 1; seed <= 5; ++seed)
+            QTest::addRow("%d wells, plate %u", wells, seed) << wells << seed;
+    }
+}
+
+void LayoutsTest::layoutReadsBackAsTheSamePlate()
+{
+    QFETCH(int, wells);
+    QFETCH(quint32, seed);
+    QObject owner;
+    Model model(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
+    const PlateFormat format = PlateFormat::ofWellCount(wells);
+    table->resetPlate(format);
+    fillRandomPlate(table, seed * 7919 + wells);
+    const QByteArray saved = experimentBytes(table, experimentKeys(model.columnKeys()), PipettingLimits::defaults(format));
+
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readLayout(layoutCsv(table), nullptr, &content, &error), qPrintable(error));
+    QCOMPARE(content.format, format);
+    QCOMPARE(layoutExperimentBytes(content), saved);
+}
+
+void LayoutsTest::layoutsFromElsewhere_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<int>("plateWells");
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("columns in another order, others passed over; the smallest plate")
+        << QByteArray("Plate,Concentration,Extra,well,Concentration_units\r\nP1,5,x,B2,uM\r\n") << 6
+        << "B2||||5|uM|||||||";
+    QTest::newRow("A01, a1 and A_10 spellings, LF lines, a byte order mark")
+        << QByteArray("\xEF\xBB\xBFWell,Concentration,Molar_mass\nA01,1,500\nb3,2,\nC_10,3,\n") << 96
+        << "A1||||1||||||||500\nB3||||2||||||||\nC_10||||3||||||||";
+    QTest::newRow("quoted names with commas, quotes and a line break")
+        << QByteArray("Well,Sample,Concentration\r\nA2,\"a, \"\"b\"\"\r\nc\",7\r\n") << 6
+        << "A2||a, \"b\"\r\nc||7||||||||";
+    QTest::newRow("a row of no concentration stays a well with its names")
+        << QByteArray("Well,Dilution_name,Concentration\r\nH12,Blank plate,\r\n\r\n") << 96
+        << "H_12|Blank plate|||||||||||";
+    QTest::newRow("grids: a name line, then the grid; a second block of names")
+        << QByteArray("Concentration\r\n,1,2,3\r\nA,10,,30\r\nB,,20,\r\n\r\nSample\r\n,1,2,3\r\nA,x,,y\r\nB,,z,\r\n")
+        << 6 << "A1||x||10||||||||\nA3||y||30||||||||\nB2||z||20||||||||";
+    QTest::newRow("grids: the name and its unit in the corner, as the plate map writes it")
+        << QByteArray("Concentration (uM),1,2\r\nA,1.5,\r\nB,,2\r\nWell_volume (ul),1,2\r\nA,100,\r\nB,,100\r\n")
+        << 6 << "A1||||1.5|uM|||100|ul|||\nB2||||2|uM|||100|ul|||";
+    QTest::newRow("grids: 384 wells take a 384-well plate; blocks not known are passed over")
+        << QByteArray("Reader,ID 42\r\nOD600\r\n,1,2\r\nA,0.1,0.2\r\n\r\nConcentration\r\n"
+                      ",1,2,3,4,5,6,7,8,9,10,11,12,13\r\nA,,,,,,,,,,,,,1\r\n")
+        << 384 << "A_13||||1||||||||";
+}
+
+void LayoutsTest::layoutsFromElsewhere()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(int, plateWells);
+    QFETCH(QString, cells);
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readLayout(layout, nullptr, &content, &error), qPrintable(error));
+    QCOMPARE(plateCells(content), cells);
+    QCOMPARE(content.format, PlateFormat::ofWellCount(plateWells));
+}
+
+void LayoutsTest::refusals_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no Concentration column")
+        << QByteArray("Well,Sample\r\nA1,x\r\n")
+        << "The layout has no column Concentration: a layout names each well in the column Well and its "
+           "concentration in the column Concentration";
+    QTest::newRow("neither needed column")
+        << QByteArray("Position,Sample,Conc\r\nA1,x,1\r\n")
+        << "The layout has no column Well and no column Concentration: a layout names each well in the column "
+           "Well and its concentration in the column Concentration";
+    QTest::newRow("bad lines, each with its number")
+        << QByteArray("Well,Concentration,Molar_mass\r\nA1,1,\r\nZZ9,2,\r\n,3,\r\nA01,4,\r\nA2,1;5,\r\nA3,1,-5\r\n")
+        << "The layout has bad lines:\n"
+           "line 3: 'ZZ9' is no well name\n"
+           "line 4: no well is named\n"
+           "line 5: the well A1 is given again (first on line 2)\n"
+           "line 6: Concentration is not a number: '1;5'\n"
+           "line 7: Molar_mass is not a positive number: '-5'";
+    QTest::newRow("a well off the 96-well plate the window holds")
+        << QByteArray("Well,Concentration\r\nA1,1\r\nP24,2\r\n")
+        << "The layout does not fit a plate of 96 wells (8 x 12): line 3 names the well P24";
+    QTest::newRow("a grid larger than the plate")
+        << QByteArray("Concentration\r\n,1,2,3,4,5,6,7,8,9,10,11,12,13\r\nA,,,,,,,,,,,,,1\r\n")
+        << "The layout does not fit a plate of 96 wells (8 x 12): line 3 names the well A13";
+    QTest::newRow("grids without concentrations")
+        << QByteArray("Sample\r\n,1\r\nA,x\r\n")
+        << "The layout has no grid named Concentration: a plate-shaped layout gives the wells' concentrations "
+           "in a grid under a line that names it";
+    QTest::newRow("a character no file can keep")
+        << QByteArray("Well,Sample,Concentration\r\nA1,a\x01,1\r\n")
+        << "The layout has bad lines:\nline 2: Sample holds U+0001, which a plate cannot keep";
+}
+
+void LayoutsTest::refusals()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, error);
+    ExperimentContent content;
+    QString said;
+    const PlateFormat plate;
+    QVERIFY(!readLayout(layout, &plate, &content, &said));
+    QCOMPARE(said, error);
+}
+
+void LayoutsTest::picklistAgreesWithItsVolumes_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<double>("droplet");
+    for (quint32 seed = 1; seed <= 12; ++seed)
+        QTest::addRow("plate %u, %s nl", seed, seed % 2 ? "2.5" : "1") << seed << (seed % 2 ? 2.5 : 1.0);
+}
+
+// Every well's concentration worked out again from what the picklist puts
+// into it and what the source plate holds; the file beside it must say the
+// same, and a well more than 1% off its target must be a finding.
+void LayoutsTest::picklistAgreesWithItsVolumes()
+{
+    QFETCH(quint32, seed);
+    QFETCH(double, droplet);
+    QObject owner;
+    Model model(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
+    table->resetPlate(PlateFormat(16, 24));
+    fillRandomPlate(table, seed);
+    const PlatePlan planned = planPlate(seriesRows(table), PipettingLimits::defaults(PlateFormat(16, 24)));
+    PicklistSettings settings;
+    settings.dropletNl = droplet;
+    const Picklist picklist = planPicklist(planned.plans, settings);
+    QVERIFY(picklist.refusal.isEmpty());
+
+    QHash<QString, double> sourceConcentration;
+    QHash<QString, double> drawn;
+    for (const auto &source : csvTable(sourcesCsv(picklist)))
+        sourceConcentration.insert(source.value("Source Well"), source.value("Concentration").toDouble());
+    QHash<QString, double> volume;
+    QHash<QString, double> amount;
+    for (const auto &transfer : csvTable(picklistCsv(picklist, settings))) {
+        const double nl = transfer.value("Transfer Volume").toDouble();
+        const double droplets = nl / droplet;
+        QVERIFY2(droplets >= 1 && std::abs(droplets - std::round(droplets)) < 1e-9, qPrintable(transfer.value("Transfer Volume")));
+        const QString well = transfer.value("Destination Well");
+        const QString source = transfer.value("Source Well");
+        QVERIFY(sourceConcentration.contains(source));
+        volume[well] += nl;
+        amount[well] += nl * sourceConcentration.value(source);
+        drawn[source] += nl;
+    }
+    QStringList findingWells;
+    for (const Finding &finding : picklist.findings)
+        findingWells.append(exportWellName(finding.well));
+    const auto achieved = csvTable(achievedCsv(picklist));
+    QVERIFY(!achieved.isEmpty());
+    for (const auto &well : achieved) {
+        const QString name = well.value("Destination Well");
+        const double worked = volume.value(name) > 0 ? amount.value(name) / volume.value(name) : 0;
+        const double claimed = well.value("Achieved").toDouble();
+        const double target = well.value("Target").toDouble();
+        // the file's six digits, and the source's six digits behind the worked one
+        QVERIFY2(std::abs(worked - claimed) <= 2e-5 * std::abs(claimed), qPrintable(name));
+        if (std::abs(claimed - target) > 0.01 * target * (1 + 1e-5))
+            QVERIFY2(findingWells.contains(name), qPrintable(name));
+    }
+    // Each source well holds what is drawn from it and its dead volume.
+    for (const auto &source : csvTable(sourcesCsv(picklist))) {
+        const double loaded = source.value("Volume (ul)").toDouble();
+        const double expected = drawn.value(source.value("Source Well")) / 1000 + settings.deadVolumeUl;
+        QVERIFY(std::abs(loaded - expected) <= 1e-5 * expected);
+    }
+}
+
+QTEST_GUILESS_MAIN(LayoutsTest)
+#include "tst_layouts.moc"
