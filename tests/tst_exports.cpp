@@ -749,7 +749,7 @@ void ExportsTest::picklistGoldenFiles()
     }
     delete window;
     QCOMPARE(boxes.boxes.size(), 0);
-    for (const QString &beside : {"", "-achieved", "-sources"}) {
+    for (const QString &beside : {QString(), QStringLiteral("-achieved"), QStringLiteral("-sources")}) {
         for (const QString &written : {target, fromWindow}) {
             QFile picklist(QString(written).replace(".csv", beside + ".csv"));
             QVERIFY2(picklist.open(QFile::ReadOnly), qPrintable(picklist.fileName()));
