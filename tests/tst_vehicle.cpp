@@ -3,6 +3,7 @@
 // a reckoning of this test's own, which knows only that the vehicle source
 // is all vehicle, a stock holds its share and the buffer none.
 
+#include "core/file/experimentfile.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/execution.h"
 #include "core/plan/pipettingchecks.h"
@@ -10,6 +11,7 @@
 #include "core/plan/seriesplan.h"
 #include "core/plate/converter.h"
 #include "core/plate/model.h"
+#include "core/plate/platetable.h"
 
 #include <QtTest>
 
@@ -106,6 +108,7 @@ private slots:
     void shareOutOfReach_data();
     void shareOutOfReach();
     void executionFindsAWellOffItsShare();
+    void fileKeepsTheVehicleWhereAWellHoldsIt();
 };
 
 void VehicleTest::init()
@@ -193,6 +196,33 @@ void VehicleTest::executionFindsAWellOffItsShare()
     for (const ExecutionFault &fault : executeOperations(operations, targets, PipettingLimits()))
         found.append(fault.text);
     QCOMPARE(found, QStringList{"well A1 ends at 0% vehicle instead of 0.5%"});
+}
+
+// The vehicle, its shares and the role follow the molar mass, and only in
+// the wells that hold them; they read back as they were written.
+void VehicleTest::fileKeepsTheVehicleWhereAWellHoldsIt()
+{
+    Model model(nullptr);
+    PlateTable *table = model.createPlateTable(nullptr);
+    const QList<QPair<int, QVariant>> cells = {{PlateColumn::Concentration, 0.0},
+                                               {PlateColumn::Vehicle, "DMSO"},
+                                               {PlateColumn::VehicleInStock, 100.0},
+                                               {PlateColumn::VehicleInWells, 0.5},
+                                               {PlateColumn::Role, controlRole}};
+    for (const auto &cell : cells)
+        table->setData(table->index(0, cell.first), cell.second);
+    const QStringList keys = experimentKeys(model.columnKeys());
+    const QByteArray bytes = experimentBytes(table, keys, PipettingLimits());
+    QVERIFY(bytes.contains(" Molar_mass=\"\" Vehicle=\"DMSO\" Vehicle_in_stock=\"100\" Vehicle_in_wells=\"0.5\" "
+                           "Role=\"control\"/>\n <Well Well=\"A2\""));
+    QVERIFY(bytes.contains("Stock_conc_units=\"\" Molar_mass=\"\"/>\n <Well Well=\"A3\""));
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readExperiment(bytes, keys, &content, &error), qPrintable(error));
+    const WellRecord &a1 = content.records.first();
+    QCOMPARE(a1.cells.mid(PlateColumn::Vehicle), QStringList({"DMSO", "100", "0.5", "control"}));
+    QCOMPARE(content.records.at(1).cells.mid(PlateColumn::Vehicle), QStringList({"", "", "", ""}));
+    delete table;
 }
 
 QTEST_GUILESS_MAIN(VehicleTest)
