@@ -60,7 +60,9 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
                                                            {ui->molarMassSpinBox, ui->molarMassLabel},
                                                            {ui->minValueSpin, ui->minValueLabel},
                                                            {ui->maxValueSpin, ui->maxValueLabel},
-                                                           {ui->factorSpin, ui->factorLabel}};
+                                                           {ui->factorSpin, ui->factorLabel},
+                                                           {ui->vehicleInStockSpin, ui->vehicleInStockLabel},
+                                                           {ui->vehicleInWellsSpin, ui->vehicleInWellsLabel}};
     for (const auto &field : named)
         static_cast<DecimalSpinBox *>(field.first)->setFieldName(field.second->text());
 
@@ -79,7 +81,8 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
         ui->dilutionNameCombo, ui->sampleNameCombo,   ui->bufferNameCombo,   ui->totalVolumeSpin,
         ui->unitsVolCombo,     ui->quantitySpin,      ui->unitsConcCombo,    ui->molarMassSpinBox,
         ui->minValueSpin,      ui->maxValueSpin,      ui->outputUnitCombo,   ui->radioLog,
-        ui->radioLinear,       ui->radioFactor,       ui->factorSpin,        ui->replicatesSpinBox,
+        ui->radioLinear,       ui->radioFactor,       ui->factorSpin,        ui->vehicleCombo,
+        ui->vehicleInStockSpin, ui->vehicleInWellsSpin, ui->controlsSpinBox, ui->replicatesSpinBox,
         ui->fillOrderComboBox, ui->applyButton,       ui->calculateButton};
     for (int k = 1; k < readingOrder.size(); ++k)
         setTabOrder(readingOrder.at(k - 1), readingOrder.at(k));
@@ -95,6 +98,8 @@ DilutionDefiner::DilutionDefiner(ModQSortProxyModel *tableProxy, QWidget *parent
     connect(ui->factorSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &DilutionDefiner::showStepKind);
     connect(ui->replicatesSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &DilutionDefiner::showStepKind);
+    connect(ui->controlsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &DilutionDefiner::showStepKind);
     connect(proxyModel, &QAbstractItemModel::rowsInserted, this, &DilutionDefiner::showStepKind);
     connect(proxyModel, &QAbstractItemModel::rowsRemoved, this, &DilutionDefiner::showStepKind);
@@ -130,10 +135,22 @@ void DilutionDefiner::slotToEmitQuantities()
     // leaves every well as it was.
     QString refusal = refusalOfInputs();
     const int replicates = ui->replicatesSpinBox->value();
-    if (refusal.isEmpty() && proxyModel->rowCount() % replicates != 0) {
-        refusal = tr("%1 selected wells cannot hold %2 replicates of each concentration: select a multiple of "
+    const int controls = ui->controlsSpinBox->value();
+    const int seriesWells = proxyModel->rowCount() - controls;
+    if (refusal.isEmpty() && seriesWells < 1) {
+        refusal = tr("%1 selected wells leave none for the series beside %2 controls.")
+                          .arg(proxyModel->rowCount())
+                          .arg(controls);
+    }
+    if (refusal.isEmpty() && seriesWells % replicates != 0) {
+        refusal = controls == 0
+                ? tr("%1 selected wells cannot hold %2 replicates of each concentration: select a multiple of "
                      "%2 wells.")
                           .arg(proxyModel->rowCount())
+                          .arg(replicates)
+                : tr("%1 selected wells less %2 controls cannot hold %3 replicates of each concentration.")
+                          .arg(proxyModel->rowCount())
+                          .arg(controls)
                           .arg(replicates);
     }
     if (!refusal.isEmpty()) {
@@ -141,6 +158,7 @@ void DilutionDefiner::slotToEmitQuantities()
         return;
     }
 
+    const QString vehicle = ui->vehicleCombo->currentText().trimmed();
     const QList<QPair<int, QVariant>> writes = {
         {PlateColumn::DilutionName, ui->dilutionNameCombo->currentText()},
         {PlateColumn::Sample, ui->sampleNameCombo->currentText()},
@@ -150,6 +168,13 @@ void DilutionDefiner::slotToEmitQuantities()
         {PlateColumn::VolumeUnits, Converter::plainUnit(ui->unitsVolCombo->currentText())},
         {PlateColumn::StockConc, ui->quantitySpin->value()},
         {PlateColumn::ConcUnits, Converter::plainUnit(ui->outputUnitCombo->currentText())},
+        // A series without a vehicle keeps no shares, so that its file
+        // stays as it was; every well starts as a sample, the controls are
+        // marked by the series fill.
+        {PlateColumn::Vehicle, vehicle},
+        {PlateColumn::VehicleInStock, vehicle.isEmpty() ? QVariant() : QVariant(ui->vehicleInStockSpin->value())},
+        {PlateColumn::VehicleInWells, vehicle.isEmpty() ? QVariant() : QVariant(ui->vehicleInWellsSpin->value())},
+        {PlateColumn::Role, QVariant()},
     };
     const double molarMass = ui->molarMassSpinBox->value();
 
@@ -168,8 +193,10 @@ void DilutionDefiner::slotToEmitQuantities()
                 proxyModel->setWellData(well, write.first, write.second);
         }
 
-        emit fillLayoutChosen(replicates, ui->fillOrderComboBox->currentIndex() == 1 ? FillOrder::ColumnByColumn
-                                                                                     : FillOrder::RowByRow);
+        emit fillLayoutChosen(replicates,
+                              ui->fillOrderComboBox->currentIndex() == 1 ? FillOrder::ColumnByColumn
+                                                                         : FillOrder::RowByRow,
+                              controls);
         // A highest and a factor are an exponential series from the lowest
         // they reach, computed here rather than read back from its box.
         if (fromHighestByFactor()) {
@@ -185,8 +212,8 @@ void DilutionDefiner::slotToEmitQuantities()
 
 QList<QDoubleSpinBox *> DilutionDefiner::numberFields() const
 {
-    return {ui->totalVolumeSpin, ui->quantitySpin, ui->molarMassSpinBox, ui->minValueSpin, ui->maxValueSpin,
-            ui->factorSpin};
+    return {ui->totalVolumeSpin, ui->quantitySpin,    ui->molarMassSpinBox,   ui->minValueSpin,
+            ui->maxValueSpin,    ui->factorSpin,      ui->vehicleInStockSpin, ui->vehicleInWellsSpin};
 }
 
 QString DilutionDefiner::refusalOfInputs() const
@@ -205,7 +232,8 @@ QString DilutionDefiner::refusalOfInputs() const
     // Names pasted from elsewhere may carry characters no file can hold.
     const QList<QPair<QComboBox *, QLabel *>> names = {{ui->dilutionNameCombo, ui->dilutionNameLabel},
                                                       {ui->sampleNameCombo, ui->sampleNameLabel},
-                                                      {ui->bufferNameCombo, ui->bufferNameLabel}};
+                                                      {ui->bufferNameCombo, ui->bufferNameLabel},
+                                                      {ui->vehicleCombo, ui->vehicleLabel}};
     for (const auto &name : names) {
         const QString character = unwritableCharacter(name.first->currentText());
         if (!character.isEmpty()) {
@@ -238,8 +266,10 @@ bool DilutionDefiner::fromHighestByFactor() const
 
 double DilutionDefiner::lowestByFactor() const
 {
-    // Each point is one concentration, held by as many wells as replicates.
-    const int points = qMax(1, proxyModel->rowCount() / ui->replicatesSpinBox->value());
+    // Each point is one concentration, held by as many wells as
+    // replicates; the controls hold none.
+    const int points =
+            qMax(1, (proxyModel->rowCount() - ui->controlsSpinBox->value()) / ui->replicatesSpinBox->value());
     return ui->maxValueSpin->value() / std::pow(ui->factorSpin->value(), points - 1);
 }
 
@@ -263,17 +293,21 @@ void DilutionDefiner::restoreLastApply()
     const QList<QPair<QComboBox *, QString>> texts = {
         {ui->dilutionNameCombo, QStringLiteral("dilutionName")}, {ui->sampleNameCombo, QStringLiteral("sample")},
         {ui->bufferNameCombo, QStringLiteral("buffer")},         {ui->unitsVolCombo, QStringLiteral("volumeUnit")},
+        {ui->vehicleCombo, QStringLiteral("vehicle")},
         {ui->unitsConcCombo, QStringLiteral("stockUnit")},       {ui->outputUnitCombo, QStringLiteral("seriesUnit")}};
     for (const auto &text : texts)
         text.first->setCurrentText(settings.value(text.second, text.first->currentText()).toString());
     const QList<QPair<QDoubleSpinBox *, QString>> numbers = {
         {ui->totalVolumeSpin, QStringLiteral("wellVolume")}, {ui->quantitySpin, QStringLiteral("stock")},
         {ui->molarMassSpinBox, QStringLiteral("molarMass")}, {ui->minValueSpin, QStringLiteral("minValue")},
-        {ui->maxValueSpin, QStringLiteral("maxValue")},      {ui->factorSpin, QStringLiteral("factor")}};
+        {ui->maxValueSpin, QStringLiteral("maxValue")},      {ui->factorSpin, QStringLiteral("factor")},
+        {ui->vehicleInStockSpin, QStringLiteral("vehicleInStock")},
+        {ui->vehicleInWellsSpin, QStringLiteral("vehicleInWells")}};
     for (const auto &number : numbers)
         number.first->setValue(settings.value(number.second, number.first->value()).toDouble());
     ui->replicatesSpinBox->setValue(settings.value(QStringLiteral("replicates"), 1).toInt());
     ui->fillOrderComboBox->setCurrentIndex(settings.value(QStringLiteral("fillOrder"), 0).toInt());
+    ui->controlsSpinBox->setValue(settings.value(QStringLiteral("controls"), 0).toInt());
     const QString steps = settings.value(QStringLiteral("steps")).toString();
     ui->radioLog->setChecked(steps == exponentialSteps);
     ui->radioFactor->setChecked(steps == factorSteps);
@@ -296,6 +330,10 @@ void DilutionDefiner::keepLastApply()
     lastApply.insert(QStringLiteral("factor"), ui->factorSpin->value());
     lastApply.insert(QStringLiteral("replicates"), ui->replicatesSpinBox->value());
     lastApply.insert(QStringLiteral("fillOrder"), ui->fillOrderComboBox->currentIndex());
+    lastApply.insert(QStringLiteral("controls"), ui->controlsSpinBox->value());
+    lastApply.insert(QStringLiteral("vehicle"), ui->vehicleCombo->currentText());
+    lastApply.insert(QStringLiteral("vehicleInStock"), ui->vehicleInStockSpin->value());
+    lastApply.insert(QStringLiteral("vehicleInWells"), ui->vehicleInWellsSpin->value());
     lastApply.insert(QStringLiteral("steps"), fromHighestByFactor()    ? factorSteps
                                               : ui->radioLog->isChecked() ? exponentialSteps
                                                                           : linearSteps);

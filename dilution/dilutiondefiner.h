@@ -28,9 +28,9 @@ public:
     ~DilutionDefiner() override;
 
 signals:
-    // the replicates and their layout of the apply under way; comes just
-    // before the series itself
-    void fillLayoutChosen(int replicates, FillOrder order);
+    // the replicates and their layout, and the controls after the series,
+    // of the apply under way; comes just before the series itself
+    void fillLayoutChosen(int replicates, FillOrder order, int controls);
     void calculateQuantitiesParams(byte mode, double minVal, double maxVal);
     // a word for the status bar: nothing to apply to, or a refused entry
     void statusMessage(const QString &message);

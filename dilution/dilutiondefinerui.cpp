@@ -132,6 +132,25 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     fieldsLayout->addWidget(radioFactor, 12, 0);
     fieldsLayout->addLayout(factorLayout, 12, 1, 1, 2);
 
+    vehicleCombo = editableCombo(form, "vehicleCombo");
+    vehicleLabel = label(form, "vehicleLabel", vehicleCombo);
+    vehicleInStockSpin = spinBox(form, "vehicleInStockSpin", 0, 100);
+    vehicleInStockSpin->setValue(100);
+    vehicleInStockLabel = label(form, "vehicleInStockLabel", vehicleInStockSpin);
+    vehicleInWellsSpin = spinBox(form, "vehicleInWellsSpin", 0, 100);
+    vehicleInWellsLabel = label(form, "vehicleInWellsLabel", vehicleInWellsSpin);
+    fieldsLayout->addWidget(vehicleLabel, 13, 0);
+    fieldsLayout->addWidget(vehicleCombo, 13, 1, 1, 2);
+    fieldsLayout->addWidget(vehicleInStockLabel, 14, 0);
+    fieldsLayout->addWidget(vehicleInStockSpin, 14, 1);
+    fieldsLayout->addWidget(vehicleInWellsLabel, 15, 0);
+    fieldsLayout->addWidget(vehicleInWellsSpin, 15, 1);
+    controlsSpinBox = named(new QSpinBox(form), "controlsSpinBox");
+    controlsSpinBox->setRange(0, PlateFormat::standardFormats().constLast().wellCount());
+    controlsLabel = label(form, "controlsLabel", controlsSpinBox);
+    fieldsLayout->addWidget(controlsLabel, 16, 0);
+    fieldsLayout->addWidget(controlsSpinBox, 16, 1);
+
     applyButton = named(new QPushButton(form), "applyButton");
     formLayout->addWidget(applyButton, 0, Qt::AlignLeft);
     calculateButton = named(new QPushButton(form), "calculateButton");
@@ -149,6 +168,7 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     replicatesLayout->addStretch();
     replicatesLayout->addWidget(fillOrderLabel);
     replicatesLayout->addWidget(fillOrderComboBox);
+
     formLayout->addLayout(replicatesLayout);
 
     retranslateUi(form);
@@ -176,6 +196,10 @@ void DilutionDefinerUi::retranslateUi(QWidget *form)
     radioFactor->setText(tr("Highest, factor"));
     factorLabel->setText(tr("Factor 1:"));
     replicatesLabel->setText(tr("Replicates"));
+    vehicleLabel->setText(tr("Vehicle"));
+    vehicleInStockLabel->setText(tr("Vehicle in stock (%)"));
+    vehicleInWellsLabel->setText(tr("Vehicle in wells (%)"));
+    controlsLabel->setText(tr("Controls per series"));
     fillOrderLabel->setText(tr("Fill"));
     fillOrderComboBox->clear();
     fillOrderComboBox->addItems({tr("Row by row"), tr("Column by column")});

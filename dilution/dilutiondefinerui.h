@@ -63,6 +63,14 @@ public:
     QLabel *factorLabel = nullptr;
     QDoubleSpinBox *factorSpin = nullptr;
 
+    // the vehicle every well is kept at (empty: none) and its shares
+    QLabel *vehicleLabel = nullptr;
+    QComboBox *vehicleCombo = nullptr;
+    QLabel *vehicleInStockLabel = nullptr;
+    QDoubleSpinBox *vehicleInStockSpin = nullptr;
+    QLabel *vehicleInWellsLabel = nullptr;
+    QDoubleSpinBox *vehicleInWellsSpin = nullptr;
+
     QPushButton *applyButton = nullptr;
     QPushButton *calculateButton = nullptr;
 
@@ -73,4 +81,7 @@ public:
     QSpinBox *replicatesSpinBox = nullptr;
     QLabel *fillOrderLabel = nullptr;
     QComboBox *fillOrderComboBox = nullptr;
+    // and the vehicle controls after each series, in fill order
+    QLabel *controlsLabel = nullptr;
+    QSpinBox *controlsSpinBox = nullptr;
 };

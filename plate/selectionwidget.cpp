@@ -76,15 +76,24 @@ void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
     if (wells.isEmpty())
         return;
 
+    // The controls take the last wells in fill order, the series the rest.
+    const QList<int> controlled = controlWells(wells, controls, fillOrder, plateFormatOf(proxy));
+    for (int well : controlled)
+        wells.removeOne(well);
     const QList<QPair<int, double>> fill =
             replicateFill(wells, replicates, fillOrder, plateFormatOf(proxy), mode, minVal, maxVal);
     BulkWrite bulk(proxy);
     for (const auto &well : fill)
         proxy->setWellData(well.first, PlateColumn::Concentration, well.second);
+    for (int well : controlled) {
+        proxy->setWellData(well, PlateColumn::Concentration, 0.0);
+        proxy->setWellData(well, PlateColumn::Role, controlRole);
+    }
 }
 
-void SelectionWidget::setFillLayout(int count, FillOrder order)
+void SelectionWidget::setFillLayout(int count, FillOrder order, int controlCount)
 {
     replicates = count;
     fillOrder = order;
+    controls = controlCount;
 }

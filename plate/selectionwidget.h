@@ -23,8 +23,9 @@ public:
     void setPlateModel(QAbstractItemModel *model);
 
 public slots:
-    // the replicates and their layout for the next series fill
-    void setFillLayout(int replicates, FillOrder order);
+    // the replicates and their layout, and the controls after the series,
+    // for the next series fill
+    void setFillLayout(int replicates, FillOrder order, int controls);
     // shows exactly these wells of the plate table (its rows), all selected
     void showWells(const QVector<int> &wells);
     // fills the selected wells with a series of this mode between the bounds
@@ -42,4 +43,5 @@ private:
     ModQSortProxyModel *proxy = nullptr;
     int replicates = 1;
     FillOrder fillOrder = FillOrder::RowByRow;
+    int controls = 0;
 };

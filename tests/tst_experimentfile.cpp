@@ -233,17 +233,16 @@ void ExperimentFileTest::records()
     QStringList expected = plateSnapshot();
     if (!changedWell.isEmpty()) {
         // An opened file replaces the plate: wells it does not name are empty.
+        const int width = plate->columnCount();
         for (int row = 0; row < 96; ++row) {
-            for (int column = 1; column < 12; ++column)
-                expected[row * 12 + column] = QString();
+            for (int column = 1; column < width; ++column)
+                expected[row * width + column] = QString();
         }
         const int row = PlateFormat().wellNames().indexOf(changedWell);
-        expected[row * 12 + 1] = "d";
-        expected[row * 12 + 2] = sample;
-        expected[row * 12 + 3] = "b";
-        expected[row * 12 + 4] = "1";
-        for (int column = 5; column < 12; ++column)
-            expected[row * 12 + column] = QString();
+        expected[row * width + 1] = "d";
+        expected[row * width + 2] = sample;
+        expected[row * width + 3] = "b";
+        expected[row * width + 4] = "1";
     }
     open(write("records.xml", "<!DOCTYPE TessaroDoc>\n<TessaroDoc>" + records + "</TessaroDoc>\n"));
     QCOMPARE(plateSnapshot(), expected);
@@ -382,7 +381,7 @@ void ExperimentFileTest::newPlate()
     plate->setData(plate->index(0, 4), 5.0);
     window->plateView()->updateColors();
     window->newAct()->trigger();
-    QCOMPARE(plate->columnCount(), 12);
+    QCOMPARE(plate->columnCount(), 16);
     QCOMPARE(plate->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dilution name"));
     QCOMPARE(plate->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Stock conc units"));
     QCOMPARE(plate->index(0, 0).data().toString(), QStringLiteral("A1"));

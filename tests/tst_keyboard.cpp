@@ -88,7 +88,8 @@ void KeyboardTest::tabWalksTheFormInReadingOrder_data()
     const QStringList names = {"dilutionNameCombo", "sampleNameCombo", "bufferNameCombo", "totalVolumeSpin",
                                "unitsVolCombo", "quantitySpin", "unitsConcCombo", "molarMassSpinBox",
                                "minValueSpin", "maxValueSpin", "outputUnitCombo"};
-    const QStringList end = {"replicatesSpinBox", "fillOrderComboBox", "applyButton", "calculateButton"};
+    const QStringList end = {"vehicleCombo",      "vehicleInStockSpin", "vehicleInWellsSpin", "controlsSpinBox",
+                             "replicatesSpinBox", "fillOrderComboBox",  "applyButton",        "calculateButton"};
     QTest::newRow("as the form starts") << QString() << names + QStringList{"radioLog"} + end;
     // The factor is a field of its own kind of steps only.
     QTest::newRow("highest, factor") << "radioFactor" << names + QStringList{"radioFactor", "factorSpin"} + end;

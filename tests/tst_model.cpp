@@ -95,7 +95,7 @@ void ModelTest::wellNames()
     QFETCH(int, row);
     QFETCH(QString, name);
     QCOMPARE(table->rowCount(), 96);
-    QCOMPARE(table->columnCount(), 12);
+    QCOMPARE(table->columnCount(), 16);
     QCOMPARE(cell(row, PlateColumn::Well).toString(), name);
     QCOMPARE(PlateFormat().wellIndex(name), row);
     // Only the exact name finds the well.
@@ -197,7 +197,7 @@ void ModelTest::headerLabelsAndKeyForms()
 {
     const QStringList labels = {"Well", "Dilution name", "Sample", "Buffer", "Concentration", "Concunits",
                                 "Stock volume", "Buffer volume", "Well volume", "Volume units", "Stock conc",
-                                "Stock conc units"};
+                                "Stock conc units", "Vehicle", "Vehicle in stock", "Vehicle in wells", "Role"};
     QStringList headers;
     for (int section = 0; section < table->columnCount(); ++section)
         headers.append(table->headerData(section, Qt::Horizontal).toString());
@@ -207,7 +207,8 @@ void ModelTest::headerLabelsAndKeyForms()
     // The file's attribute names come back from either form.
     QCOMPARE(experimentKeys(model->columnKeys()), QStringList({"Well", "Dilution_name", "Sample", "Buffer", "Concentration",
                                              "Concunits", "Stock_volume", "Buffer_volume", "Well_volume",
-                                             "Volume_units", "Stock_conc", "Stock_conc_units"}));
+                                             "Volume_units", "Stock_conc", "Stock_conc_units", "Vehicle",
+                                             "Vehicle_in_stock", "Vehicle_in_wells", "Role"}));
 }
 
 void ModelTest::newTableIsEmptyAndFillingRecomputesNothing()

@@ -317,7 +317,7 @@ void ProcedureTest::gatheringKeepsBlanksAndSkipsEmptyCells()
     for (int row = 0; row < cells.size(); ++row) {
         const QVariantList values = {cells.at(row).first, "d", "Lysozyme", "PBS", cells.at(row).second,
                                      "ng/ul", QVariant(), QVariant(), 50.0, "ul", 1000.0, "ng/ul"};
-        for (int column = 0; column < PlateColumn::Count; ++column)
+        for (int column = 0; column < values.size(); ++column)
             table.setData(table.index(row, column), values.at(column));
         table.setData(table.index(row, PlateColumn::Well), 250.0, molarMassRole);
     }

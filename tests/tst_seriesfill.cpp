@@ -17,6 +17,8 @@ private slots:
     void replicateFill();
     void otherPlateSizes_data();
     void otherPlateSizes();
+    void controlsFollowTheSeries_data();
+    void controlsFollowTheSeries();
 };
 
 namespace {
@@ -172,6 +174,37 @@ void SeriesFillTest::otherPlateSizes()
     for (const auto &well : ::replicateFill(indexes, replicates, FillOrder(order), format, linearMode, 1,
                                             selected.size() / replicates))
         made.append(QStringLiteral("%1=%2").arg(format.wellNames().at(well.first)).arg(well.second));
+    QCOMPARE(made.join(' '), expected);
+}
+
+// The controls take the last wells in fill order, the series the ones
+// before them, lowest first.
+void SeriesFillTest::controlsFollowTheSeries_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("controls");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("expected"); // the controls in fill order
+
+    QTest::newRow("two after the series along the rows")
+        << rectangle("A1", "C9") << 2 << int(FillOrder::RowByRow) << "C8 C9";
+    QTest::newRow("two after the series down the columns")
+        << rectangle("A1", "C9") << 2 << int(FillOrder::ColumnByColumn) << "B9 C9";
+    QTest::newRow("a column of its own down the columns")
+        << rectangle("A1", "C9") << 3 << int(FillOrder::ColumnByColumn) << "A9 B9 C9";
+    QTest::newRow("none asked") << rectangle("A1", "A4") << 0 << int(FillOrder::RowByRow) << "";
+    QTest::newRow("no well left for the series") << wells("A1 A2") << 2 << int(FillOrder::RowByRow) << "";
+}
+
+void SeriesFillTest::controlsFollowTheSeries()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, controls);
+    QFETCH(int, order);
+    QFETCH(QString, expected);
+    QStringList made;
+    for (int well : controlWells(selected, controls, FillOrder(order), PlateFormat()))
+        made.append(PlateFormat().wellNames().at(well));
     QCOMPARE(made.join(' '), expected);
 }
 

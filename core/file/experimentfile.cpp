@@ -32,10 +32,14 @@ const QString wellElement = QStringLiteral("Well");
 constexpr int quotedNameLength = 40;
 
 // Column 0 only selects the row; the others are written in this order.
-const int loadOrder[] = {PlateColumn::Sample, PlateColumn::DilutionName,
+const int loadOrder[] = {PlateColumn::Vehicle, PlateColumn::VehicleInStock, PlateColumn::VehicleInWells,
+                         PlateColumn::Role, PlateColumn::Sample, PlateColumn::DilutionName,
                          PlateColumn::Buffer, PlateColumn::Concentration, PlateColumn::ConcUnits,
                          PlateColumn::StockVolume, PlateColumn::BufferVolume, PlateColumn::WellVolume,
                          PlateColumn::VolumeUnits, PlateColumn::StockConc, PlateColumn::StockConcUnits};
+
+// The columns from the vehicle on are written only where a well holds them.
+constexpr int firstOptionalColumn = PlateColumn::Vehicle;
 
 // An attribute value as earlier versions of the program wrote it: markup
 // characters and the blanks that a reader would fold are references.
@@ -374,9 +378,15 @@ QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringLi
             text += QLatin1Char(' ') + name + QLatin1String("=\"") + escapedAttribute(cellText(value))
                     + QLatin1Char('"');
         };
-        for (int column = 0; column < PlateColumn::Count; ++column)
+        for (int column = 0; column < firstOptionalColumn; ++column)
             attribute(keys.at(column), plateTable->index(row, column).data(Qt::DisplayRole));
         attribute(molarMassKey, plateTable->index(row, PlateColumn::Well).data(molarMassRole));
+        // A well without a vehicle or a role is written as it always was.
+        for (int column = firstOptionalColumn; column < PlateColumn::Count; ++column) {
+            const QVariant value = plateTable->index(row, column).data(Qt::DisplayRole);
+            if (!cellText(value).isEmpty())
+                attribute(keys.at(column), value);
+        }
         text += QLatin1String("/>\n");
     }
     text += QLatin1String("</") + documentName + QLatin1String(">\n");
@@ -540,7 +550,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
             WellRecord record;
             record.row = row;
             for (int column = 0; column < PlateColumn::Count; ++column)
-                record.cells.append(column == 0 ? name : attributes.value(keys.at(column)).toString());
+                record.cells.append(column == 0 ? name : attributes.value(keys.value(column)).toString());
             record.molarMass = attributes.value(molarMassKey).toString();
             // A molar mass that is no positive number would plan every
             // volume of the series wrong; files of old keep none at all.

@@ -13,7 +13,8 @@ class QVariant;
 
 // Reading and writing experiment files: an XML document "TessaroDoc" holding
 // one "Well" element per row of the plate table, one attribute per column
-// and one for the row's molar mass. The main window asks for file names and
+// and one for the row's molar mass; the vehicle and role columns only where
+// a well holds them. The main window asks for file names and
 // reports; these do the work, on bytes, without a window.
 
 // Limits that no real plate comes near; a file beyond one is refused whole.
@@ -24,7 +25,7 @@ constexpr int maxAttributesPerElement = 64;
 // Records are the root's children; anything nested in them is read past.
 constexpr int maxElementDepth = 8;
 
-// The attribute that keeps a row's molar mass, after the twelve columns.
+// The attribute that keeps a row's molar mass, after the first twelve columns.
 extern const QString molarMassKey;
 
 // The attribute names: the column keys with every blank made an underscore,
@@ -54,8 +55,9 @@ QString cellText(const QVariant &value);
 // experiment file: the root gives the size of any plate but a 96-well one,
 // and each pipetting limit that differs from the defaults of the plate's size
 // (MinimumVolume, WellCapacity, TubeCapacity, DeadVolume in ul, MixCycles);
-// then the attributes of each well in column order and its molar mass, so
-// that the same plate always gives the same bytes.
+// then the attributes of each well in column order up to the stock unit,
+// its molar mass, and its vehicle and role where it holds them, so that
+// the same plate always gives the same bytes.
 QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
                            const PipettingLimits &limits);
 
@@ -79,7 +81,7 @@ bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QStri
 bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *error);
 
 // One record of a file as it will be written into its well: the texts of
-// columns 1 to 11 (index 0 is the well name) and the molar mass text.
+// every column (index 0 is the well name) and the molar mass text.
 struct WellRecord
 {
     int row = -1;

@@ -12,6 +12,8 @@ const QString stockRack = QStringLiteral("Stock");
 const QString mixRack = QStringLiteral("Mix");
 const QString preDilutionRack = QStringLiteral("Predilution");
 const QString wasteRack = QStringLiteral("Waste");
+const QString vehicleRack = QStringLiteral("Vehicle");
+const QString diluentRack = QStringLiteral("Diluent");
 
 namespace {
 
@@ -67,6 +69,16 @@ Place waste()
     return {wasteRack, QStringLiteral("A1")};
 }
 
+Place vehicle()
+{
+    return {vehicleRack, QStringLiteral("A1")};
+}
+
+Place diluent(int series, int use)
+{
+    return placeInRacks(diluentRack, 2 * series + use);
+}
+
 Place well(const QString &name)
 {
     return {plateRack, name};
@@ -80,6 +92,10 @@ Role roleOf(const QString &rack)
         return Role::Buffer;
     if (rack == wasteRack)
         return Role::Waste;
+    if (rack == vehicleRack)
+        return Role::Vehicle;
+    if (isRackOf(rack, diluentRack))
+        return Role::Diluent;
     if (isRackOf(rack, stockRack))
         return Role::Stock;
     if (isRackOf(rack, mixRack))

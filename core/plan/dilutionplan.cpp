@@ -95,6 +95,72 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
             stockInCommon * Converter::toBaseVolume(made.first().taken, in.volumeUnit), plan->amountUnit);
 }
 
+// A diluent of a share of vehicle for what is drawn from it: the dead
+// volume on top, and made larger where a part of it would be below the
+// minimum volume, so that both parts can be measured.
+Diluent madeDiluent(double share, double drawn, double deadVolume, double minimum)
+{
+    Diluent made;
+    // A share a rounding step from none or from all is that: a trace of
+    // vehicle would otherwise call for a tube of no end.
+    made.share = share < 1e-9 ? 0 : share > 1 - 1e-9 ? 1 : share;
+    if (!(drawn > 0))
+        return made;
+    double total = drawn + deadVolume;
+    for (double part : {made.share, 1 - made.share}) {
+        if (part > 0 && total * part < minimum)
+            total = minimum / part;
+    }
+    made.vehicle = total * made.share;
+    made.buffer = total - made.vehicle;
+    return made;
+}
+
+// With a vehicle, the diluents that keep every level at the wells' share:
+// the pre-dilutions and the later levels are diluted at the wells' share,
+// and the mix at the share that brings what it takes of the stock (or of
+// the last pre-dilution) to the wells' share.
+void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, DilutionPlan *plan)
+{
+    if (in.vehicle.isEmpty())
+        return;
+    const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
+    const double deadVolume = limits.deadVolume / toUl;
+    const double minimum = limits.minimumVolume / toUl;
+    const double inStock = in.vehicleInStock / 100;
+    const double inWells = in.vehicleInWells / 100;
+
+    double forWells = 0;
+    double mixSource = inStock; // the share of what the mix takes its stock from
+    for (const PreDilution &stage : plan->preDilutions) {
+        forWells += stage.buffer;
+        mixSource = (stage.taken * mixSource + stage.buffer * inWells) / (stage.taken + stage.buffer);
+    }
+    for (const PlanStep &step : plan->steps)
+        forWells += step.fromBuffer ? step.pipetted : std::max(0.0, step.bufferAdded);
+
+    // The top level's share from the stock alone, whatever pre-dilutes it.
+    const PlanStep *top = nullptr;
+    for (const PlanStep &step : plan->steps) {
+        if (!step.fromBuffer) {
+            top = &step;
+            break;
+        }
+    }
+    const double fromStock = top == nullptr ? 0 : top->shareOfStock * inStock;
+    plan->topVehicleFromStock = 100 * fromStock;
+    // Compared with a margin: a share typed as reached is not refused for
+    // the rounding of the volumes.
+    plan->vehicleBelowTop = inWells < fromStock * (1 - 1e-9);
+    plan->vehicleAboveStock = inWells > inStock * (1 + 1e-9);
+    const double mixShare = plan->mixBuffer() > 0
+            ? (plan->mixVolume() * inWells - plan->stockVolume * mixSource) / plan->mixBuffer()
+            : 0;
+
+    plan->diluents = {madeDiluent(std::min(1.0, std::max(0.0, mixShare)), plan->mixBuffer(), deadVolume, minimum),
+                      madeDiluent(inWells, forWells, deadVolume, minimum)};
+}
+
 } // namespace
 
 QString procedureNumber(double value)
@@ -189,6 +255,7 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     }
     if (plan.allFinite)
         preDilute(in, limits, stockInCommon, &plan);
+    planDiluents(in, limits, &plan);
     return plan;
 }
 
@@ -199,14 +266,29 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     const QString &vol = in.volumeUnit;
     auto volume = [&vol](double value) { return procedureNumber(value) + vol; };
 
+    // Without a vehicle the plan dilutes with the buffer itself.
+    auto diluted = [&plan](Diluent::Use use) {
+        static const char *const names[] = {"the diluent for the mix", "the diluent for the wells"};
+        return plan.hasVehicle() ? QLatin1String(names[use]) : QLatin1String("buffer");
+    };
+
     QString text;
+    for (int use = 0; use < plan.diluents.size(); ++use) {
+        const Diluent &diluent = plan.diluents.at(use);
+        if (diluent.total() == 0)
+            continue;
+        text += QStringLiteral("Prepare %1 (%2% %3): mix %4 of %3 with %5 of buffer.\n")
+                        .arg(diluted(Diluent::Use(use)), procedureNumber(100 * diluent.share), in.vehicle,
+                             volume(diluent.vehicle), volume(diluent.buffer));
+    }
     for (int k = 0; k < plan.preDilutions.size(); ++k) {
         const PreDilution &stage = plan.preDilutions.at(k);
         text += (k == 0 ? QStringLiteral("Pre-dilute the stock 1:%1: mix %2 of stock solution")
                         : QStringLiteral("Pre-dilute again 1:%1: mix %2 of the last pre-dilution"))
                         .arg(QString::number(stage.factor, 'f', 0), volume(stage.taken))
-                + QStringLiteral(" with %1 of buffer to get %2%3.\n")
-                          .arg(volume(stage.buffer), procedureNumber(stage.concentration), in.stockUnit);
+                + QStringLiteral(" with %1 of %2 to get %3%4.\n")
+                          .arg(volume(stage.buffer), diluted(Diluent::ForWells),
+                               procedureNumber(stage.concentration), in.stockUnit);
     }
     text += QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
     text += procedureNumber(plan.totalAmount) + plan.amountUnit
@@ -214,8 +296,8 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     text += QStringLiteral("You will need  ") + volume(plan.stockVolume)
             + (plan.preDilutions.isEmpty() ? QStringLiteral(" of stock solution.\n")
                                            : QStringLiteral(" of the last pre-dilution.\n"));
-    text += QStringLiteral("Add ") + volume(plan.mixBuffer())
-            + QStringLiteral(" of buffer to get to the total liquid volume of ") + volume(plan.mixVolume())
+    text += QStringLiteral("Add ") + volume(plan.mixBuffer()) + QStringLiteral(" of ") + diluted(Diluent::ForMix)
+            + QStringLiteral(" to get to the total liquid volume of ") + volume(plan.mixVolume())
             + QStringLiteral(" for all dilutions. ");
     text += QStringLiteral("\nNow: \n");
 
@@ -225,7 +307,7 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
         if (step.fromBuffer) {
             // A blank is filled from the buffer, never from the tube.
             text += QString::number(i + 1) + QStringLiteral(".)Pipette ") + volume(step.pipetted)
-                    + QStringLiteral("of buffer to well ") + step.well;
+                    + QStringLiteral("of ") + diluted(Diluent::ForWells) + QStringLiteral(" to well ") + step.well;
             if (!last)
                 text += QLatin1Char('\n');
             continue;
@@ -240,7 +322,8 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
         text += QStringLiteral("Pipette") + volume(step.pipetted) + QStringLiteral(" of liquid to well ")
                 + step.well + QStringLiteral(". ");
         if (step.bufferAdded > 0) {
-            text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of buffer to the remaining ")
+            text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of ")
+                    + diluted(Diluent::ForWells) + QStringLiteral(" to the remaining ")
                     + volume(step.remaining) + QStringLiteral(".\n");
             // With a surplus, what the tube holds now is not yet what the
             // rest of the dilutions take.

@@ -17,6 +17,11 @@ struct DilutionInputs
     QString stockUnit;
     QString concentrationUnit;
     QString volumeUnit;
+    // the vehicle every well is kept at (empty: none) and its shares, in
+    // percent, of the stock and of each well
+    QString vehicle;
+    double vehicleInStock = 0;
+    double vehicleInWells = 0;
 };
 
 // One well of the serial dilution, in the volume unit: the liquid prepared
@@ -53,6 +58,22 @@ struct PreDilution
     double concentration = 0; // reached, in the stock's unit
 };
 
+// With a vehicle, what the plan dilutes with instead of plain buffer: the
+// vehicle and the buffer mixed in a tube of its own, in the volume unit.
+// The mix's diluent brings the top level to the wells' share; the wells'
+// diluent, at that share, serves the pre-dilutions, the later levels, the
+// blanks and the controls. A diluent that nothing draws from is not made
+// (both 0).
+struct Diluent
+{
+    enum Use { ForMix, ForWells, Uses };
+    double share = 0; // of vehicle, from 0 to 1
+    double vehicle = 0;
+    double buffer = 0;
+
+    double total() const { return vehicle + buffer; }
+};
+
 // Below this, in the volume unit, no buffer is added between two wells:
 // replicates and rounding leave such differences.
 constexpr double bufferCutOff = 1e-08;
@@ -74,6 +95,15 @@ struct DilutionPlan
     bool sampleAboveStock = false; // c(0) is greater than the stock concentration, both in CU
     bool stockTooWeak = false;     // Vs is greater than V(0)
     bool allFinite = true;         // T, Vs and every V(i) are finite numbers
+    // With a vehicle, the diluents by their use, and the share of vehicle
+    // the stock alone brings to the top level; the wells' share is out of
+    // reach below that share or above the stock's. No diluents without one.
+    QList<Diluent> diluents;
+    double topVehicleFromStock = 0; // percent
+    bool vehicleBelowTop = false;
+    bool vehicleAboveStock = false;
+
+    bool hasVehicle() const { return !diluents.isEmpty(); }
 
     // V(0), the liquid mixed from stock and buffer first
     double mixVolume() const { return steps.isEmpty() ? 0 : steps.first().prepared; }

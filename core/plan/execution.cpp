@@ -49,6 +49,7 @@ struct Contents
 {
     double volume = 0;
     QHash<Place, double> stocks;
+    double vehicle = 0; // in ul
     bool mixed = true;
     double throughput = 0;
 
@@ -63,6 +64,8 @@ public:
         : targets(wellTargets)
         , limits(bench)
     {
+        for (const WellTarget &target : wellTargets)
+            stockVehicle.insert(target.stock, target.stockVehicleShare);
     }
 
     void run(const LiquidOperations &operations)
@@ -86,7 +89,8 @@ private:
     bool isSource(const Place &place) const
     {
         const BenchPlaces::Role role = BenchPlaces::roleOf(place.rack);
-        return role == BenchPlaces::Role::Stock || role == BenchPlaces::Role::Buffer;
+        return role == BenchPlaces::Role::Stock || role == BenchPlaces::Role::Buffer
+                || role == BenchPlaces::Role::Vehicle;
     }
 
     // what must stay in a place when liquid is drawn from it
@@ -135,12 +139,18 @@ private:
             return;
         }
         QHash<Place, double> moved;
+        double movedVehicle = 0;
         if (isSource(source)) {
             if (!(volume >= limits.minimumVolume * (1 - rounding)))
                 fault(source, tr("%1 drawn from %2 is below the minimum pipetting volume of %3")
                                       .arg(ul(volume), placeName(source), ul(limits.minimumVolume)));
-            if (BenchPlaces::roleOf(source.rack) == BenchPlaces::Role::Stock)
+            const BenchPlaces::Role role = BenchPlaces::roleOf(source.rack);
+            if (role == BenchPlaces::Role::Stock) {
                 moved.insert(source, volume);
+                movedVehicle = volume * stockVehicle.value(source);
+            } else if (role == BenchPlaces::Role::Vehicle) {
+                movedVehicle = volume;
+            }
         } else {
             Contents &from = contents[source];
             volume = draw(source, from, volume);
@@ -152,6 +162,8 @@ private:
                 moved.insert(stock.key(), amount);
                 stock.value() -= amount;
             }
+            movedVehicle = from.vehicle * share;
+            from.vehicle -= movedVehicle;
             from.volume -= volume;
         }
 
@@ -169,6 +181,7 @@ private:
         if (to.volume > 0)
             to.mixed = false;
         to.volume += volume;
+        to.vehicle += movedVehicle;
         to.throughput += volume;
         for (auto stock = moved.cbegin(); stock != moved.cend(); ++stock)
             to.stocks[stock.key()] += stock.value();
@@ -222,6 +235,12 @@ private:
                                             .arg(exportWellName(place.well))
                                             .arg(procedureNumber(100 * share / wanted.shareOfStock)));
             }
+            const double vehicle = held.volume > 0 ? held.vehicle / held.volume : 0;
+            if (!(std::abs(vehicle - wanted.vehicleShare) <= tolerance * wanted.vehicleShare)) {
+                fault(place, tr("well %1 ends at %2% vehicle instead of %3%")
+                                     .arg(exportWellName(place.well), procedureNumber(100 * vehicle),
+                                          procedureNumber(100 * wanted.vehicleShare)));
+            }
         }
         for (const Place &place : inPlateOrder(contents.keys())) {
             if (BenchPlaces::roleOf(place.rack) == BenchPlaces::Role::Plate && !targets.contains(place))
@@ -233,6 +252,8 @@ private:
     const QHash<Place, WellTarget> &targets;
     const PipettingLimits &limits;
     QHash<Place, Contents> contents;
+    // the vehicle's share of each stock
+    QHash<Place, double> stockVehicle;
     int step = -1;
 };
 

@@ -287,9 +287,31 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
                                procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
     }
 
+    // A vehicle share the wells cannot be kept at: named with the share that
+    // bounds it.
+    if (plan.vehicleBelowTop || plan.vehicleAboveStock) {
+        const QString wells = procedureNumber(in.vehicleInWells);
+        check.addWorded(in.wellNames.value(0), PlateColumn::VehicleInWells, in.vehicleInWells,
+                        plan.vehicleBelowTop ? plan.topVehicleFromStock : in.vehicleInStock,
+                        plan.vehicleBelowTop
+                                ? tr("%1% %2 in the wells is below the %3% that the stock alone brings to the "
+                                     "highest concentration")
+                                          .arg(wells, in.vehicle, procedureNumber(plan.topVehicleFromStock))
+                                : tr("%1% %2 in the wells is above the %3% of the stock")
+                                          .arg(wells, in.vehicle, procedureNumber(in.vehicleInStock)));
+    }
+    // Each diluent is a tube of its own, made from the vehicle and the buffer.
+    const QString tubeCapacity = tr("tube capacity");
+    for (const Diluent &diluent : plan.diluents) {
+        const QString what = tr("diluent of %1% %2").arg(procedureNumber(100 * diluent.share), in.vehicle);
+        check.pipetted(QString(), PlateColumn::Well, tr("%1 for the %2").arg(in.vehicle, what), diluent.vehicle);
+        check.pipetted(QString(), PlateColumn::Well, tr("buffer for the %1").arg(what), diluent.buffer);
+        check.fits(QString(), PlateColumn::Well, tr("for the %1").arg(what), diluent.total(), limits.tubeCapacity,
+                   tubeCapacity);
+    }
+
     // Each pre-dilution is a tube of its own, filled from the stock or the
     // stage before.
-    const QString tubeCapacity = tr("tube capacity");
     for (const PreDilution &stage : plan.preDilutions) {
         const QString what = tr("pre-dilution 1:%1").arg(procedureNumber(stage.factor));
         check.pipetted(QString(), PlateColumn::Well, tr("stock for the %1").arg(what), stage.taken);

@@ -117,22 +117,31 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
                                   int firstPreDilution, const PipettingLimits &limits)
 {
     SerialBuilder build(limits, Converter::toMicrolitres(1, in.volumeUnit));
-    const Place buffer = BenchPlaces::buffer();
+    // Without a vehicle every use dilutes with the buffer itself; with one,
+    // each diluent is made first, in a tube of its own.
+    QVector<Place> diluent(Diluent::Uses, BenchPlaces::buffer());
+    for (int use = 0; use < plan.diluents.size(); ++use) {
+        const Diluent &made = plan.diluents.at(use);
+        diluent[use] = BenchPlaces::diluent(series, use);
+        build.transfer(BenchPlaces::vehicle(), diluent.at(use), made.vehicle);
+        build.transfer(BenchPlaces::buffer(), diluent.at(use), made.buffer);
+    }
     const Place tube = BenchPlaces::mixingTube(series);
     Place source = BenchPlaces::stock(series);
     for (int k = 0; k < plan.preDilutions.size(); ++k) {
         const PreDilution &stage = plan.preDilutions.at(k);
         const Place stageTube = BenchPlaces::preDilution(firstPreDilution + k);
         build.transfer(source, stageTube, stage.taken);
-        build.transfer(buffer, stageTube, stage.buffer);
+        build.transfer(diluent.at(Diluent::ForWells), stageTube, stage.buffer);
         source = stageTube;
     }
     build.transfer(source, tube, plan.stockVolume);
-    build.transfer(buffer, tube, plan.mixBuffer());
+    build.transfer(diluent.at(Diluent::ForMix), tube, plan.mixBuffer());
+    const Place &forWells = diluent.at(Diluent::ForWells);
     for (const PlanStep &step : plan.steps) {
-        build.transfer(step.fromBuffer ? buffer : tube, BenchPlaces::well(step.well), step.pipetted);
+        build.transfer(step.fromBuffer ? forWells : tube, BenchPlaces::well(step.well), step.pipetted);
         if (step.bufferAdded > 0)
-            build.transfer(buffer, tube, step.bufferAdded);
+            build.transfer(forWells, tube, step.bufferAdded);
         build.transfer(tube, BenchPlaces::waste(), step.discarded);
     }
     return build.operations;
@@ -146,10 +155,17 @@ LiquidOperations directOperations(const Series &series, int number)
     for (const SeriesRow &row : series.rows) {
         const double toUl = Converter::toMicrolitres(1, row.volumeUnit);
         const Place well = BenchPlaces::well(row.well);
+        // With a vehicle, the well's buffer is partly the vehicle that its
+        // stock does not bring; a share out of reach adds none.
+        const double vehicle = row.vehicle.isEmpty()
+                ? 0
+                : std::max(0.0, row.wellVolume * row.vehicleInWells / 100 - row.stockVolume * row.vehicleInStock / 100);
         if (row.stockVolume != 0)
             operations.append({LiquidOperation::Kind::Transfer, stock, well, row.stockVolume * toUl});
-        if (row.bufferVolume != 0)
-            operations.append({LiquidOperation::Kind::Transfer, buffer, well, row.bufferVolume * toUl});
+        if (vehicle != 0)
+            operations.append({LiquidOperation::Kind::Transfer, BenchPlaces::vehicle(), well, vehicle * toUl});
+        if (row.bufferVolume - vehicle != 0)
+            operations.append({LiquidOperation::Kind::Transfer, buffer, well, (row.bufferVolume - vehicle) * toUl});
     }
     return operations;
 }
@@ -159,7 +175,11 @@ QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPla
     QHash<Place, WellTarget> targets;
     const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
     const Place stock = BenchPlaces::stock(series);
-    for (const PlanStep &step : plan.steps)
-        targets.insert(BenchPlaces::well(step.well), {stock, step.shareOfStock, step.pipetted * toUl});
+    const bool vehicle = !in.vehicle.isEmpty();
+    for (const PlanStep &step : plan.steps) {
+        targets.insert(BenchPlaces::well(step.well),
+                       {stock, step.shareOfStock, step.pipetted * toUl, vehicle ? in.vehicleInWells / 100 : 0,
+                        vehicle ? in.vehicleInStock / 100 : 0});
+    }
     return targets;
 }

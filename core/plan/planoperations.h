@@ -26,7 +26,9 @@ LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output
 
 // What a liquid handler does to carry out the serial dilution of series
 // number `series` (from 0), whose pre-dilutions take the pre-dilution
-// places from `firstPreDilution` on: each stage and the mix made from stock
+// places from `firstPreDilution` on: with a vehicle, its diluents made
+// first from the vehicle and the buffer, which then take the buffer's part
+// in everything after; each stage and the mix made from stock
 // (or the stage before) and buffer, each well served from the mixing tube
 // or, for a blank, from the buffer, buffer added to the remainder for the
 // next level, and a mix wherever a tube is drawn from after an addition.
@@ -34,7 +36,9 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
                                   int firstPreDilution, const PipettingLimits &limits);
 
 // Each well of series number `number` straight from the stock and the
-// buffer, with the volumes of its row; a blank takes no stock.
+// buffer, with the volumes of its row; a blank takes no stock. With a
+// vehicle, the well's buffer part brings what its stock does not of the
+// vehicle straight from the vehicle.
 LiquidOperations directOperations(const Series &series, int number);
 
 // What each well of series number `series` is to end with.

@@ -40,6 +40,8 @@ struct SeriesKey
     double stockConcentration;
     QString stockUnit, concentrationUnit, volumeUnit;
     double molarMass;
+    QString vehicle;
+    double vehicleInStock, vehicleInWells;
 
     explicit SeriesKey(const SeriesRow &row)
         : dilutionName(row.dilutionName)
@@ -49,6 +51,9 @@ struct SeriesKey
         , concentrationUnit(row.concentrationUnit)
         , volumeUnit(row.volumeUnit)
         , molarMass(row.molarMass)
+        , vehicle(row.vehicle)
+        , vehicleInStock(row.vehicleInStock)
+        , vehicleInWells(row.vehicleInWells)
     {
     }
 
@@ -57,7 +62,8 @@ struct SeriesKey
         return dilutionName == other.dilutionName && sample == other.sample
                 && sameNumber(stockConcentration, other.stockConcentration) && stockUnit == other.stockUnit
                 && concentrationUnit == other.concentrationUnit && volumeUnit == other.volumeUnit
-                && sameNumber(molarMass, other.molarMass);
+                && sameNumber(molarMass, other.molarMass) && vehicle == other.vehicle
+                && sameNumber(vehicleInStock, other.vehicleInStock) && sameNumber(vehicleInWells, other.vehicleInWells);
     }
 };
 
@@ -66,7 +72,7 @@ uint qHash(const SeriesKey &key, uint seed = 0)
     // Numbers that read the same hash the same; 0 and -0 may share a hash.
     for (uint part : {::qHash(key.dilutionName), ::qHash(key.sample), ::qHash(key.stockConcentration),
                       ::qHash(key.stockUnit), ::qHash(key.concentrationUnit), ::qHash(key.volumeUnit),
-                      ::qHash(key.molarMass)})
+                      ::qHash(key.molarMass), ::qHash(key.vehicle)})
         seed ^= part + 0x9e3779b9 + (seed << 6) + (seed >> 2);
     return seed;
 }
@@ -95,6 +101,9 @@ void orderForPlan(Series *series)
     in.stockUnit = first.stockUnit;
     in.concentrationUnit = first.concentrationUnit;
     in.volumeUnit = first.volumeUnit;
+    in.vehicle = first.vehicle;
+    in.vehicleInStock = first.vehicleInStock;
+    in.vehicleInWells = first.vehicleInWells;
     series->molarMass = first.molarMass;
 }
 
@@ -125,12 +134,21 @@ QString cellWhat(int column)
         return tr("buffer volume");
     case PlateColumn::WellVolume:
         return tr("well volume");
+    case PlateColumn::VehicleInStock:
+        return tr("vehicle in stock");
+    case PlateColumn::VehicleInWells:
+        return tr("vehicle in wells");
     default:
         return tr("stock concentration");
     }
 }
 
 } // namespace
+
+bool SeriesRow::isControl() const
+{
+    return role == controlRole;
+}
 
 bool sameNumber(double a, double b)
 {
@@ -158,7 +176,9 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         for (const auto &number : {qMakePair(PlateColumn::StockVolume, &SeriesRow::stockVolume),
                                    qMakePair(PlateColumn::BufferVolume, &SeriesRow::bufferVolume),
                                    qMakePair(PlateColumn::WellVolume, &SeriesRow::wellVolume),
-                                   qMakePair(PlateColumn::StockConc, &SeriesRow::stockConcentration)})
+                                   qMakePair(PlateColumn::StockConc, &SeriesRow::stockConcentration),
+                                   qMakePair(PlateColumn::VehicleInStock, &SeriesRow::vehicleInStock),
+                                   qMakePair(PlateColumn::VehicleInWells, &SeriesRow::vehicleInWells)})
             series.*number.second = numberCell(cell(number.first), number.first, &series);
         series.dilutionName = cell(PlateColumn::DilutionName).toString();
         series.sample = cell(PlateColumn::Sample).toString();
@@ -167,6 +187,8 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         series.volumeUnit = cell(PlateColumn::VolumeUnits).toString();
         series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
         series.molarMass = rowMolarMass(table, row);
+        series.vehicle = cell(PlateColumn::Vehicle).toString();
+        series.role = cell(PlateColumn::Role).toString();
     }
     return rows;
 }

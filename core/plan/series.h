@@ -33,6 +33,14 @@ struct SeriesRow
     double stockConcentration = 0;
     QString stockUnit;
     double molarMass = 0;
+    // the vehicle the series keeps every well at (empty: none), and its
+    // share of the stock and of each well, in percent
+    QString vehicle;
+    double vehicleInStock = 0;
+    double vehicleInWells = 0;
+    // what the well is for: "control" for a vehicle control beside its
+    // series, empty for a sample of the series
+    QString role;
     // the number cells whose text reads as no finite number; each of them
     // reads as 0 above, which must never be planned or exported
     QList<UnreadableNumber> unreadableNumbers;
@@ -43,11 +51,13 @@ struct SeriesRow
     {
         return concentration.userType() == QMetaType::Double || !concentration.toString().isEmpty();
     }
+    // a control holds the series' vehicle share and none of its stock
+    bool isControl() const;
 };
 
 // One dilution series: the wells with a concentration that share dilution
-// name, sample, stock concentration and unit, series unit, volume unit and
-// molar mass. Everything that plans, checks, exports or prints a series
+// name, sample, stock concentration and unit, series unit, volume unit,
+// molar mass and vehicle with its shares; its control wells are among them. Everything that plans, checks, exports or prints a series
 // finds it with findSeries.
 struct Series
 {

@@ -80,3 +80,10 @@ QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates,
         fill.append({ordered.at(k), values.at(k / replicates)});
     return fill;
 }
+
+QList<int> controlWells(const QList<int> &wells, int controls, FillOrder order, const PlateFormat &format)
+{
+    if (controls < 1 || controls >= wells.size())
+        return {};
+    return fillOrdered(wells, order, format).mid(wells.size() - controls);
+}

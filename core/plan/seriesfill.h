@@ -32,3 +32,7 @@ QList<int> fillOrdered(QList<int> wells, FillOrder order, const PlateFormat &for
 QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order,
                                         const PlateFormat &format, byte mode,
                                         double minVal, double maxVal);
+
+// The wells of a selection that hold vehicle controls: the last `controls`
+// in fill order, after the series. None when the selection holds no more.
+QList<int> controlWells(const QList<int> &wells, int controls, FillOrder order, const PlateFormat &format);

@@ -3,6 +3,8 @@
 #include "core/plate/converter.h"
 #include "core/plate/diagnostics.h"
 
+const QString controlRole = QStringLiteral("control");
+
 double rowMolarMass(const QAbstractItemModel *table, int row)
 {
     const QVariant stored = table->index(row, PlateColumn::Well).data(molarMassRole);
@@ -29,7 +31,8 @@ Model::Model(QObject *parent)
             QStringLiteral("Buffer"), QStringLiteral("Concentration"), QStringLiteral("Concunits"),
             QStringLiteral("Stock_volume"), QStringLiteral("Buffer_volume"),
             QStringLiteral("Well_volume"), QStringLiteral("Volume_units"),
-            QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units")})
+            QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units"), QStringLiteral("Vehicle"),
+            QStringLiteral("Vehicle_in_stock"), QStringLiteral("Vehicle_in_wells"), QStringLiteral("Role")})
 {
 }
 

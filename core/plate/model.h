@@ -23,12 +23,22 @@ enum {
     VolumeUnits = 9,
     StockConc = 10,
     StockConcUnits = 11,
-    Count = 12
+    // the vehicle every well of the series is kept at, its share of the
+    // stock and of each well (percent); empty in a series without one
+    Vehicle = 12,
+    VehicleInStock = 13,
+    VehicleInWells = 14,
+    // "control" for a well that holds the vehicle alone beside its series
+    Role = 15,
+    Count = 16
 };
 }
 
+// What the Role cell holds for a control well.
+extern const QString controlRole;
+
 // The molar mass (g/mol) of the series a row belongs to is kept with the
-// row, in this role of its Well cell: the table keeps its twelve columns.
+// row, in this role of its Well cell rather than in a column of its own.
 // A row that never got one is computed with defaultMolarMass.
 constexpr int molarMassRole = Qt::UserRole + 1;
 constexpr double defaultMolarMass = 1000.0;
@@ -67,7 +77,7 @@ public slots:
 public:
     // the plate table, owned by the object given to createPlateTable
     PlateTable *plateTable() const { return table; }
-    // the twelve column keys, in key form ("Stock_conc") or label form ("Stock conc")
+    // the column keys, in key form ("Stock_conc") or label form ("Stock conc")
     const QStringList &columnKeys() const { return keys; }
     void setColumnKeys(const QStringList &columnKeys) { keys = columnKeys; }
 
