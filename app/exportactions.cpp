@@ -4,6 +4,7 @@
 #include "app/lastfolder.h"
 #include "app/platestate.h"
 #include "core/file/experimentfile.h"
+#include "core/plate/shading.h"
 #include "report/printedreport.h"
 
 #include <QFileDialog>
@@ -106,7 +107,8 @@ Report ExportActions::shownReport(QList<Finding> *serialFindings)
             plate->planShown(serialFindings ? PlateState::Findings::Wanted : PlateState::Findings::Unwanted);
     if (serialFindings)
         *serialFindings = planned.findings;
-    return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format()};
+    return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format(),
+                  controlWells(plate->table())};
 }
 
 bool ExportActions::confirmUnpipettable(const QList<Finding> &problems)
