@@ -12,9 +12,8 @@ namespace {
 
 // in scene units at a letter scale of 1
 constexpr double rowHeight = 28;
-constexpr double placeWidth = 310;
-constexpr double barWidth = 60;
-constexpr double letterPixels = 14;
+constexpr double barWidth = 50;
+constexpr double letterPixels = 13;
 // More series than fit in these rows are counted, not listed: a plate of
 // many small series keeps its wells large.
 constexpr int mostRows = 4;
@@ -33,6 +32,7 @@ void LegendItem::setWidth(double width, double letterScale)
     prepareGeometryChange();
     plateWidth = width;
     scale = letterScale;
+    measureColumns();
     update();
 }
 
@@ -44,6 +44,7 @@ bool LegendItem::setEntries(const QList<SeriesShading> &series, bool controls)
     prepareGeometryChange();
     shown = series;
     withControls = controls;
+    measureColumns();
     update();
     return boundingRect().height() != height;
 }
@@ -55,7 +56,19 @@ QString LegendItem::seriesText(int series) const
 
 int LegendItem::columnCount() const
 {
-    return qMax(1, int(plateWidth / (placeWidth * scale)));
+    return columns;
+}
+
+void LegendItem::measureColumns()
+{
+    // as many columns as the longest text leaves room for
+    QFont font;
+    font.setPixelSize(int(letterPixels * scale));
+    const QFontMetricsF metrics(font);
+    double widest = metrics.horizontalAdvance(tr("control well"));
+    for (int series = 0; series < shown.size(); ++series)
+        widest = qMax(widest, metrics.horizontalAdvance(seriesText(series)));
+    columns = qMax(1, int(plateWidth / (widest + (barWidth + 30) * scale)));
 }
 
 int LegendItem::placeCount() const
@@ -85,7 +98,7 @@ QRectF LegendItem::placeRect(int place) const
 
 void LegendItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    QFont font = painter->font();
+    QFont font;
     font.setPixelSize(int(letterPixels * scale));
     painter->setFont(font);
     const int places = rowCount() * columnCount();

@@ -35,6 +35,7 @@ private:
     // the entries laid out in columns of equal width and at most a few rows;
     // what does not fit is counted in the last place
     int columnCount() const;
+    void measureColumns();
     int rowCount() const;
     int placeCount() const;
     QRectF placeRect(int place) const;
@@ -45,4 +46,5 @@ private:
     bool withControls = false;
     double plateWidth = 0;
     double scale = 1;
+    int columns = 1;
 };
