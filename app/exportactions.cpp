@@ -6,6 +6,7 @@
 #include "core/file/experimentfile.h"
 #include "core/outputs/layout.h"
 #include "core/outputs/picklist.h"
+#include "core/plate/shading.h"
 #include "report/printedreport.h"
 
 #include <QFileDialog>
@@ -181,7 +182,8 @@ Report ExportActions::shownReport(QList<Finding> *serialFindings)
             plate->planShown(serialFindings ? PlateState::Findings::Wanted : PlateState::Findings::Unwanted);
     if (serialFindings)
         *serialFindings = planned.findings;
-    return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format()};
+    return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format(),
+                  controlWells(plate->table())};
 }
 
 bool ExportActions::confirmUnpipettable(const QList<Finding> &problems)

@@ -119,17 +119,16 @@ QList<int> PlateItem::wellsInside(const QRectF &rect) const
 void PlateItem::setLook(int well, const WellLook &look)
 {
     WellLook &now = looks[well];
-    if (now.fillLevel == look.fillLevel && now.wellLabel == look.wellLabel && now.selected == look.selected
-        && now.focusMark == look.focusMark && now.findingMark == look.findingMark)
+    if (now == look)
         return;
     now = look;
     // the outline's pen reaches a little beyond the well
     update(wellRect(well).adjusted(-2, -2, 3, 3));
 }
 
-bool PlateItem::showsLabels() const
+bool PlateItem::showsLabels(double scale)
 {
-    return plateFormat.wellCount() <= 384;
+    return wellSize * scale >= 32;
 }
 
 void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
@@ -160,7 +159,7 @@ void PlateItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
     const int lastRow = qMin(plateFormat.rows() - 1, int((exposed.bottom() - margin()) / pitch));
     const int firstColumn = qMax(0, int((exposed.left() - margin()) / pitch));
     const int lastColumn = qMin(plateFormat.columns() - 1, int((exposed.right() - margin()) / pitch));
-    const bool labels = showsLabels();
+    const bool labels = showsLabels(painter->worldTransform().m11());
     // A 96-well plate and smaller is painted well by well; the wells of
     // larger plates are few looks repeated, each painted once at the size
     // shown and then copied.
@@ -200,7 +199,7 @@ QPixmap PlateItem::lookPixmap(const WellLook &look, bool withLabel, double scale
         cachedScale = scale;
     }
     const quint32 shape = quint32(shadingRed(look.fillLevel)) | quint32(look.selected) << 8
-            | quint32(look.findingMark) << 9 | quint32(look.focusMark) << 10;
+            | quint32(look.findingMark) << 9 | quint32(look.focusMark) << 10 | quint32(look.controlMark) << 11;
     const LookKey key{shape, withLabel ? look.wellLabel : QString()};
     const auto found = cachedLooks.constFind(key);
     if (found != cachedLooks.cend())

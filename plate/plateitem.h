@@ -39,16 +39,17 @@ public:
     const WellLook &look(int well) const { return looks.at(well); }
     // Changes a well's look, repainting it only if it changed.
     void setLook(int well, const WellLook &look);
-    // whether wells are big enough for their dilution names
-    bool showsLabels() const;
+    // how much the letters around the wells grow with the plate, so that
+    // they stay readable once it is drawn to fit
+    double labelScale() const;
+    // whether wells drawn at this scale of the view are big enough to read
+    // their concentrations
+    static bool showsLabels(double scale);
 
 private:
     // a well's look painted at this scale, made once and then kept
     QPixmap lookPixmap(const WellLook &look, bool withLabel, double scale);
-    // the distance from one well to the next, and the room left of and above
-    // the wells for the labels, which grow with the plate so that they stay
-    // readable once it is drawn to fit
-    double labelScale() const;
+    // the room left of and above the wells for the labels
     double margin() const;
 
     PlateFormat plateFormat;

@@ -6,6 +6,7 @@
 #include "core/plan/series.h"
 #include "core/plate/shading.h"
 #include "core/plate/wellnames.h"
+#include "plate/legenditem.h"
 #include "plate/plateitem.h"
 #include "plate/viewevents.h"
 
@@ -30,11 +31,14 @@ PlateView::PlateView(QSortFilterProxyModel *tableProxy, QWidget *parent)
     graphicsView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
     graphicsView->setRubberBandSelectionMode(Qt::ContainsItemShape);
-    // One item covers the scene: an index of items would only cost.
+    // Two items cover the scene: an index of items would only cost.
     drawing->setItemIndexMethod(QGraphicsScene::NoIndex);
 
     plateItem = new PlateItem(plateFormatOf(proxyModel));
     drawing->addItem(plateItem);
+    legendItem = new LegendItem;
+    drawing->addItem(legendItem);
+    placeLegend();
 
     connect(graphicsView, &Viewevents::mouseReleased, this, [this] {
         if (pressed && !banding)
@@ -64,13 +68,28 @@ void PlateView::followFormat()
     if (format == plateItem->format() && !drawing->sceneRect().isEmpty())
         return;
     plateItem->setFormat(format);
-    drawing->setSceneRect(plateItem->boundingRect());
-    graphicsView->fitInView(drawing->sceneRect(), Qt::KeepAspectRatio);
+    placeLegend();
     focusWell = 0;
     anchorWell = 0;
     wellNotes = PlateNotes();
     setFocusMark(focusWell, true);
     updateColors();
+}
+
+void PlateView::placeLegend()
+{
+    legendItem->setPos(plateItem->boundingRect().bottomLeft());
+    legendItem->setWidth(plateItem->boundingRect().width(), plateItem->labelScale());
+    fitScene();
+}
+
+void PlateView::fitScene()
+{
+    QRectF shown = plateItem->boundingRect();
+    if (!legendItem->boundingRect().isEmpty())
+        shown |= legendItem->mapRectToScene(legendItem->boundingRect());
+    drawing->setSceneRect(shown);
+    graphicsView->fitInView(shown, Qt::KeepAspectRatio);
 }
 
 bool PlateView::isWellSelected(int well) const
@@ -283,13 +302,18 @@ void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &
 {
     // The table keeps its rows in plate order, so row r is drawn by well r.
     const int count = std::min(int(rows.size()), plateItem->format().wellCount());
-    const QList<double> levels = fillLevels(rows, found);
+    const PlateShading shading = plateShading(rows, found);
+    const QSet<QString> controls = controlWells(proxyModel->sourceModel());
     for (int r = 0; r < count; ++r) {
+        const SeriesRow &row = rows.at(r);
         WellLook look = plateItem->look(r);
-        look.fillLevel = levels.at(r);
-        look.wellLabel = rows.at(r).dilutionName;
+        look.fillLevel = shading.levels.at(r);
+        look.wellLabel = wellLabel(row);
+        look.controlMark = controls.contains(row.well);
         plateItem->setLook(r, look);
     }
+    if (legendItem->setEntries(shading.legend, !controls.isEmpty()))
+        fitScene();
 }
 
 void PlateView::setWellNotes(const PlateNotes &notes)

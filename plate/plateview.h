@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QWidget>
 
+class LegendItem;
 class PlateItem;
 struct Series;
 struct SeriesRow;
@@ -45,7 +46,8 @@ public slots:
     void selectWells(const QStringList &names);
     void updateColors();
     // shades and labels the wells from these rows of the plate table, in
-    // its order, and the series found in them
+    // its order, and the series found in them; marks the control wells, and
+    // shows the series' scales in the legend
     void updateColors(const QList<SeriesRow> &rows, const QList<Series> &found);
     // marks the wells that have notes (what cannot be pipetted), by row of
     // the plate table; the notes end the wells' tool tips
@@ -63,10 +65,14 @@ public:
     QGraphicsScene *scene() const { return drawing; }
     Viewevents *view() const { return graphicsView; }
     PlateItem *plate() const { return plateItem; }
+    LegendItem *legend() const { return legendItem; }
 
 private:
     // follows the plate table to another plate size
     void followFormat();
+    // the legend under the plate, as wide, and both drawn to fit the view
+    void placeLegend();
+    void fitScene();
     void setSelected(int well, bool selected);
     void setFocusMark(int well, bool shown);
     bool handleKey(QKeyEvent *event);
@@ -85,6 +91,7 @@ private:
     QGraphicsScene *drawing = nullptr;
     Viewevents *graphicsView = nullptr;
     PlateItem *plateItem = nullptr;
+    LegendItem *legendItem = nullptr;
     // reaches the plate table through its source model
     QSortFilterProxyModel *proxyModel = nullptr;
     // the well with the focus mark, and where a Shift selection starts

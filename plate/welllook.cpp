@@ -1,8 +1,10 @@
 #include "plate/welllook.h"
 
 #include "core/plate/shading.h"
+#include "report/platepainting.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -10,6 +12,9 @@ namespace {
 
 const QColor outlineBlue(0, 162, 230, 255);
 const QColor selectionOrange(255, 88, 9, 255);
+// the concentration's letters, in scene units, and the room they have
+constexpr int labelPixels = 9;
+constexpr double labelWidth = wellSize - 2;
 
 } // namespace
 
@@ -28,11 +33,24 @@ void WellLook::paint(QPainter *painter, bool withLabel) const
 
     QFont font = QApplication::font();
     font.setWeight(75);
+    font.setPixelSize(labelPixels);
     painter->setFont(font);
+    if (controlMark)
+        paintControlMark(painter, QPointF(1 + w / 2.0, 1 + w / 2.0), w / 2.0 - 3);
     if (withLabel && !wellLabel.isEmpty()) {
-        painter->drawText(QPointF(3, 15), wellLabel.mid(0, 5));
-        painter->drawText(QPointF(3, 25), wellLabel.mid(5, 5));
-        painter->drawText(QPointF(3, 35), wellLabel.mid(10, 5));
+        painter->setPen(pen.color().darker(150));
+        // Whole words on as many lines as fit, centred; nothing rather than
+        // a number cut off from its unit's letters.
+        const QFontMetricsF metrics(font);
+        const int lineCount = int(labelWidth / metrics.height());
+        const QStringList lines =
+                labelLines(wellLabel, int(labelWidth / metrics.horizontalAdvance(QLatin1Char('0'))), lineCount);
+        const double top = 1 + (w - lines.size() * metrics.height()) / 2;
+        for (int k = 0; k < lines.size(); ++k) {
+            painter->drawText(QRectF(1, top + k * metrics.height(), w, metrics.height()), Qt::AlignCenter,
+                              lines.at(k));
+        }
+        painter->setPen(pen);
     }
 
     painter->drawRoundedRect(QRectF(1, 1, w, w), 5, 5, Qt::AbsoluteSize);
@@ -49,4 +67,10 @@ void WellLook::paint(QPainter *painter, bool withLabel) const
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(5, 5, w - 8, w - 8));
     }
+}
+
+bool WellLook::operator==(const WellLook &other) const
+{
+    return fillLevel == other.fillLevel && wellLabel == other.wellLabel && controlMark == other.controlMark
+            && selected == other.selected && focusMark == other.focusMark && findingMark == other.findingMark;
 }

@@ -1,7 +1,8 @@
 // Walks the road of a typical use in the real window on a real display and
 // writes what the screen shows at start-up, after the calculation, with a
 // stock too weak for its series, with three compounds in triplicate, and in
-// a window the size of a laptop screen, and plates of 384 and 1536 wells.
+// a window the size of a laptop screen, plates of 384 and 1536 wells, and
+// a 384-well plate of four dose-response series.
 
 #include "app/mainwindow.h"
 #include "dilution/dilutiondefiner.h"
@@ -22,6 +23,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -32,11 +35,50 @@ bool shoot(const QString &fileName)
     return QGuiApplication::primaryScreen()->grabWindow(0).save(fileName, "PNG");
 }
 
+// One dose-response series of a compound screen: a sample in a block of
+// wells, its points 1:3 across the columns, each point in replicate down a
+// column.
+struct DoseResponse
+{
+    QString sample;
+    QString firstWell, lastWell;
+    QString top;    // uM
+    QString lowest; // uM: the top over 3 for each point after the first
+    int replicates = 3;
+};
+
+// Enters a series through the form as a user does: the wells by rubber
+// band, the sample, its stock and its range, then Apply.
+void enterSeries(MainWindow &window, const DoseResponse &series)
+{
+    DilutionDefinerUi *form = window.dilutionDefiner()->form();
+    PlateHarness::dragOver(window.plateView(), series.firstWell, series.lastWell);
+    PlateHarness::typeInto(form->replicatesSpinBox, QString::number(series.replicates));
+    PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+    entry.dilution = entry.sample = series.sample;
+    entry.buffer = QStringLiteral("Assay buffer");
+    entry.stock = QStringLiteral("10");
+    entry.stockUnit = QStringLiteral("mM");
+    entry.seriesUnit = QStringLiteral("uM");
+    entry.molarMass = QStringLiteral("350");
+    entry.volume = QStringLiteral("50");
+    entry.minVal = series.lowest;
+    entry.maxVal = series.top;
+    entry.exponential = true;
+    PlateHarness::fillForm(form, entry);
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+}
+
 }
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The form keeps what was applied last: every run starts from its
+    // defaults, as a first start does, so the screens do not depend on the
+    // run before.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
     Q_INIT_RESOURCE(resources);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
 
@@ -122,5 +164,22 @@ int main(int argc, char *argv[])
         if (!shoot(out.filePath(size.second)))
             return 1;
     }
+
+    // Four compounds, eight points 1:3 from 21.87 uM, in triplicate: each
+    // fills three rows of eight columns, the replicates down the columns.
+    ModalBoxes boxes;
+    boxes.answerBoxes({"Discard"});
+    boxes.answerChoices({PlateFormat(16, 24).description()});
+    window.newSizeAct()->trigger();
+    form->fillOrderComboBox->setCurrentIndex(1);
+    const QList<DoseResponse> screen = {{"Compound A", "B2", "D9", "21.87", "0.01"},
+                                        {"Compound B", "B_13", "D_20", "21.87", "0.01"},
+                                        {"Compound C", "G2", "I9", "21.87", "0.01"},
+                                        {"Compound D", "G_13", "I_20", "21.87", "0.01"}};
+    for (const DoseResponse &series : screen)
+        enterSeries(window, series);
+    PlateHarness::clickWell(window.plateView(), "P_24");
+    if (!shoot(out.filePath("dose-response-384.png")))
+        return 1;
     return 0;
 }

@@ -270,9 +270,12 @@ void DilutionDefinerTest::applyShadesThePlate()
     setForm(12.5, 100, true);
     apply();
     const PlateItem *plate = window->plateView()->plate();
-    QCOMPARE(plate->look(12).fillLevel, 12.5);
+    // 1:2 steps, evenly on a logarithmic scale, the lowest a step above white
+    QCOMPARE(plate->look(12).fillLevel, 25.0);
+    QCOMPARE(plate->look(13).fillLevel, 50.0);
     QCOMPARE(plate->look(15).fillLevel, 100.0);
-    QCOMPARE(plate->look(15).wellLabel, QStringLiteral("serial"));
+    const QString unit = PlateHarness::plateCell(window, "B4", PlateColumn::ConcUnits).toString();
+    QCOMPARE(plate->look(15).wellLabel, QStringLiteral("100 ") + unit);
     QCOMPARE(plate->look(0).fillLevel, 0.0);
 }
 

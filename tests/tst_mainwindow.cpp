@@ -265,7 +265,7 @@ void MainWindowTest::newPlateShowsTheEmptyPlate()
     PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
     QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
     const PlateItem *plate = window->plateView()->plate();
-    QCOMPARE(plate->look(3).wellLabel, QStringLiteral("Lysozyme"));
+    QCOMPARE(plate->look(3).wellLabel, QStringLiteral("100 ng/ul"));
     QVERIFY(plate->look(3).fillLevel > 0);
     QVERIFY(window->statusBar()->currentMessage().startsWith(summary));
 

@@ -4,6 +4,9 @@
 #include "core/plate/shading.h"
 #include "core/plate/plateformat.h"
 #include "core/plate/wellnames.h"
+#include "dilution/dilutiondefiner.h"
+#include "dilution/dilutiondefinerui.h"
+#include "plate/legenditem.h"
 #include "plate/plateitem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
@@ -18,7 +21,10 @@
 #include <QWindow>
 #include <QGraphicsTextItem>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QtTest>
 
 // The drawn plate: geometry, selection by mouse, the selection announced as wells, the
@@ -58,10 +64,13 @@ private slots:
     void fitsEveryWindowSize();
     void updateColors_data();
     void updateColors();
+    void seriesThroughTheForm();
+    void controlWellsMarked();
     void paintCentreColour_data();
     void paintCentreColour();
     void paintOutline();
-    void paintLabelInThreePieces();
+    void paintLabelInWholeWords();
+    void paintControlMark();
 
 private:
     QImage paintWell(const WellLook &well);
@@ -188,8 +197,8 @@ void PlateViewTest::viewSettings()
     QCOMPARE(view->renderHints(), QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QCOMPARE(view->dragMode(), QGraphicsView::RubberBandDrag);
     QCOMPARE(view->rubberBandSelectionMode(), Qt::ContainsItemShape);
-    // One item paints the plate, whatever its size.
-    QCOMPARE(plate->scene()->items().size(), 1);
+    // One item paints the plate, whatever its size, and one its legend.
+    QCOMPARE(plate->scene()->items().size(), 2);
     // The main window keeps the view filling the central area.
     QCOMPARE(view->geometry(), QRect(QPoint(0, 0), plate->size()));
     window->resize(1500, 950);
@@ -305,16 +314,23 @@ void PlateViewTest::updateColors_data()
     QTest::addColumn<QVariantList>("concentrations"); // for A1, A2, A3
     QTest::addColumn<QStringList>("names");           // their dilution names
     QTest::addColumn<QList<double>>("levels");
+    QTest::addColumn<QStringList>("labels");
     const QStringList oneSeries = {"d", "d", "d"};
     QTest::newRow("all empty") << QVariantList{QVariant(), QVariant(), QVariant()} << oneSeries
-                               << QList<double>{0, 0, 0};
+                               << QList<double>{0, 0, 0} << QStringList{"", "", ""};
     QTest::newRow("largest 0.005 is half the floor")
-        << QVariantList{0.005, QVariant(), QVariant()} << oneSeries << QList<double>{50, 0, 0};
-    QTest::newRow("two equal maxima") << QVariantList{8.0, 4.0, 8.0} << oneSeries << QList<double>{100, 50, 100};
-    QTest::newRow("numbers as text") << QVariantList{"10", "2.5", "x"} << oneSeries << QList<double>{100, 25, 0};
+        << QVariantList{0.005, QVariant(), QVariant()} << oneSeries << QList<double>{50, 0, 0}
+        << QStringList{"0.00500 uM", "", ""};
+    QTest::newRow("two equal maxima") << QVariantList{8.0, 4.0, 8.0} << oneSeries << QList<double>{100, 50, 100}
+                                      << QStringList{"8.00 uM", "4.00 uM", "8.00 uM"};
+    QTest::newRow("numbers as text") << QVariantList{"10", "2.5", "x"} << oneSeries << QList<double>{100, 25, 0}
+                                     << QStringList{"10.0 uM", "2.50 uM", ""};
+    QTest::newRow("1:3 on a logarithmic scale") << QVariantList{1.0, 3.0, 9.0} << oneSeries
+                                                << QList<double>{100 / 3.0, 200 / 3.0, 100}
+                                                << QStringList{"1.00 uM", "3.00 uM", "9.00 uM"};
     // Each series is shaded by its own highest concentration.
     QTest::newRow("two series") << QVariantList{8.0, 4.0, 2.0} << QStringList{"a", "b", "a"}
-                                << QList<double>{100, 100, 25};
+                                << QList<double>{100, 100, 25} << QStringList{"8.00 uM", "4.00 uM", "2.00 uM"};
 }
 
 void PlateViewTest::updateColors()
@@ -322,17 +338,98 @@ void PlateViewTest::updateColors()
     QFETCH(QVariantList, concentrations);
     QFETCH(QStringList, names);
     QFETCH(QList<double>, levels);
+    QFETCH(QStringList, labels);
     QAbstractItemModel *table = window->selectionWidget()->proxyModel()->sourceModel();
     for (int row = 0; row < concentrations.size(); ++row) {
         table->setData(table->index(row, PlateColumn::Concentration), concentrations.at(row));
         table->setData(table->index(row, PlateColumn::DilutionName), names.at(row));
+        table->setData(table->index(row, PlateColumn::ConcUnits), "uM");
     }
     plate->updateColors();
     for (int row = 0; row < levels.size(); ++row) {
-        QCOMPARE(plate->plate()->look(row).fillLevel, levels.at(row));
-        QCOMPARE(plate->plate()->look(row).wellLabel, names.at(row));
+        QVERIFY(qAbs(plate->plate()->look(row).fillLevel - levels.at(row)) < 1e-9);
+        QCOMPARE(plate->plate()->look(row).wellLabel, labels.at(row));
     }
     QCOMPARE(plate->plate()->look(95).fillLevel, 0.0);
+}
+
+// Two series applied through the form, as a user does: the legend lists
+// each with its range, unit and scale, the wells show their concentrations
+// in whole words, and a new plate empties the legend again.
+void PlateViewTest::seriesThroughTheForm()
+{
+    DilutionDefinerUi *form = window->dilutionDefiner()->form();
+    const LegendItem *legend = plate->legend();
+    QCOMPARE(legend->seriesCount(), 0);
+    PlateHarness::dragOver(plate, "A1", "A8");
+    PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+    entry.minVal = QStringLiteral("0.1");
+    entry.maxVal = QStringLiteral("218.7");
+    PlateHarness::fillForm(form, entry);
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    QCOMPARE(legend->seriesCount(), 1);
+    QCOMPARE(legend->seriesText(0), QStringLiteral("Lysozyme: 0.100 ng/ul to 219 ng/ul, log scale"));
+    QCOMPARE(plate->plate()->look(1).wellLabel, QStringLiteral("0.300 ng/ul"));
+    QCOMPARE(plate->plate()->look(7).wellLabel, QStringLiteral("219 ng/ul"));
+    // eight points 1:3, each an eighth of the way from white to full
+    for (int well = 0; well < 8; ++well)
+        QVERIFY2(qAbs(plate->plate()->look(well).fillLevel - 12.5 * (well + 1)) < 1e-6, qPrintable(QString::number(well)));
+    // The legend lies under the plate, drawn with it in the view.
+    QVERIFY(legend->sceneBoundingRect().top() >= plate->plate()->boundingRect().bottom());
+    QVERIFY(plate->view()->viewport()->rect().contains(
+            plate->view()->mapFromScene(legend->sceneBoundingRect()).boundingRect()));
+
+    PlateHarness::dragOver(plate, "B1", "B4");
+    entry.dilution = entry.sample = QStringLiteral("BSA");
+    entry.minVal = QStringLiteral("10");
+    entry.maxVal = QStringLiteral("40");
+    entry.exponential = false;
+    PlateHarness::fillForm(form, entry);
+    QTest::mouseClick(form->applyButton, Qt::LeftButton);
+    QCOMPARE(legend->seriesCount(), 2);
+    QCOMPARE(legend->seriesText(0), QStringLiteral("Lysozyme: 0.100 ng/ul to 219 ng/ul, log scale"));
+    QCOMPARE(legend->seriesText(1), QStringLiteral("BSA: 10.0 ng/ul to 40.0 ng/ul"));
+    QCOMPARE(plate->plate()->look(13).wellLabel, QStringLiteral("20.0 ng/ul"));
+    QCOMPARE(plate->plate()->look(13).fillLevel, 50.0);
+
+    ModalBoxes boxes;
+    boxes.answerBoxes({"Discard"});
+    boxes.answerChoices({PlateFormat().description()});
+    window->newSizeAct()->trigger();
+    QCOMPARE(legend->seriesCount(), 0);
+    QCOMPARE(plate->scene()->sceneRect(), QRectF(0, 0, 650, 450));
+}
+
+// A plate table that says which wells are controls, in a column headed
+// "Role": the wells are ringed and the legend explains the ring.
+void PlateViewTest::controlWellsMarked()
+{
+    const int roleColumn = PlateColumn::StockConcUnits + 1;
+    QStandardItemModel table(96, roleColumn + 1);
+    table.setHeaderData(roleColumn, Qt::Horizontal, QStringLiteral("Role"));
+    for (int row = 0; row < 96; ++row)
+        table.setData(table.index(row, PlateColumn::Well), PlateFormat().wellNames().at(row));
+    const QVariantList concentrations{9.0, 3.0, 1.0, 0.0};
+    for (int row = 0; row < concentrations.size(); ++row) {
+        table.setData(table.index(row, PlateColumn::Concentration), concentrations.at(row));
+        table.setData(table.index(row, PlateColumn::DilutionName), "d");
+        table.setData(table.index(row, PlateColumn::ConcUnits), "uM");
+    }
+    table.setData(table.index(3, roleColumn), "control");
+    QSortFilterProxyModel shown;
+    shown.setSourceModel(&table);
+    PlateView view(&shown, nullptr);
+    view.updateColors();
+    QVERIFY(view.plate()->look(3).controlMark);
+    QCOMPARE(view.plate()->look(3).wellLabel, QStringLiteral("0 uM"));
+    QVERIFY(!view.plate()->look(2).controlMark);
+    QVERIFY(view.legend()->showsControlMark());
+    QCOMPARE(view.legend()->seriesText(0), QStringLiteral("d: 1.00 uM to 9.00 uM, log scale"));
+
+    table.setData(table.index(3, roleColumn), QString());
+    view.updateColors();
+    QVERIFY(!view.plate()->look(3).controlMark);
+    QVERIFY(!view.legend()->showsControlMark());
 }
 
 QImage PlateViewTest::paintWell(const WellLook &well)
@@ -395,26 +492,38 @@ int PlateViewTest::inkInBand(const QImage &image, int top, int bottom, int *righ
     return ink;
 }
 
-void PlateViewTest::paintLabelInThreePieces()
+void PlateViewTest::paintLabelInWholeWords()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(8);
-    QApplication::setFont(font);
     WellLook well;
-    well.wellLabel = QStringLiteral("MMMMMMMMMMMM");
-    const QImage twelve = paintWell(well);
+    well.wellLabel = QStringLiteral("3.70 uM");
+    const QImage shown = paintWell(well);
+    // the number on one line, the unit on the next, the bottom left free
     int right1 = 0, right2 = 0, right3 = 0;
-    QVERIFY(inkInBand(twelve, 9, 18, &right1) > 0);
-    QVERIFY(inkInBand(twelve, 19, 28, &right2) > 0);
-    QVERIFY(inkInBand(twelve, 29, 38, &right3) > 0);
-    QCOMPARE(right1, right2);
-    QVERIFY2(right3 < right1 - 5, qPrintable(QStringLiteral("%1 %2").arg(right3).arg(right1)));
+    QVERIFY(inkInBand(shown, 10, 22, &right1) > 0);
+    QVERIFY(inkInBand(shown, 23, 34, &right2) > 0);
+    QVERIFY2(right2 < right1, qPrintable(QStringLiteral("%1 %2").arg(right2).arg(right1)));
+    QCOMPARE(inkInBand(shown, 34, 40, &right3), 0);
 
-    well.wellLabel = QStringLiteral("MMMMM");
-    const QImage five = paintWell(well);
-    QVERIFY(inkInBand(five, 9, 18, &right1) > 0);
-    QCOMPARE(inkInBand(five, 19, 28, &right2), 0);
-    QCOMPARE(inkInBand(five, 29, 38, &right3), 0);
+    // A number too long for the well shows nothing rather than a part.
+    well.wellLabel = QStringLiteral("0.00000123 uM");
+    QCOMPARE(inkInBand(paintWell(well), 6, 40, &right1), 0);
+    well.wellLabel = QStringLiteral("3.70 uM");
+    QImage small(48, 48, QImage::Format_ARGB32);
+    small.fill(Qt::black);
+    QPainter painter(&small);
+    painter.translate(2, 2);
+    well.paint(&painter, false);
+    QCOMPARE(inkInBand(small, 6, 40, &right1), 0);
+}
+
+void PlateViewTest::paintControlMark()
+{
+    WellLook well;
+    const QColor plain = paintWell(well).pixelColor(23, 40);
+    well.controlMark = true;
+    const QColor ring = paintWell(well).pixelColor(23, 40);
+    QVERIFY2(ring.red() < 180 && ring.green() < 100 && ring.blue() > 120, qPrintable(ring.name()));
+    QCOMPARE(plain, QColor(Qt::white));
 }
 
 QTEST_MAIN(PlateViewTest)

@@ -22,6 +22,7 @@ private slots:
     void shownTexts_data();
     void shownTexts();
     void longNamesCostWhatShortOnesCost();
+    void plateAsTheWindowDrawsIt();
 };
 
 namespace {
@@ -154,6 +155,43 @@ void ReportTest::longNamesCostWhatShortOnesCost()
     const double longSeconds = pdfSeconds(longReport);
     QVERIFY2(longSeconds <= 3 * shortSeconds,
              qPrintable(QStringLiteral("long names: %1 s, short names: %2 s").arg(longSeconds).arg(shortSeconds)));
+}
+
+// A 1:3 series in A1 to A3 and a control in A4: the report's plate shades,
+// labels and rings them as the window does, and its legend says the range.
+void ReportTest::plateAsTheWindowDrawsIt()
+{
+    QList<SeriesRow> rows;
+    const QList<double> concentrations{9, 3, 1, 0};
+    for (int k = 0; k < concentrations.size(); ++k) {
+        SeriesRow row = faultyWell(QStringLiteral("d"), k);
+        row.concentration = concentrations.at(k);
+        row.concentrationUnit = QStringLiteral("uM");
+        row.wellVolume = 50;
+        rows.append(row);
+    }
+    Report report = reportOf(rows);
+    report.controlWells = {QStringLiteral("A4")};
+    const ReportContent content = reportContent(report);
+    QCOMPARE(content.wellLabels.mid(0, 5), QStringList({"9.00 uM", "3.00 uM", "1.00 uM", "0 uM", ""}));
+    QCOMPARE(content.controls.mid(0, 5), QVector<bool>({false, false, false, true, false}));
+    // on a logarithmic scale: 1 uM a third of the way to full, not a ninth
+    QCOMPARE(content.wellReds.mid(0, 4), QVector<int>({5, 88, 171, 255}));
+    QCOMPARE(content.legend.size(), 1);
+    QCOMPARE(content.legend.first().legendText(), QStringLiteral("d: 1.00 uM to 9.00 uM, log scale"));
+
+    QTextDocument document;
+    buildReport(&document, report);
+    const QImage plate =
+            document.resource(QTextDocument::ImageResource, QUrl(ReportContent::plateImageName())).value<QImage>();
+    // Wells of 30 pixels from (30, 30): A4's ring above its centre, violet;
+    // A5 white there; the legend's bar under the plate in the series' colours.
+    const QColor ring = plate.pixelColor(135, 36);
+    QVERIFY2(ring.blue() > 120 && ring.green() < 150, qPrintable(ring.name()));
+    QCOMPARE(plate.pixelColor(165, 36), QColor(Qt::white));
+    QVERIFY(plate.height() > 30 * 9 + 2 * 16);
+    const QColor bar = plate.pixelColor(15 + 44, 30 * 9 + 8 + 16 + 8);
+    QVERIFY2(bar.red() < 60 && bar.green() == 255, qPrintable(bar.name()));
 }
 
 QTEST_MAIN(ReportTest)

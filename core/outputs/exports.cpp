@@ -194,18 +194,22 @@ ReportContent reportContent(const Report &report)
 {
     ReportContent content;
     content.title = tr("Tessaro dilution report");
-    // The drawn plate: each well shaded by its share of the highest
-    // concentration, from the rows as they are, so that no cut name joins
-    // two series.
+    // The drawn plate as the window draws it: each well shaded on its
+    // series' scale and labelled with its concentration, from the rows as
+    // they are, so that no cut name joins two series.
     const PlateFormat &format = report.format;
-    const QList<double> levels = fillLevels(report.rows);
+    const PlateShading shading = plateShading(report.rows, findSeries(report.rows));
     const QHash<QString, int> rowOfWell = seriesRowOfWell(report.rows);
     content.columns = format.columns();
+    content.legend = shading.legend;
     for (int r = 0; r < format.rows(); ++r) {
         content.rowLabels.append(rowLetters(r));
         for (int c = 0; c < format.columns(); ++c) {
-            const int k = rowOfWell.value(wellName(r, c), -1);
-            content.wellReds.append(shadingRed(k >= 0 ? levels.at(k) : 0));
+            const QString well = wellName(r, c);
+            const int k = rowOfWell.value(well, -1);
+            content.wellReds.append(shadingRed(k >= 0 ? shading.levels.at(k) : 0));
+            content.wellLabels.append(k >= 0 ? wellLabel(report.rows.at(k)) : QString());
+            content.controls.append(report.controlWells.contains(well));
         }
     }
 

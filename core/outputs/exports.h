@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // Everything a plan is taken off the screen from: the wells it covers (the
@@ -21,6 +22,8 @@ struct Report
     QList<SeriesPlan> plans;
     PipettingLimits limits;
     PlateFormat format;
+    // the wells that hold controls, by name, marked on the drawn plate
+    QSet<QString> controlWells;
 };
 
 // How a transfer list moves liquid: the steps of the serial dilution, or

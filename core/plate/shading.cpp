@@ -1,9 +1,70 @@
 #include "core/plate/shading.h"
 
+#include "core/plate/model.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// How unevenly a list of steps runs: the spread of the steps against the
+// largest of them, 0 when all are equal.
+double unevenness(const QList<double> &steps)
+{
+    const auto [smallest, largest] = std::minmax_element(steps.cbegin(), steps.cend());
+    return *largest > 0 ? (*largest - *smallest) / *largest : 0;
+}
+
+// The concentrations above 0 that the rows hold, each once, lowest first.
+QList<double> distinctAboveZero(const QList<SeriesRow> &rows)
+{
+    QList<double> values;
+    for (const SeriesRow &row : rows) {
+        const double value = row.concentration.toDouble();
+        if (value > 0 && std::isfinite(value))
+            values.append(value);
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+SeriesShading shadingOf(const Series &series)
+{
+    SeriesShading shading;
+    shading.dilutionName = series.dilutionName();
+    shading.unit = series.rows.value(0).concentrationUnit;
+    const QList<double> values = distinctAboveZero(series.rows);
+    if (values.isEmpty())
+        return shading;
+    shading.scale = shadingScale(values);
+    shading.lowest = values.first();
+    shading.highest = values.last();
+    // On a logarithmic scale the lowest concentration is one even step
+    // above white, as far from a blank as from its neighbour.
+    shading.lowestLevel = shading.scale == ShadingScale::Logarithmic ? 100.0 / values.size()
+                                                                     : shading.lowest * 100 / shading.highest;
+    return shading;
+}
+
+double levelOf(double concentration, const SeriesShading &shading)
+{
+    if (shading.scale == ShadingScale::Linear) {
+        // Never below a small positive floor, so that a series of blanks
+        // stays white rather than dividing by 0.
+        return concentration * 100 / std::max(shading.highest, 0.01);
+    }
+    if (!(concentration > 0))
+        return 0;
+    const double span = std::log(shading.highest / shading.lowest);
+    return shading.lowestLevel + (100 - shading.lowestLevel) * std::log(concentration / shading.lowest) / span;
+}
+
+} // namespace
 
 int shadingRed(double level)
 {
@@ -15,6 +76,40 @@ int shadingRed(double level)
     return static_cast<int>(std::clamp(red, 0.0, 255.0));
 }
 
+QString SeriesShading::legendText() const
+{
+    const QString range = QCoreApplication::translate("SeriesShading", "%1: %2 to %3")
+                                  .arg(dilutionName, concentrationLabel(lowest, unit), concentrationLabel(highest, unit));
+    return scale == ShadingScale::Logarithmic ? QCoreApplication::translate("SeriesShading", "%1, log scale").arg(range)
+                                              : range;
+}
+
+bool SeriesShading::operator==(const SeriesShading &other) const
+{
+    return dilutionName == other.dilutionName && unit == other.unit && scale == other.scale
+            && lowest == other.lowest && highest == other.highest && lowestLevel == other.lowestLevel;
+}
+
+// A dilution made by a constant ratio (1:3 at each step) spreads its
+// concentrations over orders of magnitude: shaded by their share of the
+// highest, all but the top few would look white. Its ratios between
+// neighbours are even where its differences are not, and the other way
+// round for a series made in equal steps; whichever runs more evenly is the
+// scale that gives each step an even share of the colours. Two values or
+// fewer step evenly either way and keep the plain share of the highest.
+ShadingScale shadingScale(const QList<double> &concentrations)
+{
+    if (concentrations.size() < 3)
+        return ShadingScale::Linear;
+    QList<double> differences;
+    QList<double> ratios;
+    for (int k = 1; k < concentrations.size(); ++k) {
+        differences.append(concentrations.at(k) - concentrations.at(k - 1));
+        ratios.append(std::log(concentrations.at(k) / concentrations.at(k - 1)));
+    }
+    return unevenness(ratios) < unevenness(differences) ? ShadingScale::Logarithmic : ShadingScale::Linear;
+}
+
 QList<double> fillLevels(const QList<SeriesRow> &rows)
 {
     return fillLevels(rows, findSeries(rows));
@@ -22,19 +117,73 @@ QList<double> fillLevels(const QList<SeriesRow> &rows)
 
 QList<double> fillLevels(const QList<SeriesRow> &rows, const QList<Series> &found)
 {
+    return plateShading(rows, found).levels;
+}
+
+PlateShading plateShading(const QList<SeriesRow> &rows, const QList<Series> &found)
+{
+    PlateShading shading;
     QHash<QString, double> levelOfWell;
     for (const Series &series : found) {
-        // Never below a small positive floor, so that a series of blanks
-        // stays white rather than dividing by 0.
-        double highest = 0.01;
+        const SeriesShading scale = shadingOf(series);
+        shading.legend.append(scale);
         for (const SeriesRow &row : series.rows)
-            highest = std::max(highest, row.concentration.toDouble());
-        for (const SeriesRow &row : series.rows)
-            levelOfWell.insert(row.well, row.concentration.toDouble() * 100 / highest);
+            levelOfWell.insert(row.well, levelOf(row.concentration.toDouble(), scale));
     }
-    QList<double> levels;
-    levels.reserve(rows.size());
+    shading.levels.reserve(rows.size());
     for (const SeriesRow &row : rows)
-        levels.append(levelOfWell.value(row.well, 0));
-    return levels;
+        shading.levels.append(levelOfWell.value(row.well, 0));
+    return shading;
+}
+
+QString concentrationLabel(double concentration, const QString &unit)
+{
+    if (!std::isfinite(concentration))
+        return QString();
+    QString number = QStringLiteral("0");
+    if (concentration != 0) {
+        // Rounded to three significant digits first: 9.996 is "10.0", not "10.00".
+        const int magnitude = int(std::floor(std::log10(std::fabs(concentration))));
+        const double unitOfLast = std::pow(10.0, magnitude - 2);
+        const double rounded = std::round(concentration / unitOfLast) * unitOfLast;
+        const int shownMagnitude = int(std::floor(std::log10(std::fabs(rounded))));
+        number = QString::number(rounded, 'f', std::max(0, 2 - shownMagnitude));
+    }
+    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+}
+
+QString wellLabel(const SeriesRow &row)
+{
+    bool number = false;
+    const double concentration = row.concentration.toDouble(&number);
+    return number && row.holdsSeries() ? concentrationLabel(concentration, row.concentrationUnit) : QString();
+}
+
+QStringList labelLines(const QString &label, int charactersPerLine, int lineCount)
+{
+    QStringList lines;
+    for (const QString &word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.size() > charactersPerLine)
+            return {};
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= charactersPerLine)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines.append(word);
+    }
+    return lines.size() <= lineCount ? lines : QStringList();
+}
+
+QSet<QString> controlWells(const QAbstractItemModel *table)
+{
+    QSet<QString> controls;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (table->headerData(column, Qt::Horizontal, Qt::EditRole).toString() != QLatin1String("Role"))
+            continue;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->index(row, column).data(Qt::EditRole).toString() == QLatin1String("control"))
+                controls.insert(table->index(row, PlateColumn::Well).data(Qt::EditRole).toString());
+        }
+        break;
+    }
+    return controls;
 }
