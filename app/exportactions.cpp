@@ -4,9 +4,11 @@
 #include "app/lastfolder.h"
 #include "app/platestate.h"
 #include "core/file/experimentfile.h"
+#include "core/outputs/robotprotocol.h"
 #include "report/printedreport.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -22,7 +24,8 @@ ExportActions::ExportActions(PlateState *plateState, ExperimentDocument *experim
 void ExportActions::exportShownWells(Format format)
 {
     QList<Finding> serialFindings;
-    const bool serial = format == Format::SerialTransfers || format == Format::SerialWorklist;
+    const bool serial = format == Format::SerialTransfers || format == Format::SerialWorklist
+            || format == Format::Protocol;
     const Report report = shownReport(serial ? &serialFindings : nullptr);
     const QList<SeriesPlan> &plans = report.plans;
     if (plans.isEmpty()) {
@@ -51,17 +54,28 @@ void ExportActions::exportShownWells(Format format)
         }
         const bool direct = format == Format::DirectTransfers || format == Format::DirectWorklist;
         const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
+        const LiquidOperations steps = transfers(plans, method);
+        const QString unloadable =
+                format == Format::Protocol ? RobotProtocol::refusal(steps, report.limits) : QString();
+        if (!unloadable.isEmpty()) {
+            QMessageBox::warning(window, tr("Protocol cannot be written"), unloadable);
+            return;
+        }
         if (!confirmUnpipettable(direct ? transferFindings(plans, method, report.limits) : serialFindings))
             return;
-        const LiquidOperations steps = transfers(plans, method);
-        bytes = worklist ? worklistGwl(steps, report.format, report.limits.mixCycles) : transferListCsv(steps);
+        if (format == Format::Protocol)
+            bytes = RobotProtocol::python(steps, report.limits, QFileInfo(document->fileName()).fileName());
+        else
+            bytes = worklist ? worklistGwl(steps, report.format, report.limits) : transferListCsv(steps);
     }
-    const QString filter = format == Format::Pdf ? tr("PDF (*.pdf)")
-                           : worklist            ? tr("Worklist (*.gwl)")
-                                                 : tr("CSV (*.csv)");
-    const QString extension = format == Format::Pdf ? QStringLiteral("pdf")
-                              : worklist            ? QStringLiteral("gwl")
-                                                    : QStringLiteral("csv");
+    const QString filter = format == Format::Pdf        ? tr("PDF (*.pdf)")
+                           : worklist                   ? tr("Worklist (*.gwl)")
+                           : format == Format::Protocol ? tr("Python (*.py)")
+                                                        : tr("CSV (*.csv)");
+    const QString extension = format == Format::Pdf        ? QStringLiteral("pdf")
+                              : worklist                   ? QStringLiteral("gwl")
+                              : format == Format::Protocol ? QStringLiteral("py")
+                                                           : QStringLiteral("csv");
     const QString fileName = QFileDialog::getSaveFileName(
             window, tr("Export"), LastFolder::suggestedFile(document->fileName(), extension), filter);
     if (fileName.isEmpty())

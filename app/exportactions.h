@@ -17,7 +17,16 @@ class ExportActions : public QObject
     Q_OBJECT
 
 public:
-    enum class Format { PlateMap, WellList, SerialTransfers, DirectTransfers, SerialWorklist, DirectWorklist, Pdf };
+    enum class Format {
+        PlateMap,
+        WellList,
+        SerialTransfers,
+        DirectTransfers,
+        SerialWorklist,
+        DirectWorklist,
+        Pdf,
+        Protocol
+    };
 
     ExportActions(PlateState *plate, ExperimentDocument *document, QWidget *window);
 
