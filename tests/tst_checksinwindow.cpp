@@ -202,7 +202,8 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
         QCOMPARE(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin")->value(), 360.0);
         QCOMPARE(dialog->findChild<QDoubleSpinBox *>("tubeCapacitySpin")->value(), 1500.0);
         QCOMPARE(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")->value(), 0.0);
-        auto *form = qobject_cast<QFormLayout *>(dialog->layout());
+        auto *form = qobject_cast<QFormLayout *>(
+                dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")->parentWidget()->layout());
         QVERIFY(form);
         QCOMPARE(qobject_cast<QLabel *>(form->labelForField(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")))->text(),
                  QStringLiteral("Dead volume of a tube"));
