@@ -12,6 +12,7 @@
 #include "core/plan/platechecks.h"
 #include "core/plan/plateplan.h"
 #include "core/outputs/reportmodule.h"
+#include "core/outputs/robotprotocol.h"
 #include "core/plate/wellnames.h"
 
 #include <QCommandLineParser>
@@ -136,12 +137,15 @@ int main(int argc, char *argv[])
             "The plan of a Tessaro experiment file, without a window.\n\n"
             "  procedure FILE       the bench procedure, one for each series\n"
             "  check FILE           what cannot be pipetted; exit status 1 when anything\n"
-            "  export FORMAT FILE   FORMAT: platemap, wells, layout, transfers, gwl, picklist or pdf\n"
+            "  export FORMAT FILE   FORMAT: platemap, wells, layout, transfers, gwl, picklist,\n"
+            "                       protocol or pdf\n"
             "  import LAYOUT        a plate layout (CSV) as an experiment file\n\n"
             "Without --wells, every series of the plate. A file that cannot be read, or\n"
-            "wells that are not on the plate, give exit status 2. Transfers and gwl are\n"
-            "not written from a plan that cannot be pipetted (exit status 1) unless\n"
-            "--force is given."));
+            "wells that are not on the plate, give exit status 2. Transfers, gwl and\n"
+            "protocol are not written from a plan that cannot be pipetted (exit status 1)\n"
+            "unless --force is given. The names of the bench (--stock-label and the\n"
+            "others) and the tip policy replace the file's for a worklist or protocol;\n"
+            "a protocol needs the type of every rack, --pipette and --tip-rack."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check, export or import"));
@@ -168,9 +172,46 @@ int main(int argc, char *argv[])
                                              tr("How many times a worklist draws up and dispenses to mix a "
                                                 "tube (1 to 20)."),
                                              tr("count"));
-    parser.addOptions({wellsOption, methodOption, outputOption, forceOption, mixCyclesOption});
+    // What a robot calls the bench, over the names the file keeps.
+    const QList<QPair<QCommandLineOption, QString BenchLabware::*>> labwareOptions = {
+        {QCommandLineOption(QStringLiteral("stock-label"), tr("The label of the stock rack (Stock)."), tr("label")),
+         &BenchLabware::stockLabel},
+        {QCommandLineOption(QStringLiteral("stock-type"), tr("The labware type of the stock rack."), tr("type")),
+         &BenchLabware::stockType},
+        {QCommandLineOption(QStringLiteral("tube-label"), tr("The label of the mixing-tube rack (Mix)."),
+                            tr("label")),
+         &BenchLabware::tubeLabel},
+        {QCommandLineOption(QStringLiteral("tube-type"),
+                            tr("The labware type of the racks of mixing tubes and pre-dilutions."), tr("type")),
+         &BenchLabware::tubeType},
+        {QCommandLineOption(QStringLiteral("plate-label"), tr("The label of the plate (Plate)."), tr("label")),
+         &BenchLabware::plateLabel},
+        {QCommandLineOption(QStringLiteral("plate-type"), tr("The labware type of the plate."), tr("type")),
+         &BenchLabware::plateType},
+        {QCommandLineOption(QStringLiteral("buffer-label"), tr("The label of the buffer's trough (Buffer)."),
+                            tr("label")),
+         &BenchLabware::bufferLabel},
+        {QCommandLineOption(QStringLiteral("buffer-type"), tr("The labware type of the buffer's trough."),
+                            tr("type")),
+         &BenchLabware::bufferType},
+        {QCommandLineOption(QStringLiteral("liquid-class"), tr("The liquid class written in worklists (none)."),
+                            tr("name")),
+         &BenchLabware::liquidClass},
+        {QCommandLineOption(QStringLiteral("pipette"), tr("The pipette a robot protocol loads."), tr("name")),
+         &BenchLabware::pipette},
+        {QCommandLineOption(QStringLiteral("tip-rack"), tr("The labware type of a protocol's tip racks."),
+                            tr("type")),
+         &BenchLabware::tipRackType}};
+    const QCommandLineOption tipPolicyOption(
+            QStringLiteral("tip-policy"),
+            tr("per-transfer (a new tip for every transfer, the default) or per-source (one tip per source "
+               "liquid)."),
+            tr("policy"));
+    parser.addOptions({wellsOption, methodOption, outputOption, forceOption, mixCyclesOption, tipPolicyOption});
     for (const auto &limit : limitOptions)
         parser.addOption(limit.first);
+    for (const auto &name : labwareOptions)
+        parser.addOption(name.first);
 
     QStringList commandLine;
     for (int k = 0; k < argc; ++k)
@@ -211,7 +252,7 @@ int main(int argc, char *argv[])
         say(stdout, QStringLiteral("tessaro-cli %1\n").arg(QCoreApplication::applicationVersion()));
         return 0;
     }
-    const QStringList formats = {"platemap", "wells", "layout", "transfers", "gwl", "picklist", "pdf"};
+    const QStringList formats = {"platemap", "wells", "layout", "transfers", "gwl", "picklist", "protocol", "pdf"};
     QString usageError;
     if (command.isEmpty())
         usageError = tr("Name a command: procedure, check, export or import.");
@@ -219,7 +260,7 @@ int main(int argc, char *argv[])
         usageError = tr("%1 is no command: the commands are procedure, check, export and import.")
                              .arg(visibleText(command));
     else if (exporting && arguments.size() >= 2 && !formats.contains(format))
-        usageError = tr("export writes platemap, wells, layout, transfers, gwl, picklist or pdf, not %1.")
+        usageError = tr("export writes platemap, wells, layout, transfers, gwl, picklist, protocol or pdf, not %1.")
                              .arg(visibleText(format));
     else if (arguments.size() != (exporting ? 3 : 2))
         usageError = exporting ? tr("export takes a format and one experiment file.")
@@ -289,6 +330,13 @@ int main(int argc, char *argv[])
         }
     }
 
+    BenchLabware::TipPolicy tipPolicy = BenchLabware::TipPolicy::NewTipPerTransfer;
+    if (parser.isSet(tipPolicyOption) && !BenchLabware::policyOfName(parser.value(tipPolicyOption), &tipPolicy)) {
+        say(stderr, tr("--tip-policy takes per-transfer or per-source, not %1.\n")
+                            .arg(visibleText(parser.value(tipPolicyOption))));
+        return failed;
+    }
+
     // The plate, read as the window's Open reads it.
     QObject owner;
     Model model(&owner);
@@ -306,6 +354,17 @@ int main(int argc, char *argv[])
         limits.*limit.first = limit.second;
     if (mixCycles > 0)
         limits.mixCycles = mixCycles;
+    for (const auto &name : labwareOptions) {
+        if (parser.isSet(name.first))
+            limits.labware.*name.second = parser.value(name.first);
+    }
+    if (parser.isSet(tipPolicyOption))
+        limits.labware.tipPolicy = tipPolicy;
+    const QString labwareProblem = limits.labware.problem();
+    if (!labwareProblem.isEmpty()) {
+        say(stderr, visibleText(labwareProblem) + QLatin1Char('\n'));
+        return failed;
+    }
     QList<SeriesRow> rows;
     if (!selectRows(seriesRows(plate), content.format, parser.value(wellsOption), &rows))
         return failed;
@@ -318,7 +377,8 @@ int main(int argc, char *argv[])
     // Wells named on the command line must hold a series to be planned.
     const bool needsPlans = command == QLatin1String("procedure") || command == QLatin1String("check")
             || format == QLatin1String("transfers")
-            || format == QLatin1String("gwl") || format == QLatin1String("picklist") || format == QLatin1String("pdf");
+            || format == QLatin1String("gwl") || format == QLatin1String("picklist")
+            || format == QLatin1String("protocol") || format == QLatin1String("pdf");
     if (chosen && needsPlans && plans.isEmpty()) {
         say(stderr, noSeriesRefusal() + QLatin1Char('\n'));
         return failed;
@@ -381,7 +441,8 @@ int main(int argc, char *argv[])
         if (!written)
             return failed;
         output = picklistCsv(picklist, settings);
-    } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")) {
+    } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")
+               || format == QLatin1String("protocol")) {
         if (plans.isEmpty() || !refusals.isEmpty()) {
             say(stderr, (plans.isEmpty() ? noSeriesRefusal() : refusals.join(QLatin1Char('\n')))
                                 + QLatin1Char('\n'));
@@ -390,6 +451,12 @@ int main(int argc, char *argv[])
         const TransferMethod how = method == QLatin1String("direct") ? TransferMethod::Direct : TransferMethod::Serial;
         const TransferFile file = format == QLatin1String("gwl") ? TransferFile::Worklist : TransferFile::List;
         const LiquidOperations steps = transfers(plans, how);
+        const QString unloadable = format == QLatin1String("protocol") ? RobotProtocol::refusal(steps, limits)
+                                                                       : QString();
+        if (!unloadable.isEmpty()) {
+            say(stderr, unloadable + QLatin1Char('\n'));
+            return failed;
+        }
         const QList<Finding> problems =
                 how == TransferMethod::Serial ? planned.findings : transferFindings(plans, how, limits);
         if (!problems.isEmpty() && !parser.isSet(forceOption)) {
@@ -398,8 +465,11 @@ int main(int argc, char *argv[])
                            "anyway.\n"));
             return 1;
         }
-        output = file == TransferFile::Worklist ? worklistGwl(steps, content.format, limits.mixCycles)
-                                                : transferListCsv(steps);
+        if (format == QLatin1String("protocol"))
+            output = RobotProtocol::python(steps, limits, QFileInfo(fileName).fileName());
+        else
+            output = file == TransferFile::Worklist ? worklistGwl(steps, content.format, limits)
+                                                    : transferListCsv(steps);
     } else {
         if (!refusals.isEmpty()) {
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));

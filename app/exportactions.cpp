@@ -6,10 +6,12 @@
 #include "core/file/experimentfile.h"
 #include "core/outputs/layout.h"
 #include "core/outputs/picklist.h"
+#include "core/outputs/robotprotocol.h"
 #include "core/plate/shading.h"
 #include "report/printedreport.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -33,7 +35,8 @@ void ExportActions::exportShownWells(Format format)
         return;
     }
     QList<Finding> serialFindings;
-    const bool serial = format == Format::SerialTransfers || format == Format::SerialWorklist;
+    const bool serial = format == Format::SerialTransfers || format == Format::SerialWorklist
+            || format == Format::Protocol;
     const Report report = shownReport(serial ? &serialFindings : nullptr);
     const QList<SeriesPlan> &plans = report.plans;
     if (plans.isEmpty()) {
@@ -62,17 +65,28 @@ void ExportActions::exportShownWells(Format format)
         }
         const bool direct = format == Format::DirectTransfers || format == Format::DirectWorklist;
         const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
+        const LiquidOperations steps = transfers(plans, method);
+        const QString unloadable =
+                format == Format::Protocol ? RobotProtocol::refusal(steps, report.limits) : QString();
+        if (!unloadable.isEmpty()) {
+            QMessageBox::warning(window, tr("Protocol cannot be written"), unloadable);
+            return;
+        }
         if (!confirmUnpipettable(direct ? transferFindings(plans, method, report.limits) : serialFindings))
             return;
-        const LiquidOperations steps = transfers(plans, method);
-        bytes = worklist ? worklistGwl(steps, report.format, report.limits.mixCycles) : transferListCsv(steps);
+        if (format == Format::Protocol)
+            bytes = RobotProtocol::python(steps, report.limits, QFileInfo(document->fileName()).fileName());
+        else
+            bytes = worklist ? worklistGwl(steps, report.format, report.limits) : transferListCsv(steps);
     }
-    const QString filter = format == Format::Pdf ? tr("PDF (*.pdf)")
-                           : worklist            ? tr("Worklist (*.gwl)")
-                                                 : tr("CSV (*.csv)");
-    const QString extension = format == Format::Pdf ? QStringLiteral("pdf")
-                              : worklist            ? QStringLiteral("gwl")
-                                                    : QStringLiteral("csv");
+    const QString filter = format == Format::Pdf        ? tr("PDF (*.pdf)")
+                           : worklist                   ? tr("Worklist (*.gwl)")
+                           : format == Format::Protocol ? tr("Python (*.py)")
+                                                        : tr("CSV (*.csv)");
+    const QString extension = format == Format::Pdf        ? QStringLiteral("pdf")
+                              : worklist                   ? QStringLiteral("gwl")
+                              : format == Format::Protocol ? QStringLiteral("py")
+                                                           : QStringLiteral("csv");
     const QString fileName = exportFileName(filter, extension);
     if (fileName.isEmpty())
         return;

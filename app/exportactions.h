@@ -26,7 +26,8 @@ public:
         SerialWorklist,
         DirectWorklist,
         Picklist,
-        Pdf
+        Pdf,
+        Protocol
     };
 
     ExportActions(PlateState *plate, ExperimentDocument *document, QWidget *window);

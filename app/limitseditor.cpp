@@ -29,10 +29,14 @@ void LimitsEditor::edit()
     }
     if (chosen.mixCycles != current.mixCycles)
         kept.mixCycles = chosen.mixCycles;
+    if (chosen.labware != current.labware)
+        kept.labware = chosen.labware;
     kept.save(format);
     if (chosen == current)
         return;
     plate->setLimits(chosen);
-    document->recordStep(tr("Change pipetting limits"));
+    PipettingLimits limitsAlone = chosen;
+    limitsAlone.labware = current.labware;
+    document->recordStep(limitsAlone == current ? tr("Change bench and robot") : tr("Change pipetting limits"));
     emit limitsChanged();
 }

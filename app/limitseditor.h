@@ -6,7 +6,8 @@ class ExperimentDocument;
 class PlateState;
 class QWidget;
 
-// Edit › Pipetting limits…: asks for the bench's limits in a dialog, keeps
+// Edit › Bench and robot…: asks for the bench's limits and what a robot
+// calls the bench in a dialog, keeps
 // what the user changed for new plates of this size, and changes the
 // plate's own limits as a step of the plate that Save writes into its file
 // and undo takes back.

@@ -53,8 +53,9 @@ void WindowMenus::createActions(QUndoStack *undoStack)
                                       tr("Show the report of the shown wells as it will print"));
     printAction = createAction(tr("&Print..."), QStringLiteral(":/images/print.png"), QKeySequence::Print,
                                tr("Print the report of the shown wells"));
-    limitsAction = createAction(tr("Pipetting limits..."), QString(), QKeySequence::UnknownKey,
-                                tr("Set the smallest volume to pipette and what a well and the mixing tube hold"));
+    limitsAction = createAction(tr("Bench and robot..."), QString(), QKeySequence::UnknownKey,
+                                tr("Set the smallest volume to pipette, what a well and the mixing tube hold, and "
+                                   "what a robot calls the bench"));
 
     undoAction = undoStack->createUndoAction(window, tr("&Undo"));
     undoAction->setIcon(QIcon(QStringLiteral(":/images/undo.png")));
@@ -89,6 +90,7 @@ void WindowMenus::createMenus()
         {tr("Worklist, serial (GWL)..."), Format::SerialWorklist},
         {tr("Worklist, direct (GWL)..."), Format::DirectWorklist},
         {tr("Droplet dispenser picklist..."), Format::Picklist},
+        {tr("Robot protocol (Python)..."), Format::Protocol},
         {tr("Report (PDF)..."), Format::Pdf}};
     for (const auto &entry : exports) {
         QAction *action = exportMenu->addAction(entry.first);

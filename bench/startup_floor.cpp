@@ -166,7 +166,7 @@ int main(int argc, char *argv[])
     tools.append(action(edit, QStringLiteral("&Undo"), QStringLiteral(":/images/undo.png"), QKeySequence::Undo));
     action(edit, QStringLiteral("&Redo"), QString(), QKeySequence::Redo);
     edit->addSeparator();
-    action(edit, QStringLiteral("Pipetting limits..."), QString(), QKeySequence::UnknownKey);
+    action(edit, QStringLiteral("Bench and robot..."), QString(), QKeySequence::UnknownKey);
     QMenu *view = window.menuBar()->addMenu(QStringLiteral("&View"));
     window.menuBar()->addSeparator();
     action(window.menuBar()->addMenu(QStringLiteral("&About")), QStringLiteral("&About"), QString(),

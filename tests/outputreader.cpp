@@ -1,11 +1,13 @@
 #include "outputreader.h"
 
 #include "core/plan/benchplaces.h"
+#include "core/plan/pipettinglimits.h"
 #include "core/plate/converter.h"
 #include "core/plate/plateformat.h"
 #include "core/plate/wellnames.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -130,10 +132,30 @@ struct WorklistRecord
     QString volumeText;
 };
 
-bool readRecord(const QString &line, const PlateFormat &plate, WorklistRecord *record, QString *error)
+// The rack of the bench that a robot's label stands for: the label the
+// labware gives a kind of rack, or that label with the number of a rack
+// after the first; empty for a label of no rack.
+QString benchRack(const QString &label, const BenchLabware &labware)
+{
+    for (const QString &rack : {BenchPlaces::plateRack, BenchPlaces::bufferRack, BenchPlaces::wasteRack}) {
+        if (label == labware.labelOf(rack))
+            return rack;
+    }
+    for (const QString &rack : {BenchPlaces::stockRack, BenchPlaces::mixRack, BenchPlaces::preDilutionRack}) {
+        const QString plain = labware.labelOf(rack);
+        const QString number = label.mid(plain.size());
+        static const QRegularExpression digits(QStringLiteral("^(|[2-9]\\d*|[1-9]\\d+)$"));
+        if (label.startsWith(plain) && digits.match(number).hasMatch())
+            return rack + number;
+    }
+    return QString();
+}
+
+bool readRecord(const QString &line, const PlateFormat &plate, const PipettingLimits &limits,
+                WorklistRecord *record, QString *error)
 {
     const QStringList fields = line.split(QLatin1Char(';'));
-    const QList<int> emptyFields = {2, 3, 5, 7, 8, 9, 10};
+    const QList<int> emptyFields = {2, 5, 8, 9, 10};
     bool shaped = fields.size() == 11 && (fields.at(0) == QLatin1String("A") || fields.at(0) == QLatin1String("D"));
     for (int k : emptyFields)
         shaped = shaped && fields.value(k).isEmpty();
@@ -141,14 +163,28 @@ bool readRecord(const QString &line, const PlateFormat &plate, WorklistRecord *r
         *error = QStringLiteral("'%1' is no aspirate or dispense").arg(line);
         return false;
     }
+    const QString rack = benchRack(fields.at(1), limits.labware);
+    if (rack.isEmpty()) {
+        *error = QStringLiteral("'%1' is no rack of the bench").arg(fields.at(1));
+        return false;
+    }
+    if (fields.at(3) != limits.labware.typeOf(rack) || fields.at(7) != limits.labware.liquidClass) {
+        *error = QStringLiteral("'%1' names another labware type or liquid class than the bench's").arg(line);
+        return false;
+    }
     record->kind = fields.at(0);
     record->volumeText = fields.at(6);
-    return placeOfPosition(fields.at(1), fields.at(4), plate, &record->place, error);
+    return placeOfPosition(rack, fields.at(4), plate, &record->place, error);
 }
 
-// The records up to a wash: one aspirate and one dispense move liquid; the
-// same place and volume aspirated and dispensed mixCycles times mixes it.
-bool readGroup(const QVector<WorklistRecord> &group, int mixCycles, LiquidOperation *read, QString *error)
+// The records up to a wash, each pair an aspirate and a dispense of one
+// volume: the same place aspirated and dispensed mixCycles times mixes it;
+// otherwise each pair moves liquid. One tip moves liquid from one source
+// only, and draws again only when it has dispensed into places that held
+// nothing (filled: every place dispensed into before), so that it carries
+// no other liquid back into its source.
+bool readGroup(const QVector<WorklistRecord> &group, int mixCycles, QSet<Place> *filled, LiquidOperations *read,
+               QString *error)
 {
     if (group.isEmpty() || group.size() % 2 != 0) {
         *error = QStringLiteral("a wash after %1 aspirates and dispenses").arg(group.size());
@@ -160,30 +196,54 @@ bool readGroup(const QVector<WorklistRecord> &group, int mixCycles, LiquidOperat
             *error = QStringLiteral("aspirates and dispenses do not alternate");
             return false;
         }
-        if (record.volumeText != group.first().volumeText) {
+        if (record.volumeText != group.at(k - k % 2).volumeText) {
             *error = QStringLiteral("a dispense of another volume than its aspirate");
             return false;
         }
     }
     const Place &source = group.first().place;
-    const Place &destination = group.at(1).place;
-    const bool oneTransfer = group.size() == 2 && source != destination;
-    if (!oneTransfer) {
-        for (const WorklistRecord &record : group) {
-            if (record.place != source) {
-                *error = QStringLiteral("several transfers before one wash");
-                return false;
-            }
+    bool mixes = true;
+    bool oneVolume = true;
+    for (const WorklistRecord &record : group) {
+        mixes = mixes && record.place == source;
+        oneVolume = oneVolume && record.volumeText == group.first().volumeText;
+    }
+    if (mixes) {
+        if (!oneVolume) {
+            *error = QStringLiteral("a mix that changes its volume");
+            return false;
         }
         if (group.size() / 2 != mixCycles) {
             *error = QStringLiteral("a mix of %1 cycles, not %2").arg(group.size() / 2).arg(mixCycles);
             return false;
         }
+        double volume = 0;
+        if (!readVolume(group.first().volumeText, &volume, error))
+            return false;
+        read->append(mix(source, volume));
+        filled->insert(source);
+        return true;
     }
-    double volume = 0;
-    if (!readVolume(group.first().volumeText, &volume, error))
-        return false;
-    *read = operation(source, destination, volume);
+    bool touchedLiquid = false;
+    for (int k = 0; k < group.size(); k += 2) {
+        const Place &drawn = group.at(k).place;
+        const Place &destination = group.at(k + 1).place;
+        if (drawn != source || destination == source) {
+            *error = QStringLiteral("one tip moves liquid from several sources before one wash");
+            return false;
+        }
+        if (touchedLiquid) {
+            *error = QStringLiteral("a tip that dispensed into the liquid of %1:%2 draws again from %3:%4")
+                             .arg(group.at(k - 1).place.rack, group.at(k - 1).place.well, source.rack, source.well);
+            return false;
+        }
+        double volume = 0;
+        if (!readVolume(group.at(k).volumeText, &volume, error))
+            return false;
+        read->append(transfer(source, destination, volume));
+        touchedLiquid = filled->contains(destination);
+        filled->insert(destination);
+    }
     return true;
 }
 
@@ -394,26 +454,25 @@ bool readTransferList(const QByteArray &csv, const PlateFormat &format, LiquidOp
     return true;
 }
 
-bool readWorklist(const QByteArray &gwl, const PlateFormat &format, int mixCycles, LiquidOperations *operations,
-                  QString *error)
+bool readWorklist(const QByteArray &gwl, const PlateFormat &format, const PipettingLimits &limits,
+                  LiquidOperations *operations, QString *error)
 {
     QStringList lines;
     if (!crlfLines(gwl, &lines, error))
         return false;
     operations->clear();
     QVector<WorklistRecord> group;
+    QSet<Place> filled;
     for (int k = 0; k < lines.size(); ++k) {
         QString what;
         if (lines.at(k) == QLatin1String("W;")) {
-            LiquidOperation read;
-            if (!readGroup(group, mixCycles, &read, &what))
+            if (!readGroup(group, limits.mixCycles, &filled, operations, &what))
                 return lineError(k + 1, what, error);
-            operations->append(read);
             group.clear();
             continue;
         }
         WorklistRecord record;
-        if (!readRecord(lines.at(k), format, &record, &what))
+        if (!readRecord(lines.at(k), format, limits, &record, &what))
             return lineError(k + 1, what, error);
         group.append(record);
     }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class PlateFormat;
+struct PipettingLimits;
 
 // Reads what Tessaro prints for the bench back into liquid operations, the
 // way the robot or the person at the bench reads it, so that a test can carry
@@ -19,12 +20,15 @@ namespace OutputReader {
 bool readTransferList(const QByteArray &csv, const PlateFormat &format, LiquidOperations *operations,
                       QString *error);
 
-// A GWL worklist: each transfer an aspirate, a dispense and a wash; each mix
-// mixCycles aspirates and dispenses in one place, then a wash. Positions
-// count down the columns from 1, the plate's by its format and every other
-// rack's as on a 96-well plate.
-bool readWorklist(const QByteArray &gwl, const PlateFormat &format, int mixCycles, LiquidOperations *operations,
-                  QString *error);
+// A GWL worklist: each transfer an aspirate and a dispense; each mix the
+// limits' mixing cycles of aspirates and dispenses in one place. A wash
+// ends each tip's work: a mix, or transfers from one source where the tip
+// draws again only after dispensing into places that held nothing. Racks
+// are read by the labels the limits' labware gives them, each with its
+// labware type and liquid class. Positions count down the columns from 1,
+// the plate's by its format and every other rack's as on a 96-well plate.
+bool readWorklist(const QByteArray &gwl, const PlateFormat &format, const PipettingLimits &limits,
+                  LiquidOperations *operations, QString *error);
 
 // The procedure text of one series, read as the first series of a bench of
 // its own: its stock in the first place of the stock rack, its mix in the

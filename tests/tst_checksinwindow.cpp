@@ -190,19 +190,20 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
     QVERIFY(!window->plateView()->plate()->look(0).findingMark);
     const QList<QAction *> edit = window->editMenu()->actions();
     QCOMPARE(edit.last(), window->limitsAct());
-    QCOMPARE(window->limitsAct()->text(), QStringLiteral("Pipetting limits..."));
+    QCOMPARE(window->limitsAct()->text(), QStringLiteral("Bench and robot..."));
 
     // Small wells of 80 ul and a dead volume of 10 ul, typed into the
     // dialog and confirmed with OK.
     QTimer::singleShot(0, this, [] {
         auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Pipetting limits"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Bench and robot"));
         QCOMPARE(dialog->findChild<QDoubleSpinBox *>("minimumVolumeSpin")->value(), 0.5);
         QCOMPARE(dialog->findChild<QDoubleSpinBox *>("wellCapacitySpin")->value(), 360.0);
         QCOMPARE(dialog->findChild<QDoubleSpinBox *>("tubeCapacitySpin")->value(), 1500.0);
         QCOMPARE(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")->value(), 0.0);
-        auto *form = qobject_cast<QFormLayout *>(dialog->layout());
+        auto *form = qobject_cast<QFormLayout *>(
+                dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")->parentWidget()->layout());
         QVERIFY(form);
         QCOMPARE(qobject_cast<QLabel *>(form->labelForField(dialog->findChild<QDoubleSpinBox *>("deadVolumeSpin")))->text(),
                  QStringLiteral("Dead volume of a tube"));

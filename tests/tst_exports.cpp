@@ -300,7 +300,7 @@ void ExportsTest::commandLineErrors_data()
     QTest::newRow("command with two files") << QStringList{"procedure", worked, two} << 2
                                             << "procedure takes one experiment file.\n";
     QTest::newRow("unknown export format") << QStringList{"export", "xlsx", worked} << 2
-                                           << "export writes platemap, wells, layout, transfers, gwl, picklist or pdf, not xlsx.\n";
+                                           << "export writes platemap, wells, layout, transfers, gwl, picklist, protocol or pdf, not xlsx.\n";
     QTest::newRow("export without its file") << QStringList{"export", "gwl"} << 2
                                              << "export takes a format and one experiment file.\n";
     QTest::newRow("output over the input") << QStringList{"export", "wells", worked, "-o", worked} << 2

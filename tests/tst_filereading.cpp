@@ -46,6 +46,18 @@ PipettingLimits limitsOf(double minimum, double well, double tube, double dead, 
     return limits;
 }
 
+// The default limits of a 96-well plate on racks of the lab's own, one tip
+// for each source liquid.
+PipettingLimits namedBench()
+{
+    PipettingLimits limits;
+    limits.labware.stockLabel = QStringLiteral("Samples");
+    limits.labware.plateType = QStringLiteral("Flat \"96\" & lid");
+    limits.labware.liquidClass = QStringLiteral("Water");
+    limits.labware.tipPolicy = BenchLabware::TipPolicy::OneTipPerSourceLiquid;
+    return limits;
+}
+
 QByteArray file(const QByteArray &rootAttributes)
 {
     return "<!DOCTYPE TessaroDoc>\n<TessaroDoc" + rootAttributes + ">\n <Well Well=\"A1\" Sample=\"s\"/>\n</TessaroDoc>\n";
@@ -103,6 +115,18 @@ void FileReadingTest::limitsOfTheRoot_data()
     QTest::newRow("a minimum of 100,000 digits, quoted by its start")
         << " MinimumVolume=\"0." + QByteArray(100000, '0') + "1\"" << none
         << "The file's MinimumVolume is not a usable number: '0." + QString(38, '0') + "...' at line 2, column";
+    QTest::newRow("names of the bench")
+        << QByteArray(" StockLabel=\"Samples\" PlateType=\"Flat &quot;96&quot; &amp; lid\" LiquidClass=\"Water\""
+                      " TipPolicy=\"per-source\"")
+        << namedBench() << QString();
+    QTest::newRow("a tip policy of neither kind")
+        << QByteArray(" TipPolicy=\"per-plate\"") << none
+        << "The file's TipPolicy is neither per-transfer nor per-source: 'per-plate'";
+    QTest::newRow("racks a robot cannot tell apart")
+        << QByteArray(" StockLabel=\"Mix\"") << none << "The file's names of the bench cannot be used: The label 'Mix'";
+    QTest::newRow("a semicolon in a liquid class")
+        << QByteArray(" LiquidClass=\"Water;fast\"") << none
+        << "The file's names of the bench cannot be used: 'Water;fast' holds a semicolon";
 }
 
 void FileReadingTest::limitsOfTheRoot()
@@ -140,6 +164,10 @@ void FileReadingTest::limitsAreWrittenWhenTheirOwn_data()
     QTest::newRow("1536 wells with a 96-well capacity")
         << 1536 << limitsOf(0.1, 360, 1500, 0, 3)
         << QByteArray("<TessaroDoc Rows=\"32\" Columns=\"48\" MinimumVolume=\"0.1\" WellCapacity=\"360\">");
+    QTest::newRow("96 wells, names of the bench of its own")
+        << 96 << namedBench()
+        << QByteArray("<TessaroDoc StockLabel=\"Samples\" PlateType=\"Flat &quot;96&quot; &amp; lid\""
+                      " LiquidClass=\"Water\" TipPolicy=\"per-source\">");
 }
 
 void FileReadingTest::limitsAreWrittenWhenTheirOwn()

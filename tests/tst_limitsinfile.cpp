@@ -14,6 +14,9 @@
 #include "plateharness.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -42,6 +45,7 @@ private slots:
     void openTakesTheFilesLimits_data();
     void openTakesTheFilesLimits();
     void changedLimitsAreSavedAndUndone();
+    void robotNamesAreSavedExportedAndUndone();
     void recoveredPlateKeepsItsLimits();
     void newPlateStartsFromTheKeptLimits_data();
     void newPlateStartsFromTheKeptLimits();
@@ -233,6 +237,43 @@ void LimitsInFileTest::changedLimitsAreSavedAndUndone()
     window = PlateHarness::showMainWindow();
     openPlate(fileName);
     QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 3"));
+}
+
+// Names of the bench typed into the dialog are a step of the plate: Save
+// writes them beside the limits, the worklist uses them, and undo takes
+// them back.
+void LimitsInFileTest::robotNamesAreSavedExportedAndUndone()
+{
+    const QString fileName = writePlate("robot.xml", QByteArray());
+    openPlate(fileName);
+    QTimer::singleShot(0, this, [] {
+        auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *label = dialog->findChild<QLineEdit *>("stockLabelEdit");
+        label->selectAll();
+        QTest::keyClicks(label, "Samples");
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("liquidClassEdit"), "Water");
+        QTest::keyClick(dialog->findChild<QComboBox *>("tipPolicyCombo"), Qt::Key_Down);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window->limitsAct()->trigger();
+    QCOMPARE(window->undoAct()->text(), QStringLiteral("&Undo Change bench and robot"));
+    pressKeys(QKeySequence::Save);
+    QVERIFY2(fileBytes(fileName).startsWith("<!DOCTYPE TessaroDoc>\n<TessaroDoc StockLabel=\"Samples\" "
+                                            "LiquidClass=\"Water\" TipPolicy=\"per-source\">\n"),
+             fileBytes(fileName).left(120).constData());
+
+    const QString worklist = dir.filePath("robot.gwl");
+    boxes->answerFileDialogs({worklist});
+    for (QAction *action : window->exportMenu()->actions()) {
+        if (action->text() == QLatin1String("Worklist, serial (GWL)..."))
+            action->trigger();
+    }
+    QVERIFY2(fileBytes(worklist).startsWith("A;Samples;;;1;;18.75;Water;;;\r\nD;Mix;;;1;;18.75;Water;;;\r\nW;\r\n"),
+             fileBytes(worklist).left(120).constData());
+
+    pressKeys(QKeySequence::Undo);
+    QCOMPARE(window->limits().labware, BenchLabware());
 }
 
 // Unsaved work left by a window that ended is restored with its plate's

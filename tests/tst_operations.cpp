@@ -339,7 +339,7 @@ void OperationsTest::racksRollOverAfter96Series()
     QCOMPARE(placesOf(plans.at(96).operations.at(0)), (QStringList{"Stock2", "A1", "Predilution2", "A1"}));
     QCOMPARE(placesOf(plans.at(97).operations.at(3)), (QStringList{"Predilution2", "B1", "Mix2", "B1"}));
 
-    const QByteArray worklist = worklistGwl(::transfers(plans, TransferMethod::Serial), PlateFormat(16, 24), 3);
+    const QByteArray worklist = worklistGwl(::transfers(plans, TransferMethod::Serial), PlateFormat(16, 24), PipettingLimits());
     QVERIFY(worklist.contains("A;Stock2;;;1;;0.50;;;;\r\nD;Predilution2;;;1;;0.50;;;;\r\n"));
     QVERIFY(worklist.contains("A;Predilution2;;;2;;4.00;;;;\r\nD;Mix2;;;2;;4.00;;;;\r\n"));
     // Every place on its rack: 1 to 96 on a rack, 1 to 384 on the plate.

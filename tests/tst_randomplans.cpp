@@ -98,6 +98,24 @@ PipettingLimits randomLimits(QRandomGenerator &rng, const PlateFormat &format, b
     return limits;
 }
 
+// The limits on a bench whose racks have names of their own, with a
+// liquid class, one tip for each source liquid.
+PipettingLimits namedBench(PipettingLimits limits)
+{
+    BenchLabware &labware = limits.labware;
+    labware.stockLabel = QStringLiteral("Samples");
+    labware.stockType = QStringLiteral("Tube rack 2 ml");
+    labware.tubeLabel = QStringLiteral("Dilutions");
+    labware.tubeType = QStringLiteral("Tube rack 1.5 ml");
+    labware.plateLabel = QStringLiteral("Assay plate");
+    labware.plateType = QStringLiteral("Flat bottom");
+    labware.bufferLabel = QStringLiteral("PBS");
+    labware.bufferType = QStringLiteral("Trough 100 ml");
+    labware.tipPolicy = BenchLabware::TipPolicy::OneTipPerSourceLiquid;
+    labware.liquidClass = QStringLiteral("Water free dispense");
+    return limits;
+}
+
 // The shape of a series: levels of concentration, each in replicates, and
 // maybe blanks as the lowest level.
 struct SeriesShape
@@ -349,15 +367,19 @@ QStringList transferFailures(const RandomPlate &plate, const QList<SeriesPlan> &
     }
     const LiquidOperations steps = transfers(plans, method);
     QStringList failures;
-    for (TransferFile file : {TransferFile::List, TransferFile::Worklist}) {
-        const QString output = name + (file == TransferFile::List ? " transfer list" : " worklist");
+    const Reader readList = [&](LiquidOperations *operations, QString *error) {
+        return OutputReader::readTransferList(transferListCsv(steps), plate.format, operations, error);
+    };
+    failures.append(executionFailure(name + " transfer list", readList, targets, plate.limits));
+    // The worklist as it always was, and on a named bench that keeps a tip
+    // for each source liquid.
+    for (const PipettingLimits &bench : {plate.limits, namedBench(plate.limits)}) {
+        const QString output = name + " worklist, " + BenchLabware::policyName(bench.labware.tipPolicy);
         const Reader read = [&](LiquidOperations *operations, QString *error) {
-            if (file == TransferFile::List)
-                return OutputReader::readTransferList(transferListCsv(steps), plate.format, operations, error);
-            return OutputReader::readWorklist(worklistGwl(steps, plate.format, plate.limits.mixCycles), plate.format,
-                                              plate.limits.mixCycles, operations, error);
+            return OutputReader::readWorklist(worklistGwl(steps, plate.format, bench), plate.format, bench,
+                                              operations, error);
         };
-        failures.append(executionFailure(output, read, targets, plate.limits));
+        failures.append(executionFailure(output, read, targets, bench));
     }
     failures.removeAll(QString());
     return failures;
@@ -465,6 +487,7 @@ void RandomPlansTest::readsWorklist_data()
     QTest::addColumn<QByteArray>("gwl");
     QTest::addColumn<int>("wells");
     QTest::addColumn<int>("mixCycles");
+    QTest::addColumn<bool>("named"); // read on namedBench(), else on the bench's defaults
     QTest::addColumn<Operations>("operations");
     QTest::addColumn<QString>("refusal");
 
@@ -472,36 +495,67 @@ void RandomPlansTest::readsWorklist_data()
     const QByteArray transfer = "A;Stock;;;17;;12.50;;;;\r\nD;Plate;;;17;;12.50;;;;\r\nW;\r\n";
     const QByteArray mix = "A;Mix;;;96;;40.00;;;;\r\nD;Mix;;;96;;40.00;;;;\r\n";
     QTest::newRow("a transfer and a mix of two cycles")
-            << transfer + mix + mix + "W;\r\n" << 384 << 2
+            << transfer + mix + mix + "W;\r\n" << 384 << 2 << false
             << Operations{"Transfer Stock:A3 -> Plate:A2 12.5", "Mix Mix:H_12 40"} << QString();
     QTest::newRow("the last well of a 1536-well plate")
-            << QByteArray("A;Mix3;;;1;;1.00;;;;\r\nD;Plate;;;1536;;1.00;;;;\r\nW;\r\n") << 1536 << 3
+            << QByteArray("A;Mix3;;;1;;1.00;;;;\r\nD;Plate;;;1536;;1.00;;;;\r\nW;\r\n") << 1536 << 3 << false
             << Operations{"Transfer Mix3:A1 -> Plate:AF_48 1"} << QString();
-    QTest::newRow("one cycle mixes too") << mix + "W;\r\n" << 96 << 1 << Operations{"Mix Mix:H_12 40"} << QString();
-    QTest::newRow("a mix of too few cycles") << mix + "W;\r\n" << 96 << 3 << Operations() << "1 cycles, not 3";
+    QTest::newRow("one cycle mixes too") << mix + "W;\r\n" << 96 << 1 << false << Operations{"Mix Mix:H_12 40"}
+                                         << QString();
+    QTest::newRow("a mix of too few cycles") << mix + "W;\r\n" << 96 << 3 << false << Operations()
+                                             << "1 cycles, not 3";
     QTest::newRow("position 0") << QByteArray("A;Stock;;;0;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3
-                                << Operations() << "no position";
+                                << false << Operations() << "no position";
     QTest::newRow("a negative position")
-            << QByteArray("A;Stock;;;-1;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3 << Operations()
-            << "no position";
+            << QByteArray("A;Stock;;;-1;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3 << false
+            << Operations() << "no position";
     QTest::newRow("a position off a rack")
-            << QByteArray("A;Stock;;;97;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 1536 << 3 << Operations()
-            << "no position";
+            << QByteArray("A;Stock;;;97;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 1536 << 3 << false
+            << Operations() << "no position";
     QTest::newRow("a position off the plate")
-            << QByteArray("A;Mix;;;1;;5.00;;;;\r\nD;Plate;;;385;;5.00;;;;\r\nW;\r\n") << 384 << 3 << Operations()
-            << "no position";
+            << QByteArray("A;Mix;;;1;;5.00;;;;\r\nD;Plate;;;385;;5.00;;;;\r\nW;\r\n") << 384 << 3 << false
+            << Operations() << "no position";
     QTest::newRow("a dispense of another volume")
-            << QByteArray("A;Stock;;;1;;5.00;;;;\r\nD;Mix;;;1;;5.01;;;;\r\nW;\r\n") << 96 << 3 << Operations()
-            << "another volume";
-    QTest::newRow("two transfers before a wash") << transfer.left(transfer.size() - 4) + transfer << 96 << 3
-                                                 << Operations() << "several transfers";
-    QTest::newRow("no wash at the end") << transfer.left(transfer.size() - 4) << 96 << 3 << Operations()
+            << QByteArray("A;Stock;;;1;;5.00;;;;\r\nD;Mix;;;1;;5.01;;;;\r\nW;\r\n") << 96 << 3 << false
+            << Operations() << "another volume";
+    QTest::newRow("no wash at the end") << transfer.left(transfer.size() - 4) << 96 << 3 << false << Operations()
                                         << "without a wash";
     QTest::newRow("an unknown rack") << QByteArray("A;Shelf;;;1;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96
-                                     << 3 << Operations() << "Shelf";
+                                     << 3 << false << Operations() << "Shelf";
     QTest::newRow("a field too many")
-            << QByteArray("A;Stock;;;1;;5.00;;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3 << Operations()
-            << "no aspirate";
+            << QByteArray("A;Stock;;;1;;5.00;;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3 << false
+            << Operations() << "no aspirate";
+
+    // One tip for several transfers: from one source, into places that held nothing.
+    const QByteArray replicates = "A;Mix;;;1;;50.00;;;;\r\nD;Plate;;;1;;50.00;;;;\r\n"
+                                  "A;Mix;;;1;;50.00;;;;\r\nD;Plate;;;9;;50.00;;;;\r\nW;\r\n";
+    QTest::newRow("one tip into two empty wells")
+            << replicates << 96 << 3 << false
+            << Operations{"Transfer Mix:A1 -> Plate:A1 50", "Transfer Mix:A1 -> Plate:A2 50"} << QString();
+    QTest::newRow("one tip draws again after dispensing into liquid")
+            << QByteArray("A;Stock;;;1;;5.00;;;;\r\nD;Plate;;;1;;5.00;;;;\r\nW;\r\n") + replicates << 96 << 3
+            << false << Operations() << "dispensed into the liquid of Plate:A1 draws again from Mix:A1";
+    QTest::newRow("one tip from two sources")
+            << QByteArray("A;Stock;;;1;;5.00;;;;\r\nD;Plate;;;1;;5.00;;;;\r\n") + transfer << 96 << 3 << false
+            << Operations() << "several sources";
+    QTest::newRow("one tip mixes after a transfer")
+            << QByteArray("A;Stock;;;1;;5.00;;;;\r\nD;Mix;;;96;;5.00;;;;\r\n") + mix + "W;\r\n" << 96 << 1
+            << false << Operations() << "several sources";
+    QTest::newRow("labels, types and a liquid class of the bench")
+            << QByteArray("A;Samples2;;Tube rack 2 ml;1;;5.00;Water free dispense;;;\r\n"
+                          "D;Dilutions;;Tube rack 1.5 ml;1;;5.00;Water free dispense;;;\r\nW;\r\n"
+                          "A;PBS;;Trough 100 ml;1;;5.00;Water free dispense;;;\r\n"
+                          "D;Assay plate;;Flat bottom;1;;5.00;Water free dispense;;;\r\nW;\r\n")
+            << 96 << 3 << true
+            << Operations{"Transfer Stock2:A1 -> Mix:A1 5", "Transfer Buffer:A1 -> Plate:A1 5"} << QString();
+    QTest::newRow("a liquid class the bench does not name")
+            << QByteArray("A;Samples;;Tube rack 2 ml;1;;5.00;Water;;;\r\n"
+                          "D;Dilutions;;Tube rack 1.5 ml;1;;5.00;Water;;;\r\nW;\r\n")
+            << 96 << 3 << true << Operations() << "liquid class";
+    QTest::newRow("the default label on a named bench")
+            << QByteArray("A;Stock;;Tube rack 2 ml;1;;5.00;Water free dispense;;;\r\n"
+                          "D;Dilutions;;Tube rack 1.5 ml;1;;5.00;Water free dispense;;;\r\nW;\r\n")
+            << 96 << 3 << true << Operations() << "'Stock' is no rack";
 }
 
 void RandomPlansTest::readsWorklist()
@@ -509,12 +563,17 @@ void RandomPlansTest::readsWorklist()
     QFETCH(QByteArray, gwl);
     QFETCH(int, wells);
     QFETCH(int, mixCycles);
+    QFETCH(bool, named);
     QFETCH(Operations, operations);
     QFETCH(QString, refusal);
 
+    PipettingLimits bench;
+    bench.mixCycles = mixCycles;
+    if (named)
+        bench = namedBench(bench);
     LiquidOperations read;
     QString error;
-    const bool ok = OutputReader::readWorklist(gwl, PlateFormat::ofWellCount(wells), mixCycles, &read, &error);
+    const bool ok = OutputReader::readWorklist(gwl, PlateFormat::ofWellCount(wells), bench, &read, &error);
     QCOMPARE(ok, refusal.isEmpty());
     if (ok)
         QCOMPARE(described(read), operations);

@@ -288,6 +288,43 @@ const LimitAttribute limitAttributes[] = {{QLatin1String("MinimumVolume"), &Pipe
                                           {QLatin1String("DeadVolume"), &PipettingLimits::deadVolume},
                                           {QLatin1String("MixCycles"), nullptr}};
 
+// What a robot calls the bench, each name under its key with a capital
+// letter ("StockLabel"); the tip policy is "TipPolicy".
+QString labwareAttribute(const QString &key)
+{
+    return key.left(1).toUpper() + key.mid(1);
+}
+const QLatin1String tipPolicyAttribute("TipPolicy");
+
+// The root's names of the bench over the defaults. A tip policy that is
+// neither kind, or names a robot could not tell apart, would write
+// worklists nobody meant.
+bool readPlateLabware(const QXmlStreamReader &reader, BenchLabware *labware, QString *error)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const BenchLabware::Name &name : BenchLabware::names()) {
+        const QString attribute = labwareAttribute(name.first);
+        if (attributes.hasAttribute(attribute))
+            labware->*name.second = attributes.value(attribute).toString();
+    }
+    const QString policy = attributes.value(tipPolicyAttribute).toString();
+    if (attributes.hasAttribute(tipPolicyAttribute) && !BenchLabware::policyOfName(policy, &labware->tipPolicy)) {
+        *error = readerError(reader, QStringLiteral("The file's TipPolicy is neither %1 nor %2: '%3'")
+                                             .arg(BenchLabware::policyName(BenchLabware::TipPolicy::NewTipPerTransfer),
+                                                  BenchLabware::policyName(
+                                                          BenchLabware::TipPolicy::OneTipPerSourceLiquid),
+                                                  visibleText(textStart(policy, quotedNameLength))));
+        return false;
+    }
+    const QString problem = labware->problem();
+    if (!problem.isEmpty()) {
+        *error = readerError(reader, QStringLiteral("The file's names of the bench cannot be used: %1")
+                                             .arg(visibleText(textStart(problem, 4 * quotedNameLength))));
+        return false;
+    }
+    return true;
+}
+
 // The root's pipetting limits over the defaults of the plate's size. A
 // volume must be a finite number above 0 (the dead volume 0 or more), the
 // mixing cycles a whole number from 1 to 20: anything else would plan
@@ -320,7 +357,7 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
                                              .arg(limit.name, visibleText(textStart(text, quotedNameLength))));
         return false;
     }
-    return true;
+    return readPlateLabware(reader, &limits->labware, error);
 }
 
 // Puts the folder's entries on the disk: a file put in place by a rename
@@ -370,6 +407,14 @@ QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringLi
         if (!value.isEmpty())
             size += QStringLiteral(" %1=\"%2\"").arg(limit.name, value);
     }
+    const BenchLabware bench;
+    for (const BenchLabware::Name &name : BenchLabware::names()) {
+        if (limits.labware.*name.second != bench.*name.second)
+            size += QStringLiteral(" %1=\"%2\"")
+                            .arg(labwareAttribute(name.first), escapedAttribute(limits.labware.*name.second));
+    }
+    if (limits.labware.tipPolicy != bench.tipPolicy)
+        size += QStringLiteral(" %1=\"%2\"").arg(tipPolicyAttribute, BenchLabware::policyName(limits.labware.tipPolicy));
     QString text = QLatin1String("<!DOCTYPE ") + documentName + QLatin1String(">\n<") + documentName + size
             + QLatin1String(">\n");
     for (int row = 0; row < plateTable->rowCount(); ++row) {

@@ -54,10 +54,12 @@ QString cellText(const QVariant &value);
 // The whole plate table, every row whatever a view shows, as the bytes of an
 // experiment file: the root gives the size of any plate but a 96-well one,
 // and each pipetting limit that differs from the defaults of the plate's size
-// (MinimumVolume, WellCapacity, TubeCapacity, DeadVolume in ul, MixCycles);
-// then the attributes of each well in column order up to the stock unit,
-// its molar mass, and its vehicle and role where it holds them, so that
-// the same plate always gives the same bytes.
+// (MinimumVolume, WellCapacity, TubeCapacity, DeadVolume in ul, MixCycles)
+// and each name of the bench a robot knows that was changed (StockLabel,
+// TubeType, TipPolicy, LiquidClass, ...); then the attributes of each well
+// in column order up to the stock unit, its molar mass, and its vehicle and
+// role where it holds them, so that the same plate always gives the same
+// bytes.
 QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
                            const PipettingLimits &limits);
 

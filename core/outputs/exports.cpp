@@ -7,6 +7,7 @@
 #include "core/plate/model.h"
 #include "core/plan/planoperations.h"
 #include "core/plate/shading.h"
+#include "core/plan/tipruns.h"
 #include "core/plate/wellnames.h"
 
 #include <QCoreApplication>
@@ -169,22 +170,27 @@ QByteArray transferListCsv(const LiquidOperations &steps)
     return csvBytes(lines);
 }
 
-QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, int mixCycles)
+QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, const PipettingLimits &limits)
 {
+    const BenchLabware &labware = limits.labware;
+    // joined, not formatted, so that a name holding "%1" stays as typed
+    auto record = [&](const QString &kind, const Place &place, const QString &volume) {
+        return QStringList{kind, labware.labelOf(place.rack), QString(), labware.typeOf(place.rack),
+                           QString::number(handlerPosition(place, format)), QString(), volume,
+                           labware.liquidClass, QString(), QString(), QString()}
+                       .join(QLatin1Char(';'))
+                + QLatin1String("\r\n");
+    };
     QString text;
-    for (const LiquidOperation &step : steps) {
-        const QString volume = worklistVolume(step.volume);
-        const QString aspirate = QStringLiteral("A;%1;;;%2;;%3;;;;\r\n")
-                                         .arg(step.source.rack)
-                                         .arg(handlerPosition(step.source, format))
-                                         .arg(volume);
-        const QString dispense = QStringLiteral("D;%1;;;%2;;%3;;;;\r\n")
-                                         .arg(step.destination.rack)
-                                         .arg(handlerPosition(step.destination, format))
-                                         .arg(volume);
-        const int cycles = step.kind == LiquidOperation::Kind::Mix ? mixCycles : 1;
-        for (int cycle = 0; cycle < cycles; ++cycle)
-            text += aspirate + dispense;
+    for (const LiquidOperations &run : tipRuns(steps, labware.tipPolicy)) {
+        for (const LiquidOperation &step : run) {
+            const QString volume = worklistVolume(step.volume);
+            const QString pair = record(QStringLiteral("A"), step.source, volume)
+                    + record(QStringLiteral("D"), step.destination, volume);
+            const int cycles = step.kind == LiquidOperation::Kind::Mix ? limits.mixCycles : 1;
+            for (int cycle = 0; cycle < cycles; ++cycle)
+                text += pair;
+        }
         text += QStringLiteral("W;\r\n");
     }
     return text.toUtf8();

@@ -14,6 +14,17 @@ QString wellCapacityKey(const PlateFormat &format)
     return QStringLiteral("limits/wellCapacity%1").arg(format.wellCount());
 }
 
+// The names kept in the settings; a set of them a robot could not read
+// (edited by hand) gives way to the defaults.
+BenchLabware loadLabware(const QSettings &settings)
+{
+    BenchLabware labware;
+    for (const BenchLabware::Name &name : BenchLabware::names())
+        labware.*name.second = settings.value(QStringLiteral("robot/") + name.first, labware.*name.second).toString();
+    BenchLabware::policyOfName(settings.value(QStringLiteral("robot/tipPolicy")).toString(), &labware.tipPolicy);
+    return labware.problem().isEmpty() ? labware : BenchLabware();
+}
+
 } // namespace
 
 PipettingLimits PipettingLimits::defaults(const PlateFormat &format)
@@ -55,6 +66,7 @@ PipettingLimits PipettingLimits::load(const PlateFormat &format)
     limits.deadVolume = settings.value(QStringLiteral("limits/deadVolume"), limits.deadVolume).toDouble();
     // A worklist mixes at least once: no setting makes a mix a bare wash.
     limits.mixCycles = qBound(1, settings.value(QStringLiteral("limits/mixCycles"), limits.mixCycles).toInt(), 20);
+    limits.labware = loadLabware(settings);
     return limits;
 }
 
@@ -62,7 +74,7 @@ bool PipettingLimits::operator==(const PipettingLimits &other) const
 {
     return minimumVolume == other.minimumVolume && wellCapacity == other.wellCapacity
             && tubeCapacity == other.tubeCapacity && deadVolume == other.deadVolume
-            && mixCycles == other.mixCycles;
+            && mixCycles == other.mixCycles && labware == other.labware;
 }
 
 void PipettingLimits::save(const PlateFormat &format) const
@@ -73,4 +85,7 @@ void PipettingLimits::save(const PlateFormat &format) const
     settings.setValue(QStringLiteral("limits/tubeCapacity"), tubeCapacity);
     settings.setValue(QStringLiteral("limits/deadVolume"), deadVolume);
     settings.setValue(QStringLiteral("limits/mixCycles"), mixCycles);
+    for (const BenchLabware::Name &name : BenchLabware::names())
+        settings.setValue(QStringLiteral("robot/") + name.first, labware.*name.second);
+    settings.setValue(QStringLiteral("robot/tipPolicy"), BenchLabware::policyName(labware.tipPolicy));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/plan/benchlabware.h"
+
 class PlateFormat;
 
 // What the bench can do, in ul: the smallest volume a pipette takes, the
@@ -7,6 +9,7 @@ class PlateFormat;
 // is drawn from it (its dead volume: the mixing tube and every pre-dilution
 // tube keep it), and how many times a worklist draws up and dispenses to
 // mix a tube. Plans are made for these limits and checked against them.
+// What a robot calls the bench comes with them: a plate's file keeps both.
 // Kept in the settings, the well capacity once for each plate size.
 struct PipettingLimits
 {
@@ -15,6 +18,7 @@ struct PipettingLimits
     double tubeCapacity = 1500;
     double deadVolume = 0;
     int mixCycles = 3;
+    BenchLabware labware;
 
     // the limits of a bench that nobody has set, with the total volume of a
     // standard flat-bottom well of the plate size

@@ -1,0 +1,296 @@
+#include "outputreader.h"
+
+#include "core/plate/plateformat.h"
+#include "core/plate/wellnames.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The robot protocol as a robot takes it: tessaro-cli writes it, Python
+// compiles it and runs it against a stand-in protocol object that records
+// every call, and the liquid it moves is the plan's, operation for
+// operation, as the transfer list of the same plan prints it. Each tip is
+// checked against the tip policy: one for every operation, or shared only
+// by transfers from one source into places that held nothing.
+class RobotProtocolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void protocolCarriesOutThePlan_data();
+    void protocolCarriesOutThePlan();
+    void protocolNeedsEveryName_data();
+    void protocolNeedsEveryName();
+    void goldenProtocols_data();
+    void goldenProtocols();
+
+private:
+    int cli(const QStringList &arguments, QByteArray *out, QByteArray *err = nullptr) const;
+
+    QString python;
+    QTemporaryDir dir;
+};
+
+namespace {
+
+// Names for every rack, the pipette and the tip racks, on the default labels.
+const QStringList namedTypes = {"--stock-type", "screw tubes", "--tube-type", "snap tubes", "--plate-type",
+                                "flat 96",      "--buffer-type", "trough",   "--pipette",   "single 300",
+                                "--tip-rack",   "tips 300"};
+
+// One operation read from the recorded calls, and the tip it was done with.
+struct Recorded
+{
+    QStringList operations; // as OutputReader::describe writes them
+    QList<int> tips;        // the tip of each operation, counted from 0
+    QList<LiquidOperation> moves;
+};
+
+QString volumeText(double volume)
+{
+    return QString::number(volume, 'g', 6);
+}
+
+// The recorded calls as operations, racks named back from the labels given.
+bool readCalls(const QByteArray &log, const QHash<QString, QString> &rackOfLabel, int mixCycles, Recorded *recorded,
+               QString *error)
+{
+    int tip = -1;
+    bool holding = false;
+    QString aspirated;
+    auto place = [&](const QString &text) {
+        const QString label = text.section(QLatin1Char(':'), 0, -2);
+        const QString well = text.section(QLatin1Char(':'), -1);
+        const int index = PlateFormat(32, 48).wellIndexOfEitherSpelling(well);
+        return Place{rackOfLabel.value(label, label), index < 0 ? well : wellName(index / 48, index % 48)};
+    };
+    for (const QByteArray &rawLine : log.split('\n')) {
+        const QStringList words = QString::fromUtf8(rawLine).split(QLatin1Char(' '));
+        const QString call = words.value(0);
+        if (call.isEmpty())
+            continue;
+        if (call == QLatin1String("tip")) {
+            ++tip;
+            holding = true;
+        } else if (call == QLatin1String("drop")) {
+            holding = false;
+        } else if (call == QLatin1String("aspirate") && aspirated.isEmpty()) {
+            aspirated = rawLine;
+        } else if (call == QLatin1String("dispense") && !aspirated.isEmpty()) {
+            const QStringList drawn = aspirated.split(QLatin1Char(' '));
+            aspirated.clear();
+            if (drawn.at(1) != words.at(1)) {
+                *error = QStringLiteral("dispensed %1 after drawing %2").arg(words.at(1), drawn.at(1));
+                return false;
+            }
+            LiquidOperation move{LiquidOperation::Kind::Transfer, place(drawn.mid(2).join(' ')),
+                                 place(words.mid(2).join(' ')), words.at(1).toDouble()};
+            recorded->operations.append(OutputReader::describe(move));
+            recorded->moves.append(move);
+            recorded->tips.append(tip);
+        } else if (call == QLatin1String("mix") && aspirated.isEmpty()) {
+            if (words.at(1).toInt() != mixCycles) {
+                *error = QStringLiteral("a mix of %1 repetitions, not %2").arg(words.at(1)).arg(mixCycles);
+                return false;
+            }
+            const Place tube = place(words.mid(3).join(' '));
+            LiquidOperation move{LiquidOperation::Kind::Mix, tube, tube, words.at(2).toDouble()};
+            recorded->operations.append(OutputReader::describe(move));
+            recorded->moves.append(move);
+            recorded->tips.append(tip);
+        } else {
+            *error = QStringLiteral("'%1' out of turn").arg(QString::fromUtf8(rawLine));
+            return false;
+        }
+        if (call != QLatin1String("tip") && call != QLatin1String("drop") && !holding) {
+            *error = QStringLiteral("'%1' without a tip").arg(QString::fromUtf8(rawLine));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Why a tip carried another liquid, or empty: a shared tip draws only from
+// one source, never mixes, and draws again only after dispensing into a
+// place that held nothing.
+QString sharedTipFault(const Recorded &recorded)
+{
+    QSet<Place> filled;
+    for (int k = 0; k < recorded.moves.size(); ++k) {
+        const LiquidOperation &move = recorded.moves.at(k);
+        const bool shared = k > 0 && recorded.tips.at(k) == recorded.tips.at(k - 1);
+        if (shared) {
+            const LiquidOperation &before = recorded.moves.at(k - 1);
+            if (move.kind == LiquidOperation::Kind::Mix || before.kind == LiquidOperation::Kind::Mix
+                || move.source != before.source || filled.contains(before.destination))
+                return recorded.operations.at(k) + QStringLiteral(" shares the tip of ") + recorded.operations.at(k - 1);
+        }
+        // what the operation before put its tip into counts from now on
+        if (k > 0)
+            filled.insert(recorded.moves.at(k - 1).destination);
+    }
+    return QString();
+}
+
+} // namespace
+
+int RobotProtocolTest::cli(const QStringList &arguments, QByteArray *out, QByteArray *err) const
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli", arguments);
+    process.waitForFinished(60000);
+    *out = process.readAllStandardOutput();
+    if (err)
+        *err = process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void RobotProtocolTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+void RobotProtocolTest::protocolCarriesOutThePlan_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("perSource");
+    QTest::addColumn<int>("tips");
+
+    QTest::newRow("the worked example") << "worked-example.xml" << QStringList() << false << 13;
+    QTest::newRow("two series in the plate's order") << "two-series.xml" << QStringList() << false << 23;
+    QTest::newRow("pre-dilutions, discards and two mixing cycles")
+            << "strong-stock.xml" << QStringList{"--mix-cycles", "2", "--min-volume", "2"} << false << -1;
+    QTest::newRow("replicates share the tip of their level")
+            << "replicates.xml" << QStringList{"--tip-policy", "per-source"} << true << 7;
+    QTest::newRow("each well straight from the stock, the sources alternating")
+            << "worked-example.xml" << QStringList{"--method", "direct", "--tip-policy", "per-source"} << true << 8;
+    QTest::newRow("labels of the lab's own")
+            << "several-series.xml"
+            << QStringList{"--stock-label", "Samples", "--tube-label", "Tubes", "--plate-label", "Assay",
+                           "--buffer-label", "PBS \"1x\"", "--tip-policy", "per-source"}
+            << true << -1;
+}
+
+void RobotProtocolTest::protocolCarriesOutThePlan()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(bool, perSource);
+    QFETCH(int, tips);
+    if (python.isEmpty())
+        QSKIP("python3 is not installed: the robot protocol cannot be compiled and run");
+
+    const QString plate = QFINDTESTDATA("data/" + file);
+    QByteArray csv;
+    QCOMPARE(cli(QStringList{"export", "transfers", plate} + options, &csv), 0);
+    LiquidOperations planned;
+    QString error;
+    QVERIFY2(OutputReader::readTransferList(csv, PlateFormat(), &planned, &error), qPrintable(error));
+    QStringList expected;
+    for (LiquidOperation operation : planned) {
+        operation.volume = volumeText(operation.volume).toDouble();
+        expected.append(OutputReader::describe(operation));
+    }
+
+    const QString protocol = dir.filePath(QString(QTest::currentDataTag()).replace(' ', '-') + ".py");
+    QByteArray out;
+    QByteArray err;
+    QCOMPARE(cli(QStringList{"export", "protocol", plate, "-o", protocol} + namedTypes + options, &out, &err), 0);
+    QProcess compile;
+    compile.start(python, {"-m", "py_compile", protocol});
+    QVERIFY(compile.waitForFinished(60000));
+    QVERIFY2(compile.exitCode() == 0, compile.readAllStandardError().constData());
+
+    QProcess run;
+    run.start(python, {QFINDTESTDATA("data/robot/standin.py"), protocol});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    const QHash<QString, QString> rackOfLabel = {
+        {"Samples", "Stock"}, {"Tubes", "Mix"}, {"Assay", "Plate"}, {"PBS \"1x\"", "Buffer"}};
+    const int mixCycles = options.contains("--mix-cycles") ? 2 : 3;
+    Recorded recorded;
+    QVERIFY2(readCalls(run.readAllStandardOutput(), rackOfLabel, mixCycles, &recorded, &error), qPrintable(error));
+    for (QString &operation : recorded.operations) {
+        const int space = operation.lastIndexOf(' ');
+        operation = operation.left(space + 1) + volumeText(operation.mid(space + 1).toDouble());
+    }
+    QCOMPARE(recorded.operations, expected);
+
+    const int used = recorded.tips.isEmpty() ? 0 : recorded.tips.last() + 1;
+    if (perSource)
+        QVERIFY2(sharedTipFault(recorded).isEmpty(), qPrintable(sharedTipFault(recorded)));
+    else
+        QCOMPARE(used, recorded.operations.size());
+    if (tips >= 0)
+        QCOMPARE(used, tips);
+}
+
+void RobotProtocolTest::protocolNeedsEveryName_data()
+{
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no pipette") << QStringList{"--pipette"} << "the pipette (--pipette)";
+    QTest::newRow("no plate type") << QStringList{"--plate-type"} << "the plate's labware type (--plate-type)";
+    QTest::newRow("no tube or tip rack type")
+            << QStringList{"--tube-type", "--tip-rack"}
+            << "the tube rack's labware type (--tube-type), the tip racks' labware type (--tip-rack)";
+}
+
+void RobotProtocolTest::protocolNeedsEveryName()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QString, message);
+
+    QStringList options;
+    for (int k = 0; k < namedTypes.size(); k += 2) {
+        if (!left.contains(namedTypes.at(k)))
+            options << namedTypes.at(k) << namedTypes.at(k + 1);
+    }
+    QByteArray out;
+    QByteArray err;
+    QCOMPARE(cli(QStringList{"export", "protocol", QFINDTESTDATA("data/worked-example.xml")} + options, &out, &err), 2);
+    QVERIFY(out.isEmpty());
+    QVERIFY2(err.contains(message.toUtf8()), err.constData());
+}
+
+// Worked out by hand from the plans' steps: the worked example with a new
+// tip for every operation, and two series on a 384-well plate on racks of
+// the lab's own labels, the replicates of each level served with one tip.
+void RobotProtocolTest::goldenProtocols_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("the worked example") << "worked-example.xml" << namedTypes << "worked-example.py";
+    QStringList named = namedTypes;
+    named.replace(named.indexOf("flat 96"), "flat 384");
+    QTest::newRow("two series on a 384-well plate")
+            << "plate-384-two-series.xml"
+            << named + QStringList{"--stock-label", "Samples", "--tube-label", "Tubes", "--plate-label", "Assay",
+                                   "--buffer-label", "PBS", "--tip-policy", "per-source"}
+            << "plate-384-two-series.py";
+}
+
+void RobotProtocolTest::goldenProtocols()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(QString, golden);
+
+    QFile expected(QFINDTESTDATA("data/golden/" + golden));
+    QVERIFY(expected.open(QFile::ReadOnly));
+    QByteArray out;
+    QCOMPARE(cli(QStringList{"export", "protocol", QFINDTESTDATA("data/" + file)} + options, &out), 0);
+    QCOMPARE(out, expected.readAll());
+}
+
+QTEST_GUILESS_MAIN(RobotProtocolTest)
+#include "tst_robotprotocol.moc"
