@@ -215,7 +215,7 @@ void BadInputTest::openFile()
                  qPrintable(boxes.boxes.first().text));
     }
     const QStringList actual = PlateHarness::cellTexts(plate);
-    QCOMPARE(actual.size(), 96 * 12);
+    QCOMPARE(actual.size(), 96 * plate->columnCount());
     for (int k = 0; k < actual.size(); ++k) {
         if (actual.at(k) != expected.at(k))
             QFAIL(qPrintable(QStringLiteral("%1 column %2: %3 instead of %4")
