@@ -425,7 +425,7 @@ int main(int argc, char *argv[])
                                 + QLatin1Char('\n'));
             return failed;
         }
-        const PicklistSettings settings;
+        const PicklistSettings settings = picklistSettings(limits.labware);
         const Picklist picklist = planPicklist(plans, settings);
         if (!picklist.refusal.isEmpty()) {
             say(stderr, picklist.refusal + QLatin1Char('\n'));

@@ -110,7 +110,7 @@ void ExportActions::exportPicklist()
                              tr("The table shows no series to export. Select the wells of a series on the plate."));
         return;
     }
-    const PicklistSettings settings;
+    const PicklistSettings settings = picklistSettings(report.limits.labware);
     const Picklist picklist = planPicklist(report.plans, settings);
     if (!picklist.refusal.isEmpty())
         refusals.append(picklist.refusal);

@@ -54,6 +54,7 @@ private slots:
     void plate384ByHand();
     void picklistGoldenFiles_data();
     void picklistGoldenFiles();
+    void picklistOnANamedPlate();
     void layoutThroughTheCommandLine();
     void layoutThroughTheWindow();
 
@@ -756,6 +757,22 @@ void ExportsTest::picklistGoldenFiles()
             QCOMPARE(picklist.readAll(), golden(plate + ".picklist" + beside + ".csv"));
         }
     }
+}
+
+// The destination of a picklist is the plate the bench names, as the
+// worklists name it.
+void ExportsTest::picklistOnANamedPlate()
+{
+    const QString file = QFINDTESTDATA("data/worked-example.xml");
+    const QString target = dir.filePath("named-plate.csv");
+    QByteArray out;
+    QCOMPARE(cli({"export", "picklist", file, "-o", target, "--plate-label", "Assay", "--plate-type", "Flat 384"}, &out),
+             0);
+    QFile picklist(target);
+    QVERIFY(picklist.open(QFile::ReadOnly));
+    const QList<QByteArray> lines = picklist.readAll().split('\n');
+    QVERIFY(lines.size() > 2);
+    QCOMPARE(lines.at(1), QByteArray("Source1,384-well source plate,A1,Assay,Flat 384,A1,1250\r"));
 }
 
 // import makes the experiment file that the plate's own Save makes; a

@@ -125,6 +125,17 @@ Finding picklistFinding(const Series &series, const QString &well, const QString
 
 } // namespace
 
+PicklistSettings picklistSettings(const BenchLabware &bench)
+{
+    PicklistSettings settings;
+    const BenchLabware unnamed;
+    if (bench.plateLabel != unnamed.plateLabel)
+        settings.destinationPlateName = bench.plateLabel;
+    if (!bench.plateType.isEmpty())
+        settings.destinationPlateType = bench.plateType;
+    return settings;
+}
+
 Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &settings)
 {
     Picklist picklist;

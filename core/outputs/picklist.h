@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plan/benchlabware.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plan/seriesplan.h"
 #include "core/plate/plateformat.h"
@@ -31,6 +32,11 @@ struct PicklistSettings
     double deadVolumeUl = 15;
     PlateFormat sourceFormat = PlateFormat(16, 24);
 };
+
+// The picklist's settings on a bench: the destination is the bench's plate,
+// under the label and labware type the user named for it; a bench that
+// names neither keeps the picklist's own.
+PicklistSettings picklistSettings(const BenchLabware &bench);
 
 // One row of the picklist: a volume in nl, a whole number of droplets.
 struct PicklistTransfer
