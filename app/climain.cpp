@@ -383,10 +383,10 @@ int main(int argc, char *argv[])
         say(stderr, noSeriesRefusal() + QLatin1Char('\n'));
         return failed;
     }
-    // A single series named on the command line reads as the window shows it.
-    const QString procedures = planned.procedures(!chosen || plans.size() > 1);
 
     if (command == QLatin1String("procedure")) {
+        // A single series named on the command line reads as the window shows it.
+        const QString procedures = planned.procedures(!chosen || plans.size() > 1);
         if (!procedures.isEmpty() && !writeOut((procedures + QLatin1Char('\n')).toUtf8()))
             return failed;
         if (!refusals.isEmpty()) {

@@ -720,6 +720,10 @@ bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *co
         || !readExperiment(bytes, experimentKeys(model->columnKeys()), content, error))
         return false;
     model->plateTable()->resetPlate(content->format);
+    // Each row's volumes are computed once, after its last cell, not after
+    // each cell the record writes.
+    model->deferRecomputation();
     writeRecords(*content, model->plateTable());
+    model->recomputeDeferred();
     return true;
 }

@@ -173,25 +173,36 @@ QByteArray transferListCsv(const LiquidOperations &steps)
 QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, const PipettingLimits &limits)
 {
     const BenchLabware &labware = limits.labware;
-    // joined, not formatted, so that a name holding "%1" stays as typed
-    auto record = [&](const QString &kind, const Place &place, const QString &volume) {
-        return QStringList{kind, labware.labelOf(place.rack), QString(), labware.typeOf(place.rack),
-                           QString::number(handlerPosition(place, format)), QString(), volume,
-                           labware.liquidClass, QString(), QString(), QString()}
-                       .join(QLatin1Char(';'))
-                + QLatin1String("\r\n");
-    };
     QString text;
+    text.reserve(steps.size() * 64);
+    // appended, not formatted, so that a name holding "%1" stays as typed
+    auto record = [&](QLatin1Char kind, const Place &place, const QString &volume) {
+        text += kind;
+        text += QLatin1Char(';');
+        text += labware.labelOf(place.rack);
+        text += QLatin1String(";;");
+        text += labware.typeOf(place.rack);
+        text += QLatin1Char(';');
+        text += QString::number(handlerPosition(place, format));
+        text += QLatin1String(";;");
+        text += volume;
+        text += QLatin1Char(';');
+        text += labware.liquidClass;
+        text += QLatin1String(";;;\r\n");
+    };
     for (const LiquidOperations &run : tipRuns(steps, labware.tipPolicy)) {
         for (const LiquidOperation &step : run) {
             const QString volume = worklistVolume(step.volume);
-            const QString pair = record(QStringLiteral("A"), step.source, volume)
-                    + record(QStringLiteral("D"), step.destination, volume);
-            const int cycles = step.kind == LiquidOperation::Kind::Mix ? limits.mixCycles : 1;
-            for (int cycle = 0; cycle < cycles; ++cycle)
+            const int pairStart = text.size();
+            record(QLatin1Char('A'), step.source, volume);
+            record(QLatin1Char('D'), step.destination, volume);
+            if (step.kind != LiquidOperation::Kind::Mix)
+                continue;
+            const QString pair = text.mid(pairStart);
+            for (int cycle = 1; cycle < limits.mixCycles; ++cycle)
                 text += pair;
         }
-        text += QStringLiteral("W;\r\n");
+        text += QLatin1String("W;\r\n");
     }
     return text.toUtf8();
 }

@@ -186,11 +186,26 @@ void prove(Checker &check, const LiquidOperations &operations, const QHash<Place
 {
     if (!check.findings.isEmpty())
         return;
-    check.execute(operations, targets, QString());
+    // An output prints the same operations with its own volumes; one that
+    // prints every volume as an execution that found nothing already did
+    // would find nothing either, and is not executed again.
+    QVector<QVector<double>> foundRight;
+    auto execute = [&](const LiquidOperations &printed, const QString &told) {
+        QVector<double> volumes(printed.size());
+        for (int k = 0; k < printed.size(); ++k)
+            volumes[k] = printed.at(k).volume;
+        if (foundRight.contains(volumes))
+            return;
+        const int found = check.findings.size();
+        check.execute(printed, targets, told);
+        if (check.findings.size() == found)
+            foundRight.append(volumes);
+    };
+    execute(operations, QString());
     for (const auto &output : provenOutputs) {
         if (output.first == PlanOutput::Procedure && !procedurePrinted)
             continue;
-        check.execute(asPrinted(operations, output.first, volumeUnit), targets, tr(output.second));
+        execute(asPrinted(operations, output.first, volumeUnit), tr(output.second));
     }
 }
 
