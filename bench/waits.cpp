@@ -409,9 +409,8 @@ int main(int argc, char *argv[])
     floor.show();
     app->settle();
 
-    std::printf("| wait | wells | findings | wall least / median / most | thread CPU least / median / most "
-                "| floor wall | floor thread CPU | ratio | goal |\n|---|---|---|---|---|---|---|---|---|\n");
-    // The rows to run: all, or those whose key is named after the rounds.
+    // The rows to run: all the waits, or those whose key is named after the
+    // rounds; "memory" runs the memory row alone.
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QList<QPair<QString, std::function<void(const PlateFormat &, bool)>>> rows = {
         {QStringLiteral("apply"), applyRow},
@@ -421,6 +420,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("undo"), undoRow},
         {QStringLiteral("open"), [](const PlateFormat &format, bool many) { openRow(format, many, false); }},
         {QStringLiteral("reopen"), [](const PlateFormat &format, bool many) { openRow(format, many, true); }}};
+    if (only != QLatin1String("memory"))
+        std::printf("| wait | wells | findings | wall least / median / most | thread CPU least / median / most "
+                    "| floor wall | floor thread CPU | ratio | goal |\n|---|---|---|---|---|---|---|---|---|\n");
     for (int wells : {96, 384, 1536}) {
         for (bool many : {false, true}) {
             for (const auto &row : rows) {
@@ -429,7 +431,8 @@ int main(int argc, char *argv[])
             }
         }
     }
-    if (only.isEmpty() || only == QLatin1String("memory"))
-    memoryRow();
+    // Memory is measured in a process of its own, which no row before it has grown.
+    if (only == QLatin1String("memory"))
+        memoryRow();
     return 0;
 }
