@@ -1,34 +1,540 @@
-#include "core/file/experimentfile.h"
-#include "core/plate/model.h"
-#include "core/plan/pipettinglimits.h"
-#include "core/plan/series.h"
-#include "core/plan/seriesplan.h"
+// The least a program does to print what `tessaro-cli procedure FILE` and
+// `tessaro-cli export gwl FILE` print, linked to Qt Core alone: it reads the
+// file's wells and limits, finds the series, plans each serial dilution with
+// the same arithmetic, and prints the procedure, or carries the transfers
+// out, checks each against the bench's limits and prints the worklist. It
+// knows the units and the spellings the bench's files use and nothing else
+// of the program: no options, no well selection, no refusals.
+//
+//   bench_cli_floor procedure FILE
+//   bench_cli_floor gwl FILE
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QVector>
+#include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
-// The least a program does to print the procedure of an experiment file
-// with the core: read the file, write its records into a plate table, plan
-// every series under the bench's limits for the plate's size and print the
-// text. The bench times it beside tessaro-cli procedure on the same file,
-// and checks that both print the same bytes.
+namespace {
+
+struct Limits
+{
+    double minimumVolume = 0.5;
+    double wellCapacity = 360;
+    double tubeCapacity = 1500;
+    double deadVolume = 0;
+    int mixCycles = 3;
+};
+
+struct Row
+{
+    QString well;
+    int position = 0; // on the liquid handler, counted down the columns
+    double concentration = 0;
+    double wellVolume = 0;
+    double stock = 0;
+    double molarMass = 1000;
+    QString name, sample, concentrationUnit, volumeUnit, stockUnit;
+};
+
+struct Level
+{
+    QString well;
+    int position = 0;
+    double concentration = 0;
+    bool fromBuffer = false;
+    double prepared = 0, pipetted = 0, remaining = 0, bufferAdded = 0, discarded = 0;
+};
+
+struct Stage
+{
+    double factor = 1, taken = 0, buffer = 0, concentration = 0;
+};
+
+struct Plan
+{
+    QList<Row> rows; // plate order
+    QString amountUnit, commonUnit, volumeUnit, stockUnit;
+    double stockConcentration = 0, totalAmount = 0, stockVolume = 0;
+    QList<Stage> stages;
+    QList<Level> levels; // highest concentration first
+
+    double mixVolume() const { return levels.isEmpty() ? 0 : levels.first().prepared; }
+};
+
+// Units, as the program's tables give them.
+double massOrVolume(const QString &unit)
+{
+    static const QHash<QString, double> sizes = {{"g", 1}, {"mg", 1e-3}, {"ug", 1e-6}, {"ng", 1e-9}, {"pg", 1e-12},
+                                                 {"L", 1}, {"ml", 1e-3}, {"ul", 1e-6}, {"nl", 1e-9}, {"pl", 1e-12}};
+    return sizes.value(unit);
+}
+
+double molar(const QString &unit)
+{
+    static const QHash<QString, double> sizes = {{"M", 1}, {"mM", 1e-3}, {"uM", 1e-6}, {"nM", 1e-9}, {"pM", 1e-12}};
+    return sizes.value(unit.left(2));
+}
+
+bool perVolume(const QString &unit)
+{
+    return unit.indexOf(QLatin1Char('/')) > 0;
+}
+
+// amount and volume factors of a concentration unit
+void factors(const QString &unit, double *amount, double *volume)
+{
+    if (perVolume(unit)) {
+        *amount = massOrVolume(unit.section(QLatin1Char('/'), 0, 0));
+        *volume = massOrVolume(unit.section(QLatin1Char('/'), 1));
+    } else {
+        *amount = molar(unit);
+        *volume = 1;
+    }
+}
+
+double convert(double value, const QString &from, const QString &to, double molarMass)
+{
+    if (from == to)
+        return value;
+    double fromAmount, fromVolume, toAmount, toVolume;
+    factors(from, &fromAmount, &fromVolume);
+    factors(to, &toAmount, &toVolume);
+    const double base = (value * fromAmount) / fromVolume;
+    const double f = perVolume(from) == perVolume(to) ? 1.0 : perVolume(from) ? 1 / molarMass : molarMass;
+    if (perVolume(to))
+        return f * (base * (1 / (toAmount / toVolume)));
+    return (1 / (toAmount / toVolume)) * base * f;
+}
+
+double toUl(const QString &unit)
+{
+    return massOrVolume(unit) / massOrVolume(QStringLiteral("ul"));
+}
+
+double fromBaseAmount(double value, const QString &unit)
+{
+    return unit.contains(QLatin1Char('g')) ? value / massOrVolume(unit) : value / molar(unit);
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString rowLetters(int row)
+{
+    return row < 26 ? QString(QLatin1Char('A' + row)) : QStringLiteral("A") + QLatin1Char('A' + row - 26);
+}
+
+QString wellName(int row, int column)
+{
+    return rowLetters(row) + (column < 9 ? QString() : QStringLiteral("_")) + QString::number(column + 1);
+}
+
+// The wells' last records in plate order, the limits and the plate's size.
+bool readPlate(const QString &fileName, QList<Row> *rows, Limits *limits, int *plateRows, int *plateColumns)
+{
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly))
+        return false;
+    QXmlStreamReader reader(file.readAll());
+    QHash<QString, int> index;
+    QVector<QXmlStreamAttributes> records;
+    QVector<bool> given;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == QLatin1String("TessaroDoc")) {
+            if (attributes.hasAttribute(QLatin1String("Rows"))) {
+                *plateRows = attributes.value(QLatin1String("Rows")).toInt();
+                *plateColumns = attributes.value(QLatin1String("Columns")).toInt();
+            }
+            const int wells = *plateRows * *plateColumns;
+            limits->wellCapacity = wells == 384 ? 112 : wells == 1536 ? 12.5 : 360;
+            using Limit = QPair<const char *, double Limits::*>;
+            for (const Limit &limit : {Limit("MinimumVolume", &Limits::minimumVolume),
+                                       Limit("WellCapacity", &Limits::wellCapacity),
+                                       Limit("TubeCapacity", &Limits::tubeCapacity),
+                                       Limit("DeadVolume", &Limits::deadVolume)}) {
+                if (attributes.hasAttribute(QLatin1String(limit.first)))
+                    limits->*limit.second = attributes.value(QLatin1String(limit.first)).toDouble();
+            }
+            if (attributes.hasAttribute(QLatin1String("MixCycles")))
+                limits->mixCycles = attributes.value(QLatin1String("MixCycles")).toInt();
+            for (int row = 0; row < *plateRows; ++row) {
+                for (int column = 0; column < *plateColumns; ++column)
+                    index.insert(wellName(row, column), index.size());
+            }
+            records.resize(index.size());
+            given.resize(index.size());
+        } else if (reader.name() == QLatin1String("Well")) {
+            const int well = index.value(attributes.value(QLatin1String("Well")).toString(), -1);
+            if (well >= 0) {
+                records[well] = attributes;
+                given[well] = true;
+            }
+        }
+    }
+    QVector<QString> wells(index.size());
+    for (auto name = index.cbegin(); name != index.cend(); ++name)
+        wells[name.value()] = name.key();
+    for (int well = 0; well < records.size(); ++well) {
+        const QXmlStreamAttributes &record = records.at(well);
+        if (!given.at(well) || record.value(QLatin1String("Concentration")).isEmpty())
+            continue;
+        Row row;
+        row.well = wells.at(well);
+        row.position = (well % *plateColumns) * *plateRows + well / *plateColumns + 1;
+        row.concentration = record.value(QLatin1String("Concentration")).toDouble();
+        row.wellVolume = record.value(QLatin1String("Well_volume")).toDouble();
+        row.stock = record.value(QLatin1String("Stock_conc")).toDouble();
+        bool known = false;
+        const double mass = record.value(QLatin1String("Molar_mass")).toDouble(&known);
+        row.molarMass = known ? mass : 1000;
+        row.name = record.value(QLatin1String("Dilution_name")).toString();
+        row.sample = record.value(QLatin1String("Sample")).toString();
+        row.concentrationUnit = record.value(QLatin1String("Concunits")).toString();
+        row.volumeUnit = record.value(QLatin1String("Volume_units")).toString();
+        row.stockUnit = record.value(QLatin1String("Stock_conc_units")).toString();
+        rows->append(row);
+    }
+    return !reader.hasError();
+}
+
+QList<QList<Row>> findSeries(const QList<Row> &rows)
+{
+    QHash<QString, int> byKey;
+    QList<QList<Row>> series;
+    for (const Row &row : rows) {
+        const QString key = QStringList{row.name, row.sample, QString::number(row.stock, 'g', 17), row.stockUnit, row.concentrationUnit,
+                                        row.volumeUnit, QString::number(row.molarMass, 'g', 17)}
+                                    .join(QChar(0x1f));
+        const int found = byKey.value(key, -1);
+        if (found >= 0) {
+            series[found].append(row);
+        } else {
+            byKey.insert(key, series.size());
+            series.append({row});
+        }
+    }
+    return series;
+}
+
+// The serial dilution of one series, as the program works it out.
+Plan plan(const QList<Row> &rows, const Limits &limits)
+{
+    Plan made;
+    made.rows = rows;
+    QList<Row> ordered = rows;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Row &a, const Row &b) { return a.concentration > b.concentration; });
+    const Row &first = rows.first();
+    const QString &unit = first.concentrationUnit;
+    made.volumeUnit = first.volumeUnit;
+    made.stockUnit = first.stockUnit;
+    made.stockConcentration = first.stock;
+    made.commonUnit = perVolume(unit) ? QStringLiteral("g/L") : QStringLiteral("M");
+    made.amountUnit = perVolume(unit) ? unit.section(QLatin1Char('/'), 0, 0) : unit.left(2);
+    const double ul = toUl(made.volumeUnit);
+    const double dead = limits.deadVolume / ul;
+    const double keep = std::max(dead, limits.minimumVolume / ul);
+    QVector<int> served;
+    for (int i = 0; i < ordered.size(); ++i) {
+        if (ordered.at(i).concentration != 0)
+            served.append(i);
+    }
+    QVector<double> needed(served.size());
+    for (int k = served.size() - 1; k >= 0; --k) {
+        const int i = served.at(k);
+        const double left = k + 1 == served.size() ? dead
+                : std::max(keep, needed.at(k + 1) * ordered.at(served.at(k + 1)).concentration
+                                          / ordered.at(i).concentration);
+        needed[k] = ordered.at(i).wellVolume + left;
+    }
+    const double firstInCommon = convert(ordered.at(served.value(0)).concentration, unit, made.commonUnit,
+                                         first.molarMass);
+    const double firstVolume = needed.value(0, 0);
+    const double substance = firstInCommon * (firstVolume * massOrVolume(made.volumeUnit));
+    made.totalAmount = fromBaseAmount(substance, made.amountUnit);
+    const double stockInCommon = convert(first.stock, first.stockUnit, made.commonUnit, first.molarMass);
+    made.stockVolume = substance / stockInCommon / massOrVolume(made.volumeUnit);
+
+    double prepared = firstVolume;
+    int level = 0;
+    for (const Row &row : qAsConst(ordered)) {
+        Level step;
+        step.well = row.well;
+        step.position = row.position;
+        step.concentration = row.concentration;
+        step.pipetted = row.wellVolume;
+        step.fromBuffer = row.concentration == 0;
+        if (!step.fromBuffer) {
+            step.prepared = prepared;
+            step.remaining = prepared - step.pipetted;
+            if (++level < served.size()) {
+                prepared = std::max(needed.at(level),
+                                    step.remaining * step.concentration / ordered.at(served.at(level)).concentration);
+                const double buffer = prepared - step.remaining;
+                if (!(std::abs(buffer) <= 1e-08))
+                    step.bufferAdded = buffer;
+                const double surplus = prepared - needed.at(level);
+                if (surplus >= limits.minimumVolume / ul * (1 - 1e-9)) {
+                    step.discarded = surplus;
+                    prepared = needed.at(level);
+                }
+            }
+        }
+        made.levels.append(step);
+    }
+
+    // A stock too strong to pipette is diluted first, by powers of ten.
+    const double minimum = limits.minimumVolume / ul;
+    const double stock = made.stockVolume;
+    if (!(stock > 0) || stock >= minimum * (1 - 1e-9))
+        return made;
+    const int total = int(std::ceil(std::log10(minimum / stock) - 1e-9));
+    const int largest = int(std::floor(std::log10(limits.tubeCapacity / limits.minimumVolume) + 1e-9));
+    if (total < 1 || largest < 1)
+        return made;
+    const double diluted = substance / (stockInCommon / std::pow(10.0, total)) / massOrVolume(made.volumeUnit);
+    if (diluted > made.mixVolume() * (1 + 1e-12))
+        return made;
+    QList<int> sizes;
+    for (int left = total; left > 0; left -= sizes.last())
+        sizes.append(std::min(largest, left));
+    QList<Stage> stages;
+    double wanted = diluted;
+    for (int k = sizes.size() - 1; k >= 0; --k) {
+        const double factor = std::pow(10.0, sizes.at(k));
+        const double taken = std::max(minimum, (wanted + dead) / factor);
+        if (taken * factor * ul > limits.tubeCapacity * (1 + 1e-9))
+            return made;
+        stages.prepend({factor, taken, taken * factor - taken, 0});
+        wanted = taken;
+    }
+    double concentration = first.stock;
+    for (Stage &stage : stages) {
+        concentration /= stage.factor;
+        stage.concentration = concentration;
+    }
+    made.stages = stages;
+    made.stockVolume = diluted;
+    made.totalAmount = fromBaseAmount(stockInCommon * (stages.first().taken * massOrVolume(made.volumeUnit)),
+                                      made.amountUnit);
+    return made;
+}
+
+QString procedure(const Plan &plan)
+{
+    auto volume = [&plan](double value) { return number(value) + plan.volumeUnit; };
+    QString text;
+    for (int k = 0; k < plan.stages.size(); ++k) {
+        const Stage &stage = plan.stages.at(k);
+        text += (k == 0 ? QStringLiteral("Pre-dilute the stock 1:%1: mix %2 of stock solution")
+                        : QStringLiteral("Pre-dilute again 1:%1: mix %2 of the last pre-dilution"))
+                        .arg(QString::number(stage.factor, 'f', 0), volume(stage.taken))
+                + QStringLiteral(" with %1 of buffer to get %2%3.\n")
+                          .arg(volume(stage.buffer), number(stage.concentration), plan.stockUnit);
+    }
+    text += QStringLiteral("Total stock consumption for this dilution is: ") + number(plan.totalAmount)
+            + plan.amountUnit + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString())
+            + QLatin1Char('\n');
+    text += QStringLiteral("You will need  ") + volume(plan.stockVolume)
+            + (plan.stages.isEmpty() ? QStringLiteral(" of stock solution.\n")
+                                     : QStringLiteral(" of the last pre-dilution.\n"));
+    text += QStringLiteral("Add ") + volume(plan.mixVolume() - plan.stockVolume)
+            + QStringLiteral(" of buffer to get to the total liquid volume of ") + volume(plan.mixVolume())
+            + QStringLiteral(" for all dilutions. \nNow: \n");
+    const int n = plan.levels.size();
+    for (int i = 0; i < n; ++i) {
+        const Level &step = plan.levels.at(i);
+        const bool last = i + 1 == n;
+        if (step.fromBuffer) {
+            text += QString::number(i + 1) + QStringLiteral(".)Pipette ") + volume(step.pipetted)
+                    + QStringLiteral("of buffer to well ") + step.well + (last ? QString() : QStringLiteral("\n"));
+            continue;
+        }
+        if (last) {
+            text += QString::number(n) + QStringLiteral(".)");
+            if (step.prepared > 0)
+                text += QStringLiteral("Pipette ") + volume(step.pipetted) + QStringLiteral(" to well ") + step.well;
+            continue;
+        }
+        text += QString::number(i + 1) + QStringLiteral(".) Pipette") + volume(step.pipetted)
+                + QStringLiteral(" of liquid to well ") + step.well + QStringLiteral(". ");
+        if (step.bufferAdded > 0) {
+            text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of buffer to the remaining ")
+                    + volume(step.remaining) + QStringLiteral(".\nYou now have ");
+            text += step.discarded > 0
+                    ? volume(step.remaining + step.bufferAdded) + QStringLiteral(" of liquid. Shake rattle and roll! \n")
+                    : volume(plan.levels.at(i + 1).prepared)
+                            + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
+        }
+        if (step.discarded > 0) {
+            text += QStringLiteral("Discard ") + volume(step.discarded) + QStringLiteral(" of it to waste: ")
+                    + volume(plan.levels.at(i + 1).prepared) + QStringLiteral(" stay for the rest of the dilutions.\n");
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// Six significant digits in fixed form, at least two decimals.
+QString worklistVolume(double ul)
+{
+    const int magnitude = ul == 0 ? 0 : int(std::floor(std::log10(std::abs(ul))));
+    QString text = QString::number(ul, 'f', std::max(2, 5 - magnitude));
+    const int point = text.indexOf(QLatin1Char('.'));
+    int end = text.size();
+    while (end > point + 3 && text.at(end - 1) == QLatin1Char('0'))
+        --end;
+    return text.left(end);
+}
+
+// A place on the liquid handler: its rack and its position, counted down the columns.
+struct Place
+{
+    QString rack;
+    int position;
+    bool operator==(const Place &other) const { return rack == other.rack && position == other.position; }
+};
+
+uint qHash(const Place &place)
+{
+    return ::qHash(place.rack) ^ uint(place.position);
+}
+
+Place inRacks(const QString &label, int k)
+{
+    return {k < 96 ? label : label + QString::number(k / 96 + 1), k % 96 + 1};
+}
+
+// Carries the transfers of the plans out, writing the worklist and checking
+// every volume against the limits as it goes.
+class Worklist
+{
+public:
+    explicit Worklist(const Limits &bench)
+        : limits(bench)
+    {
+    }
+
+    void series(const Plan &plan, int index, int firstStage)
+    {
+        ul = toUl(plan.volumeUnit);
+        const Place buffer{QStringLiteral("Buffer"), 1};
+        const Place tube = inRacks(QStringLiteral("Mix"), index);
+        Place source = inRacks(QStringLiteral("Stock"), index);
+        for (int k = 0; k < plan.stages.size(); ++k) {
+            const Place stageTube = inRacks(QStringLiteral("Predilution"), firstStage + k);
+            transfer(source, stageTube, plan.stages.at(k).taken);
+            transfer(buffer, stageTube, plan.stages.at(k).buffer);
+            source = stageTube;
+        }
+        transfer(source, tube, plan.stockVolume);
+        transfer(buffer, tube, plan.mixVolume() - plan.stockVolume);
+        for (const Level &step : plan.levels) {
+            transfer(step.fromBuffer ? buffer : tube, {QStringLiteral("Plate"), step.position}, step.pipetted);
+            if (step.bufferAdded > 0)
+                transfer(buffer, tube, step.bufferAdded);
+            transfer(tube, {QStringLiteral("Waste"), 1}, step.discarded);
+        }
+    }
+
+    QString text;
+    bool pipettable = true;
+
+private:
+    void transfer(const Place &source, const Place &destination, double volume)
+    {
+        if (volume == 0)
+            return;
+        if (contents.value(source) > 0 && unmixed.contains(source))
+            mix(source);
+        const double amount = volume * ul;
+        write(source, destination, amount, 1);
+        pipettable = pipettable && amount >= limits.minimumVolume * (1 - 1e-9);
+        if (contents.contains(source))
+            contents[source] -= amount;
+        if (contents.value(destination) > 0)
+            unmixed.insert(destination);
+        const double held = contents[destination] += amount;
+        const double capacity = destination.rack == QLatin1String("Plate") ? limits.wellCapacity
+                : destination.rack == QLatin1String("Waste")                ? HUGE_VAL
+                                                                             : limits.tubeCapacity;
+        pipettable = pipettable && held <= capacity * (1 + 1e-9);
+    }
+
+    void mix(const Place &tube)
+    {
+        const double held = contents.value(tube);
+        write(tube, tube, std::min(held - limits.deadVolume, std::max(limits.minimumVolume, held / 2)), limits.mixCycles);
+        unmixed.remove(tube);
+    }
+
+    void write(const Place &source, const Place &destination, double amount, int cycles)
+    {
+        const QString volume = worklistVolume(amount);
+        const QString line = QStringLiteral("A;%1;;;%2;;%3;;;;\r\nD;%4;;;%5;;%3;;;;\r\n")
+                                     .arg(source.rack).arg(source.position).arg(volume)
+                                     .arg(destination.rack).arg(destination.position);
+        for (int cycle = 0; cycle < cycles; ++cycle)
+            text += line;
+        text += QStringLiteral("W;\r\n");
+    }
+
+    const Limits &limits;
+    double ul = 1;
+    QHash<Place, double> contents;
+    QSet<Place> unmixed;
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tessaro"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tessaro"));
-    if (argc != 2)
+    if (argc != 3)
         return 2;
-    QObject owner;
-    Model model(&owner);
-    PlateTable *plate = model.createPlateTable(&owner);
-    QString error;
-    ExperimentContent content;
-    if (!loadExperiment(QString::fromLocal8Bit(argv[1]), &model, &content, &error))
+    const bool worklist = std::strcmp(argv[1], "gwl") == 0;
+    QList<Row> rows;
+    Limits limits;
+    int plateRows = 8, plateColumns = 12;
+    if (!readPlate(QString::fromLocal8Bit(argv[2]), &rows, &limits, &plateRows, &plateColumns))
         return 2;
-    const QList<SeriesPlan> plans =
-            planSeries(findSeries(seriesRows(plate)), content.limits);
-    const QByteArray text = (proceduresText(plans, true) + QLatin1Char('\n')).toUtf8();
-    return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) ? 0 : 2;
+    QList<Plan> plans;
+    for (const QList<Row> &series : findSeries(rows))
+        plans.append(plan(series, limits));
+    QString text;
+    if (worklist) {
+        Worklist made(limits);
+        int stages = 0;
+        for (int k = 0; k < plans.size(); ++k) {
+            made.series(plans.at(k), k, stages);
+            stages += plans.at(k).stages.size();
+        }
+        if (!made.pipettable)
+            return 1;
+        text = made.text;
+    } else {
+        QStringList parts;
+        for (const Plan &one : qAsConst(plans)) {
+            QStringList wells;
+            for (const Row &row : one.rows)
+                wells.append(QString(row.well).remove(QLatin1Char('_')));
+            parts.append(QStringLiteral("== %1: %2\n%3").arg(one.rows.first().name, wells.join(QStringLiteral(", ")),
+                                                               procedure(one)));
+        }
+        text = parts.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+    }
+    const QByteArray bytes = text.toUtf8();
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 2;
 }

@@ -3,12 +3,12 @@
 // bar with the same icons, a plate of 96 wells drawn with stock scene items,
 // the table of 96 wells and 12 columns behind a sorting proxy, the form with
 // its labels, lists, number fields and buttons, the procedure and findings
-// docks, and the status bar with the plate's size.
+// docks, and the status bar with the plate's size. It reports its first and
+// last frames as the program's start-up does.
 
 #include "core/plate/wellnames.h"
-#include "firstframe.h"
+#include "startupclock.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -133,7 +133,7 @@ QWidget *form()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    FrameApplication app(argc, argv);
     Q_INIT_RESOURCE(resources);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("untitled[*] - Tessaro"));
@@ -194,7 +194,6 @@ int main(int argc, char *argv[])
 
     window.statusBar()->showMessage(QStringLiteral("Ready"));
     window.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("96 wells (8 x 12)")));
-    new FirstFrame(&window);
     window.showMaximized();
-    return app.exec();
+    return runStartUp(&app);
 }
