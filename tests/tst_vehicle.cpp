@@ -107,6 +107,8 @@ private slots:
     void everyWellAtItsShare();
     void shareOutOfReach_data();
     void shareOutOfReach();
+    void directOperationsKeepTheShareOrSayWhy_data();
+    void directOperationsKeepTheShareOrSayWhy();
     void executionFindsAWellOffItsShare();
     void fileKeepsTheVehicleWhereAWellHoldsIt();
 };
@@ -184,6 +186,48 @@ void VehicleTest::shareOutOfReach()
     QFETCH(QString, finding);
     const QStringList found = texts(checkPlateSeries(findSeries(rows).first(), PipettingLimits()));
     QCOMPARE(found.value(0), finding);
+}
+
+void VehicleTest::directOperationsKeepTheShareOrSayWhy_data()
+{
+    QTest::addColumn<QList<SeriesRow>>("rows");
+    QTest::addColumn<QStringList>("findings"); // none: the direct files are written and must execute
+    QTest::newRow("1 mM in DMSO, 5% in 100 ul, 2 points 1:3, a control")
+        << doseResponse(1, 30, 2, 1, 1, 100, 100, 5) << QStringList();
+    QTest::newRow("a stock in 50% vehicle, 2% in 100 ul, in duplicate, 2 controls")
+        << doseResponse(1, 30, 2, 2, 2, 100, 50, 2) << QStringList();
+    QTest::newRow("the vehicle a well lacks is below the minimum")
+        << doseResponse(1, 10, 1, 1, 0, 100, 100, 1.3)
+        << QStringList{"Compound 7, A1: 0.3 ul of DMSO is below the minimum pipetting volume of 0.5 ul"};
+    QTest::newRow("a share below what the stock brings")
+        << doseResponse(1, 10, 1, 1, 1, 100, 100, 0.5)
+        << QStringList{"Compound 7, A1: 0.5% DMSO in the wells is below the 1% that the stock alone brings to the "
+                       "highest concentration"};
+}
+
+// Each well straight from the stock, the vehicle and the buffer ends at the
+// wells' share as the transfer list and the worklist print it; where it
+// cannot, the direct files are refused with the reason.
+void VehicleTest::directOperationsKeepTheShareOrSayWhy()
+{
+    QFETCH(QList<SeriesRow>, rows);
+    QFETCH(QStringList, findings);
+    const PipettingLimits limits;
+    const SeriesPlan planned = planOneSeries(findSeries(rows).first(), limits);
+    QCOMPARE(texts(checkDirect(planned, limits)), findings);
+    if (!findings.isEmpty())
+        return;
+    const double share = rows.first().vehicleInWells / 100;
+    for (PlanOutput output : {PlanOutput::TransferList, PlanOutput::Worklist}) {
+        const QHash<Place, Held> held =
+                reckon(asPrinted(planned.directOperations, output, "ul"), rows.first().vehicleInStock / 100);
+        for (const SeriesRow &row : rows) {
+            const Held well = held.value(BenchPlaces::well(row.well));
+            QVERIFY2(std::abs(well.volume - row.wellVolume) <= 0.01 * row.wellVolume, qPrintable(row.well));
+            QVERIFY2(std::abs(well.vehicle / well.volume - share) <= 0.01 * share,
+                     qPrintable(QStringLiteral("%1 at %2%").arg(row.well).arg(100 * well.vehicle / well.volume)));
+        }
+    }
 }
 
 // A control made with plain buffer, its vehicle forgotten.
