@@ -4,6 +4,7 @@
 // is all vehicle, a stock holds its share and the buffer none.
 
 #include "core/file/experimentfile.h"
+#include "core/outputs/exports.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/execution.h"
 #include "core/plan/pipettingchecks.h"
@@ -110,6 +111,8 @@ private slots:
     void directOperationsKeepTheShareOrSayWhy_data();
     void directOperationsKeepTheShareOrSayWhy();
     void executionFindsAWellOffItsShare();
+    void exportsNameTheControls_data();
+    void exportsNameTheControls();
     void fileKeepsTheVehicleWhereAWellHoldsIt();
 };
 
@@ -240,6 +243,52 @@ void VehicleTest::executionFindsAWellOffItsShare()
     for (const ExecutionFault &fault : executeOperations(operations, targets, PipettingLimits()))
         found.append(fault.text);
     QCOMPARE(found, QStringList{"well A1 ends at 0% vehicle instead of 0.5%"});
+}
+
+void VehicleTest::exportsNameTheControls_data()
+{
+    QTest::addColumn<bool>("vehicle");
+    QTest::addColumn<int>("controls");
+    QTest::addColumn<QString>("header"); // after the molar mass
+    QTest::addColumn<QString>("lastWell");
+    QTest::newRow("a vehicle and controls") << true << 2 << ",Vehicle,Vehicle in stock (%),Vehicle in wells (%),Role"
+                                            << "A6,Compound 7,,,0,uM,0,50,50,ul,10,mM,300,DMSO,100,0.5,control";
+    QTest::newRow("a vehicle alone") << true << 0 << ",Vehicle,Vehicle in stock (%),Vehicle in wells (%)"
+                                     << "A4,Compound 7,,,0.37037,uM,0.00185185,49.9981,50,ul,10,mM,300,DMSO,100,0.5";
+    QTest::newRow("controls as plain blanks") << false << 1 << ",Role"
+                                              << "A5,Compound 7,,,0,uM,0,50,50,ul,10,mM,300,control";
+    QTest::newRow("neither: the columns of every earlier plate") << false << 0 << QString()
+                                                                 << "A4,Compound 7,,,0.37037,uM,0.00185185,49.9981,50,ul,10,mM,300";
+}
+
+// The well list gains the vehicle's columns and the role only where a
+// well holds them; the report's table of wells names the controls.
+void VehicleTest::exportsNameTheControls()
+{
+    QFETCH(bool, vehicle);
+    QFETCH(int, controls);
+    QFETCH(QString, header);
+    QFETCH(QString, lastWell);
+    QList<SeriesRow> rows = doseResponse(10, 10, 4, 1, controls, 50, 100, 0.5);
+    for (SeriesRow &row : rows) {
+        if (!vehicle)
+            row.vehicle.clear();
+    }
+    const QStringList lines = QString::fromUtf8(wellListCsv(rows)).split("\r\n");
+    QCOMPARE(lines.first(), "Well,Dilution name,Sample,Buffer,Concentration,Concentration unit,Stock volume,"
+                            "Buffer volume,Well volume,Volume unit,Stock concentration,Stock unit,Molar mass"
+                            + header);
+    QCOMPARE(lines.at(lines.size() - 2), lastWell);
+
+    Report report;
+    report.rows = rows;
+    report.plans = planSeries(findSeries(rows), report.limits);
+    const QString html = reportContent(report).html;
+    for (int k = 0; k < rows.size(); ++k) {
+        const QString named = rows.at(k).isControl() ? QStringLiteral("<td>A%1 (control)</td>").arg(k + 1)
+                                                     : QStringLiteral("<td>A%1</td>").arg(k + 1);
+        QVERIFY2(html.contains(named), qPrintable(named));
+    }
 }
 
 // The vehicle, its shares and the role follow the molar mass, and only in
