@@ -9,6 +9,7 @@
 #include "core/outputs/layout.h"
 #include "core/outputs/picklist.h"
 #include "core/plate/model.h"
+#include "core/plate/shading.h"
 #include "core/plan/platechecks.h"
 #include "core/plan/plateplan.h"
 #include "core/outputs/reportmodule.h"
@@ -475,7 +476,7 @@ int main(int argc, char *argv[])
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             return failed;
         }
-        output = printing->pdf(reportContent(Report{rows, fileName, plans, limits, content.format}));
+        output = printing->pdf(reportContent(Report{rows, fileName, plans, limits, content.format, controlWells(plate)}));
     }
 
     if (toStandardOutput)

@@ -1,6 +1,7 @@
 #include "outputreader.h"
 
 #include "core/plan/benchplaces.h"
+#include "core/plan/dilutionplan.h"
 #include "core/plan/pipettinglimits.h"
 #include "core/plate/converter.h"
 #include "core/plate/plateformat.h"
@@ -137,11 +138,13 @@ struct WorklistRecord
 // after the first; empty for a label of no rack.
 QString benchRack(const QString &label, const BenchLabware &labware)
 {
-    for (const QString &rack : {BenchPlaces::plateRack, BenchPlaces::bufferRack, BenchPlaces::wasteRack}) {
+    for (const QString &rack :
+         {BenchPlaces::plateRack, BenchPlaces::bufferRack, BenchPlaces::wasteRack, BenchPlaces::vehicleRack}) {
         if (label == labware.labelOf(rack))
             return rack;
     }
-    for (const QString &rack : {BenchPlaces::stockRack, BenchPlaces::mixRack, BenchPlaces::preDilutionRack}) {
+    for (const QString &rack :
+         {BenchPlaces::stockRack, BenchPlaces::mixRack, BenchPlaces::preDilutionRack, BenchPlaces::diluentRack}) {
         const QString plain = labware.labelOf(rack);
         const QString number = label.mid(plain.size());
         static const QRegularExpression digits(QStringLiteral("^(|[2-9]\\d*|[1-9]\\d+)$"));
@@ -251,6 +254,9 @@ bool readGroup(const QVector<WorklistRecord> &group, int mixCycles, QSet<Place> 
 const QString number = QStringLiteral("([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:e[-+]?\\d+)?)");
 const QString volumeUnits = QStringLiteral("(ul|ml|nl)");
 const QString wellText = QStringLiteral("([A-Z]+_?\\d+)");
+// What a step dilutes with: the buffer, or with a vehicle one of the series' diluents.
+const QString diluentText =
+        QStringLiteral("(?<diluent>buffer|the diluent for the mix|the diluent for the wells)");
 
 // What a procedure has said so far and the operations it asked for, on a
 // bench where it is the first series.
@@ -266,9 +272,21 @@ struct Procedure
     void add(const LiquidOperation &operation) { operations->append(operation); }
 };
 
+// The place of what a line dilutes with.
+Place diluentOf(const QRegularExpressionMatch &match)
+{
+    const QString named = match.captured(QStringLiteral("diluent"));
+    if (named == QLatin1String("the diluent for the mix"))
+        return BenchPlaces::diluent(0, Diluent::ForMix);
+    if (named == QLatin1String("the diluent for the wells"))
+        return BenchPlaces::diluent(0, Diluent::ForWells);
+    return BenchPlaces::buffer();
+}
+
 // One form of line: literal text with volumes ("VOLUME"), wells ("WELL"),
-// a step's number ("NUMBER", captured first), a dilution factor ("FACTOR")
-// and text read past ("ANYTHING"), and what reading it does.
+// a step's number ("NUMBER", captured first), a dilution factor ("FACTOR"),
+// what it dilutes with ("DILUENT", captured by name) and text read past
+// ("ANYTHING"), and what reading it does.
 struct LineForm
 {
     QRegularExpression pattern;
@@ -283,6 +301,7 @@ QRegularExpression linePattern(QString form)
     form.replace(QLatin1String("NUMBER"), QStringLiteral("(\\d+)"));
     form.replace(QLatin1String("FACTOR"), QStringLiteral("\\d+"));
     form.replace(QLatin1String("ANYTHING"), QStringLiteral(".+"));
+    form.replace(QLatin1String("DILUENT"), diluentText);
     // one space of the text stands for any run of spaces, and for none before a volume
     form.replace(QLatin1String("\\ "), QStringLiteral(" +"));
     form.replace(QLatin1String(" +("), QStringLiteral(" *("));
@@ -329,21 +348,35 @@ bool lastPreDilution(const Procedure &procedure, Place *place, QString *error)
     return true;
 }
 
-// A pre-dilution from a source: the source and the buffer into a new tube, mixed.
+// A pre-dilution from a source: the source and what it dilutes with into a new tube, mixed.
 void preDilute(const Place &source, const QRegularExpressionMatch &match, Procedure *procedure)
 {
     const Place tube = BenchPlaces::preDilution(procedure->preDilutions++);
     procedure->add(transfer(source, tube, volumeAt(match, 1)));
-    procedure->add(transfer(BenchPlaces::buffer(), tube, volumeAt(match, 3)));
+    procedure->add(transfer(diluentOf(match), tube, volumeAt(match, 3)));
+    procedure->add(mix(tube, 0));
+}
+
+// A diluent made in its own tube from the vehicle and the buffer, each
+// pipetted only when there is some, and mixed.
+void prepared(const QRegularExpressionMatch &match, Procedure *procedure)
+{
+    const Place tube = diluentOf(match);
+    for (const auto &part : {qMakePair(BenchPlaces::vehicle(), 2), qMakePair(BenchPlaces::buffer(), 4)}) {
+        const double volume = volumeAt(match, part.second);
+        if (volume > 0)
+            procedure->add(transfer(part.first, tube, volume));
+    }
     procedure->add(mix(tube, 0));
 }
 
 // A numbered step that pipettes the line's volume from a source into the
-// line's well.
-bool pipetted(const QRegularExpressionMatch &match, Procedure *procedure, const Place &source, QString *error)
+// line's well, named in the capture wellGroup.
+bool pipetted(const QRegularExpressionMatch &match, Procedure *procedure, const Place &source, QString *error,
+              int wellGroup = 4)
 {
     Place well;
-    if (!nextStep(match, procedure, error) || !wellAt(match, 4, *procedure, &well, error))
+    if (!nextStep(match, procedure, error) || !wellAt(match, wellGroup, *procedure, &well, error))
         return false;
     procedure->add(transfer(source, well, volumeAt(match, 2)));
     return true;
@@ -360,13 +393,18 @@ const QList<LineForm> &lineForms()
 {
     using Match = QRegularExpressionMatch;
     static const QList<LineForm> forms = {
-        {linePattern("Pre-dilute the stock 1:FACTOR: mix VOLUME of stock solution with VOLUME of buffer to get "
+        {linePattern("Prepare DILUENT (ANYTHING): mix VOLUME of ANYTHING with VOLUME of buffer."),
+         [](const Match &m, Procedure *p, QString *) {
+             prepared(m, p);
+             return true;
+         }},
+        {linePattern("Pre-dilute the stock 1:FACTOR: mix VOLUME of stock solution with VOLUME of DILUENT to get "
                      "ANYTHING."),
          [](const Match &m, Procedure *p, QString *) {
              preDilute(p->stock, m, p);
              return true;
          }},
-        {linePattern("Pre-dilute again 1:FACTOR: mix VOLUME of the last pre-dilution with VOLUME of buffer to get "
+        {linePattern("Pre-dilute again 1:FACTOR: mix VOLUME of the last pre-dilution with VOLUME of DILUENT to get "
                      "ANYTHING."),
          [](const Match &m, Procedure *p, QString *error) {
              Place source;
@@ -390,21 +428,21 @@ const QList<LineForm> &lineForms()
              p->add(transfer(source, p->tube, volumeAt(m, 1)));
              return true;
          }},
-        {linePattern("Add VOLUME of buffer to get to the total liquid volume of VOLUME for all dilutions."),
+        {linePattern("Add VOLUME of DILUENT to get to the total liquid volume of VOLUME for all dilutions."),
          [](const Match &m, Procedure *p, QString *) {
-             p->add(transfer(BenchPlaces::buffer(), p->tube, volumeAt(m, 1)));
+             p->add(transfer(diluentOf(m), p->tube, volumeAt(m, 1)));
              p->add(mix(p->tube, 0));
              return true;
          }},
         {linePattern("Now:"), [](const Match &, Procedure *, QString *) { return true; }},
         {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL."),
          [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, p->tube, error); }},
-        {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Add VOLUME of buffer to the remaining "
+        {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Add VOLUME of DILUENT to the remaining "
                      "VOLUME."),
          [](const Match &m, Procedure *p, QString *error) {
              if (!pipetted(m, p, p->tube, error))
                  return false;
-             p->add(transfer(BenchPlaces::buffer(), p->tube, volumeAt(m, 5)));
+             p->add(transfer(diluentOf(m), p->tube, volumeAt(m, 5)));
              return true;
          }},
         {linePattern("You now have VOLUME of liquid for the rest of the dilutions. Shake rattle and roll!"), shaken},
@@ -416,10 +454,8 @@ const QList<LineForm> &lineForms()
          }},
         {linePattern("NUMBER.)Pipette VOLUME to well WELL"),
          [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, p->tube, error); }},
-        {linePattern("NUMBER.)Pipette VOLUMEof buffer to well WELL"),
-         [](const Match &m, Procedure *p, QString *error) {
-             return pipetted(m, p, BenchPlaces::buffer(), error);
-         }},
+        {linePattern("NUMBER.)Pipette VOLUMEof DILUENT to well WELL"),
+         [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, diluentOf(m), error, 5); }},
     };
     return forms;
 }

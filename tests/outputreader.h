@@ -32,7 +32,9 @@ bool readWorklist(const QByteArray &gwl, const PlateFormat &format, const Pipett
 
 // The procedure text of one series, read as the first series of a bench of
 // its own: its stock in the first place of the stock rack, its mix in the
-// first mixing tube, its pre-dilutions in the first pre-dilution places.
+// first mixing tube, its pre-dilutions in the first pre-dilution places;
+// with a vehicle, its diluents made from the vehicle and the buffer in the
+// first two places of the diluent rack (for the mix, for the wells).
 bool readProcedure(const QString &text, const PlateFormat &format, LiquidOperations *operations,
                    QString *error);
 

@@ -11,6 +11,8 @@ private slots:
     void initTestCase();
     void planOfTheFile_data();
     void planOfTheFile();
+    void vehicleFromTheFile_data();
+    void vehicleFromTheFile();
     void onAFullDisk_data();
     void onAFullDisk();
     void guiLibraryOnlyForPdf_data();
@@ -109,6 +111,45 @@ void CommandLineTest::planOfTheFile()
     QCOMPARE(cli.exitCode(), exitCode);
     const QString out = QString::fromUtf8(exitCode == 0 ? cli.readAllStandardOutput() : cli.readAllStandardError());
     QVERIFY2(out.startsWith(output), qPrintable(out));
+}
+
+void CommandLineTest::vehicleFromTheFile_data()
+{
+    QTest::addColumn<QStringList>("command"); // before the file
+    QTest::addColumn<QStringList>("lines");   // lines that standard output holds
+    // 10 mM in DMSO, 0.5% in 50 ul, 8 points 1:3, 2 controls: planned with no flag
+    QTest::newRow("procedure")
+        << QStringList{"procedure"}
+        << QStringList{"Prepare the diluent for the wells (0.5% DMSO): mix 2.14756ul of DMSO with 427.364ul of buffer.",
+                       "10.)Pipette 50ulof the diluent for the wells to well A_10"};
+    QTest::newRow("transfers: the diluents made from the vehicle, a control from the wells' diluent")
+        << QStringList{"export", "transfers"}
+        << QStringList{"Vehicle,A1,Diluent,B1,2.14756\r", "Diluent,B1,Plate,A10,50\r"};
+    QTest::newRow("well list: the vehicle and the role")
+        << QStringList{"export", "wells"}
+        << QStringList{"Well,Dilution name,Sample,Buffer,Concentration,Concentration unit,Stock volume,Buffer volume,"
+                       "Well volume,Volume unit,Stock concentration,Stock unit,Molar mass,Vehicle,"
+                       "Vehicle in stock (%),Vehicle in wells (%),Role\r",
+                       "A10,Compound 7,Compound 7,Assay buffer,0,uM,0,50,50,ul,10,mM,300,DMSO,100,0.5,control\r"};
+    QTest::newRow("layout: the control and the vehicle")
+        << QStringList{"export", "layout"}
+        << QStringList{"A10,A,10,Compound 7,Compound 7,0,uM,50,ul,10,mM,300,control,Assay buffer,DMSO,100,0.5\r"};
+}
+
+void CommandLineTest::vehicleFromTheFile()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QStringList, lines);
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    cli.setProcessEnvironment(environment);
+    cli.start(program(), command + QStringList{QFINDTESTDATA("data/vehicle.xml")});
+    QVERIFY(cli.waitForFinished(-1));
+    QCOMPARE(cli.exitCode(), 0);
+    const QStringList out = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
+    for (const QString &line : lines)
+        QVERIFY2(out.contains(line), qPrintable(line));
 }
 
 // Under a limit on file sizes of 0 bytes (ulimit -f 0), as on a full disk:

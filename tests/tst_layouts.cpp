@@ -39,7 +39,9 @@ namespace {
 // A plate of random series, written cell by cell as the form and the
 // table write them: numbers as doubles, a molar mass for each series, names
 // with commas and quotes, and some wells with a text as a load leaves it.
-void fillRandomPlate(PlateTable *table, quint32 seed)
+// With vehicles, about half the series keep a vehicle at a share of their
+// wells, and their last wells may be controls.
+void fillRandomPlate(PlateTable *table, quint32 seed, bool vehicles = false)
 {
     QRandomGenerator random(seed);
     const QStringList names = {"Lysozyme", "BSA, \"fresh\"", "Drug 7", "Inhibitor;2", "Ab\nline"};
@@ -69,14 +71,41 @@ void fillRandomPlate(PlateTable *table, quint32 seed)
             put(PlateColumn::WellVolume, random.bounded(2) ? QVariant(10 + random.bounded(300.0)) : QVariant("50"));
             put(PlateColumn::Concentration, random.bounded(8) == 0 ? 0.0 : random.bounded(stock) / 3);
         }
+        if (!vehicles || random.bounded(2) == 0)
+            continue;
+        const QStringList vehicleNames = {"DMSO", "Ethanol, 70%", "Water \"pure\""};
+        const QString vehicle = vehicleNames.at(random.bounded(vehicleNames.size()));
+        const QVariant inStock = random.bounded(2) ? QVariant(100.0) : QVariant(1 + random.bounded(99.0));
+        const QVariant inWells = random.bounded(2) ? QVariant(0.5) : QVariant("1");
+        const int controls = random.bounded(qMin(3, length));
+        for (int row = first; row < first + length; ++row) {
+            auto put = [table, row](int column, const QVariant &value) {
+                table->setData(table->index(row, column), value, Qt::EditRole);
+            };
+            put(PlateColumn::Vehicle, vehicle);
+            put(PlateColumn::VehicleInStock, inStock);
+            put(PlateColumn::VehicleInWells, inWells);
+            if (row >= first + length - controls) {
+                put(PlateColumn::Concentration, 0.0);
+                put(PlateColumn::Role, controlRole);
+            }
+        }
     }
 }
 
+// Each record's cells up to the stock unit and its molar mass; then its
+// vehicle, shares and role where it holds any.
 QString plateCells(const ExperimentContent &content)
 {
     QStringList cells;
-    for (const WellRecord &record : content.records)
-        cells.append(record.cells.join(QLatin1Char('|')) + QLatin1Char('|') + record.molarMass);
+    for (const WellRecord &record : content.records) {
+        QString line = record.cells.mid(0, PlateColumn::Vehicle).join(QLatin1Char('|')) + QLatin1Char('|')
+                + record.molarMass;
+        const QStringList vehicle = record.cells.mid(PlateColumn::Vehicle);
+        if (!vehicle.join(QString()).isEmpty())
+            line += QLatin1Char('|') + vehicle.join(QLatin1Char('|'));
+        cells.append(line);
+    }
     return cells.join(QLatin1Char('\n'));
 }
 
@@ -100,9 +129,12 @@ void LayoutsTest::layoutReadsBackAsTheSamePlate_data()
 {
     QTest::addColumn<int>("wells");
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("vehicles");
     for (int wells : {6, 96, 384, 1536}) {
-        for (quint32 seed = 1; seed <= 5; ++seed)
-            QTest::addRow("%d wells, plate %u", wells, seed) << wells << seed;
+        for (quint32 seed = 1; seed <= 5; ++seed) {
+            QTest::addRow("%d wells, plate %u", wells, seed) << wells << seed << false;
+            QTest::addRow("%d wells, plate %u with vehicles and controls", wells, seed) << wells << seed << true;
+        }
     }
 }
 
@@ -110,12 +142,13 @@ void LayoutsTest::layoutReadsBackAsTheSamePlate()
 {
     QFETCH(int, wells);
     QFETCH(quint32, seed);
+    QFETCH(bool, vehicles);
     QObject owner;
     Model model(&owner);
     PlateTable *table = model.createPlateTable(&owner);
     const PlateFormat format = PlateFormat::ofWellCount(wells);
     table->resetPlate(format);
-    fillRandomPlate(table, seed * 7919 + wells);
+    fillRandomPlate(table, seed * 7919 + wells, vehicles);
     const QByteArray saved = experimentBytes(table, experimentKeys(model.columnKeys()), PipettingLimits::defaults(format));
 
     ExperimentContent content;
@@ -142,6 +175,10 @@ void LayoutsTest::layoutsFromElsewhere_data()
     QTest::newRow("a row of no concentration stays a well with its names")
         << QByteArray("Well,Dilution_name,Concentration\r\nH12,Blank plate,\r\n\r\n") << 96
         << "H_12|Blank plate|||||||||||";
+    QTest::newRow("a vehicle with its shares; a control in capitals; roles of other tools pass")
+        << QByteArray("Well,Concentration,Role,Vehicle,Vehicle_in_stock,Vehicle_in_wells\r\n"
+                      "A1,10,sample,DMSO,100,0.5\r\nA2,0, Control ,DMSO,100,0.5\r\nA3,0,blank,,,\r\n")
+        << 6 << "A1||||10|||||||||DMSO|100|0.5|\nA2||||0|||||||||DMSO|100|0.5|control\nA3||||0||||||||";
     QTest::newRow("grids: a name line, then the grid; a second block of names")
         << QByteArray("Concentration\r\n,1,2,3\r\nA,10,,30\r\nB,,20,\r\n\r\nSample\r\n,1,2,3\r\nA,x,,y\r\nB,,z,\r\n")
         << 6 << "A1||x||10||||||||\nA3||y||30||||||||\nB2||z||20||||||||";
@@ -186,6 +223,9 @@ void LayoutsTest::refusals_data()
            "line 5: the well A1 is given again (first on line 2)\n"
            "line 6: Concentration is not a number: '1;5'\n"
            "line 7: Molar_mass is not a positive number: '-5'";
+    QTest::newRow("a vehicle's share that is no number")
+        << QByteArray("Well,Concentration,Vehicle,Vehicle_in_wells\r\nA1,1,DMSO,half\r\n")
+        << "The layout has bad lines:\nline 2: Vehicle_in_wells is not a number: 'half'";
     QTest::newRow("a well off the 96-well plate the window holds")
         << QByteArray("Well,Concentration\r\nA1,1\r\nP24,2\r\n")
         << "The layout does not fit a plate of 96 wells (8 x 12): line 3 names the well P24";

@@ -2,6 +2,7 @@
 
 #include "core/plan/benchplaces.h"
 #include "core/plate/converter.h"
+#include "core/plate/model.h"
 #include "core/plan/execution.h"
 #include "core/outputs/exports.h"
 #include "core/plan/pipettingchecks.h"
@@ -21,8 +22,9 @@
 // planned and checked as the command line does, and each output of an
 // accepted plate (each series' procedure, the serial and the direct transfer
 // lists and worklists) is read back from its text and carried out on a
-// simulated bench against what each well must end with, worked out here from
-// the plate's rows. The readers are first shown on hand-written outputs.
+// simulated bench against what each well must end with, its concentration
+// and, with a vehicle, its share of vehicle, worked out here from the
+// plate's rows. The readers are first shown on hand-written outputs.
 class RandomPlansTest : public QObject
 {
     Q_OBJECT
@@ -206,8 +208,38 @@ QList<SeriesRow> randomSeries(QRandomGenerator &rng, const PipettingLimits &limi
     return rows;
 }
 
+// Most series of a plate with vehicles keep one: in a stock of 100% or
+// less, at a share of the wells from what the stock alone brings to the top
+// well up to a few times that, now and then out of reach. Any series may
+// have up to three controls after its wells, at the wells' share, or plain
+// blanks without a vehicle.
+void addVehicle(QRandomGenerator &rng, QList<SeriesRow> *rows)
+{
+    if (rng.bounded(100) < 70) {
+        double top = 0;
+        for (const SeriesRow &row : qAsConst(*rows))
+            top = std::max(top, row.stockVolume / row.wellVolume);
+        const double inStock = pick<double>(rng, {100, 100, 50, uniform(rng, 10, 100)});
+        const double fromStock = std::max(top * inStock, 0.01);
+        const double inWells = rng.bounded(100) < 10 ? uniform(rng, 0.1, 2) : fromStock * uniform(rng, 1, 4);
+        const QString vehicle = pick<QString>(rng, {"DMSO", "DMSO", "ethanol"});
+        for (SeriesRow &row : *rows) {
+            row.vehicle = vehicle;
+            row.vehicleInStock = inStock;
+            row.vehicleInWells = inWells;
+        }
+    }
+    SeriesRow control = rows->first();
+    control.concentration = 0.0;
+    control.stockVolume = 0;
+    control.bufferVolume = control.wellVolume;
+    control.role = controlRole;
+    for (int k = rng.bounded(4); k > 0; --k)
+        rows->append(control);
+}
+
 // Series after series in runs of wells with small gaps, until the plate is full.
-RandomPlate randomPlate(quint32 seed, int wellCount, bool manySeries)
+RandomPlate randomPlate(quint32 seed, int wellCount, bool manySeries, bool vehicles)
 {
     QRandomGenerator rng(seed);
     RandomPlate plate;
@@ -219,6 +251,8 @@ RandomPlate randomPlate(quint32 seed, int wellCount, bool manySeries)
     int next = rng.bounded(4);
     for (int s = 0; s < seriesWanted && next < names.size(); ++s) {
         QList<SeriesRow> rows = randomSeries(rng, plate.limits, s, manySeries ? 1 + rng.bounded(2) : 0, manySeries);
+        if (vehicles)
+            addVehicle(rng, &rows);
         rows = rows.mid(0, names.size() - next);
         for (SeriesRow &row : rows)
             row.well = names.at(next++);
@@ -248,9 +282,16 @@ QString describePlate(const RandomPlate &plate)
                         .arg(first.stockUnit)
                         .arg(first.molarMass, 0, 'g', 10)
                         .arg(first.concentrationUnit, first.volumeUnit);
+        if (!first.vehicle.isEmpty()) {
+            text += QStringLiteral(" %1 %2% in stock, %3% in wells,")
+                            .arg(first.vehicle)
+                            .arg(first.vehicleInStock, 0, 'g', 10)
+                            .arg(first.vehicleInWells, 0, 'g', 10);
+        }
         for (const SeriesRow &row : rows) {
-            text += QStringLiteral(" %1 %2@%3").arg(row.well).arg(row.concentration.toDouble(), 0, 'g', 10)
-                            .arg(row.wellVolume, 0, 'g', 10);
+            text += QStringLiteral(" %1 %2@%3%4").arg(row.well).arg(row.concentration.toDouble(), 0, 'g', 10)
+                            .arg(row.wellVolume, 0, 'g', 10)
+                            .arg(row.isControl() ? QStringLiteral(" control") : QString());
         }
         text += QLatin1Char('\n');
     }
@@ -264,8 +305,10 @@ void addTargets(const QList<SeriesRow> &rows, const Place &stock, QHash<Place, W
         const double share = Converter::convert(row.concentration.toDouble(), row.concentrationUnit, row.stockUnit,
                                                 row.molarMass)
                              / row.stockConcentration;
+        const bool vehicle = !row.vehicle.isEmpty();
         targets->insert(BenchPlaces::well(row.well),
-                        {stock, share, Converter::toMicrolitres(row.wellVolume, row.volumeUnit)});
+                        {stock, share, Converter::toMicrolitres(row.wellVolume, row.volumeUnit),
+                         vehicle ? row.vehicleInWells / 100 : 0, vehicle ? row.vehicleInStock / 100 : 0});
     }
 }
 
@@ -331,6 +374,10 @@ QStringList featuresOf(const RandomPlate &plate, const QList<SeriesPlan> &plans)
         features.append(QStringLiteral("one-well series"));
     if (plate.series.size() > 96)
         features.append(QStringLiteral("over 96 series"));
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const SeriesRow &r) { return !r.vehicle.isEmpty(); }))
+        features.append(QStringLiteral("vehicle"));
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const SeriesRow &r) { return r.isControl(); }))
+        features.append(QStringLiteral("controls"));
     return features;
 }
 
@@ -419,8 +466,11 @@ void runPlate(const RandomPlate &plate, Tally *tally)
     }
     const bool accepted = planRefusals(plans).isEmpty() && checkPlans(plans, plate.limits).isEmpty();
     QStringList features = featuresOf(plate, plans);
-    if (accepted && transferFindings(plans, TransferMethod::Direct, plate.limits).isEmpty())
+    if (accepted && transferFindings(plans, TransferMethod::Direct, plate.limits).isEmpty()) {
         features.append(QStringLiteral("direct files written"));
+        if (features.contains(QStringLiteral("vehicle")))
+            features.append(QStringLiteral("direct files with a vehicle"));
+    }
     tally->count(features, accepted);
     if (!accepted)
         return;
@@ -451,6 +501,11 @@ void RandomPlansTest::readsTransferList_data()
             << 384
             << Operations{"Transfer Stock2:H_12 -> Mix2:A1 12.5", "Transfer Buffer:A1 -> Mix2:A1 87.5",
                           "Mix Mix2:A1 0", "Transfer Mix2:A1 -> Plate:P_24 50", "Transfer Mix2:A1 -> Waste:A1 0.25"}
+            << QString();
+    QTest::newRow("a vehicle into a diluent of the second rack")
+            << header + "Vehicle,A1,Diluent,B1,1\r\nBuffer,A1,Diluent2,A1,199\r\nDiluent,B1,Plate,A2,50\r\n" << 96
+            << Operations{"Transfer Vehicle:A1 -> Diluent:B1 1", "Transfer Buffer:A1 -> Diluent2:A1 199",
+                          "Transfer Diluent:B1 -> Plate:A2 50"}
             << QString();
     QTest::newRow("a header alone") << header << 96 << Operations() << QString();
     QTest::newRow("another header") << QByteArray("Source,Well,Destination,Well,Volume\r\n") << 96 << Operations()
@@ -500,6 +555,12 @@ void RandomPlansTest::readsWorklist_data()
     QTest::newRow("the last well of a 1536-well plate")
             << QByteArray("A;Mix3;;;1;;1.00;;;;\r\nD;Plate;;;1536;;1.00;;;;\r\nW;\r\n") << 1536 << 3 << false
             << Operations{"Transfer Mix3:A1 -> Plate:AF_48 1"} << QString();
+    QTest::newRow("the vehicle and a diluent of the second rack")
+            << QByteArray("A;Vehicle;;;1;;1.00;;;;\r\nD;Diluent2;;;2;;1.00;;;;\r\nW;\r\n") << 96 << 3 << false
+            << Operations{"Transfer Vehicle:A1 -> Diluent2:B1 1"} << QString();
+    QTest::newRow("a diluent rack numbered from 0")
+            << QByteArray("A;Vehicle;;;1;;1.00;;;;\r\nD;Diluent0;;;2;;1.00;;;;\r\nW;\r\n") << 96 << 3 << false
+            << Operations() << "'Diluent0' is no rack";
     QTest::newRow("one cycle mixes too") << mix + "W;\r\n" << 96 << 1 << false << Operations{"Mix Mix:H_12 40"}
                                          << QString();
     QTest::newRow("a mix of too few cycles") << mix + "W;\r\n" << 96 << 3 << false << Operations()
@@ -619,6 +680,40 @@ void RandomPlansTest::readsProcedure_data()
                           "Transfer Mix:A1 -> Plate:A_12 50",
                           "Transfer Buffer:A1 -> Plate:B1 40"}
             << QString();
+    QTest::newRow("a vehicle: its diluents made first, a blank from the wells' diluent")
+            << QString("Prepare the diluent for the mix (0% DMSO): mix 0ul of DMSO with 90ul of buffer.\n"
+                       "Prepare the diluent for the wells (0.5% DMSO): mix 1ul of DMSO with 199ul of buffer.\n"
+                       "Pre-dilute the stock 1:10: mix 2ul of stock solution with 18ul of the diluent for the wells "
+                       "to get 1mM.\n"
+                       "Total stock consumption for this dilution is: 20nmol\n"
+                       "You will need  10ul of the last pre-dilution.\n"
+                       "Add 90ul of the diluent for the mix to get to the total liquid volume of 100ul for all "
+                       "dilutions. \n"
+                       "Now: \n"
+                       "1.) Pipette50ul of liquid to well A1. Add 50ul of the diluent for the wells to the remaining "
+                       "50ul.\n"
+                       "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+                       "\n"
+                       "2.) Pipette50ul of liquid to well A2. \n"
+                       "\n"
+                       "3.)Pipette 50ulof the diluent for the wells to well A3")
+            << Operations{"Transfer Buffer:A1 -> Diluent:A1 90",
+                          "Mix Diluent:A1 0",
+                          "Transfer Vehicle:A1 -> Diluent:B1 1",
+                          "Transfer Buffer:A1 -> Diluent:B1 199",
+                          "Mix Diluent:B1 0",
+                          "Transfer Stock:A1 -> Predilution:A1 2",
+                          "Transfer Diluent:B1 -> Predilution:A1 18",
+                          "Mix Predilution:A1 0",
+                          "Transfer Predilution:A1 -> Mix:A1 10",
+                          "Transfer Diluent:A1 -> Mix:A1 90",
+                          "Mix Mix:A1 0",
+                          "Transfer Mix:A1 -> Plate:A1 50",
+                          "Transfer Diluent:B1 -> Mix:A1 50",
+                          "Mix Mix:A1 0",
+                          "Transfer Mix:A1 -> Plate:A2 50",
+                          "Transfer Diluent:B1 -> Plate:A3 50"}
+            << QString();
     QTest::newRow("millilitres and nanolitres in ul")
             << QString("You will need  0.02ml of stock solution.\n"
                        "Add 0.08ml of buffer to get to the total liquid volume of 0.1ml for all dilutions. \n"
@@ -667,13 +762,16 @@ void RandomPlansTest::acceptedPlatesExecuteAsPrinted()
         int wells;
         int plates;
         bool manySeries;
+        bool vehicles;
     };
-    const QList<Batch> batches = {{96, 1600, false}, {384, 1200, false}, {1536, 500, false}, {1536, 150, true}};
+    const QList<Batch> batches = {{96, 1600, false, false}, {384, 1200, false, false}, {1536, 500, false, false},
+                                  {1536, 150, true, false},  {96, 600, false, true},    {384, 300, false, true},
+                                  {1536, 40, true, true}};
     quint32 seed = 20240601;
     Tally tally;
     for (const Batch &batch : batches) {
         for (int k = 0; k < batch.plates; ++k)
-            runPlate(randomPlate(seed++, batch.wells, batch.manySeries), &tally);
+            runPlate(randomPlate(seed++, batch.wells, batch.manySeries, batch.vehicles), &tally);
     }
 
     for (auto it = tally.plates.cbegin(); it != tally.plates.cend(); ++it)
@@ -685,12 +783,14 @@ void RandomPlansTest::acceptedPlatesExecuteAsPrinted()
 
     // Checks that refused nearly every plate would pass the above, so each
     // kind of plate must be accepted often enough: about half of what this
-    // seed gives (all 2167, blanks 1591, pre-dilution 1765, a dead volume
-    // 1099, a discard to waste 676, a one-well series 1224, over 96 series
-    // 106, direct files written 124).
+    // seed gives (all 2419, blanks 1825, pre-dilution 1948, a dead volume
+    // 1214, a discard to waste 733, a one-well series 1258, over 96 series
+    // 101, direct files written 148, a vehicle 215, controls 230, direct
+    // files with a vehicle 15).
     const QList<QPair<QString, int>> floors = {
-            {"all", 1080},          {"blanks", 800},           {"pre-dilution", 880},  {"dead volume", 550},
-            {"discard to waste", 330}, {"one-well series", 610}, {"over 96 series", 50}, {"direct files written", 60}};
+            {"all", 1200},           {"blanks", 900},           {"pre-dilution", 970},  {"dead volume", 600},
+            {"discard to waste", 360}, {"one-well series", 620}, {"over 96 series", 50}, {"direct files written", 70},
+            {"vehicle", 105},        {"controls", 115},         {"direct files with a vehicle", 7}};
     for (const auto &floor : floors) {
         const int accepted = tally.accepted(floor.first);
         QVERIFY2(accepted >= floor.second,

@@ -4,6 +4,7 @@
 // is all vehicle, a stock holds its share and the buffer none.
 
 #include "core/file/experimentfile.h"
+#include "core/outputs/exports.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/execution.h"
 #include "core/plan/pipettingchecks.h"
@@ -107,7 +108,11 @@ private slots:
     void everyWellAtItsShare();
     void shareOutOfReach_data();
     void shareOutOfReach();
+    void directOperationsKeepTheShareOrSayWhy_data();
+    void directOperationsKeepTheShareOrSayWhy();
     void executionFindsAWellOffItsShare();
+    void exportsNameTheControls_data();
+    void exportsNameTheControls();
     void fileKeepsTheVehicleWhereAWellHoldsIt();
 };
 
@@ -186,6 +191,48 @@ void VehicleTest::shareOutOfReach()
     QCOMPARE(found.value(0), finding);
 }
 
+void VehicleTest::directOperationsKeepTheShareOrSayWhy_data()
+{
+    QTest::addColumn<QList<SeriesRow>>("rows");
+    QTest::addColumn<QStringList>("findings"); // none: the direct files are written and must execute
+    QTest::newRow("1 mM in DMSO, 5% in 100 ul, 2 points 1:3, a control")
+        << doseResponse(1, 30, 2, 1, 1, 100, 100, 5) << QStringList();
+    QTest::newRow("a stock in 50% vehicle, 2% in 100 ul, in duplicate, 2 controls")
+        << doseResponse(1, 30, 2, 2, 2, 100, 50, 2) << QStringList();
+    QTest::newRow("the vehicle a well lacks is below the minimum")
+        << doseResponse(1, 10, 1, 1, 0, 100, 100, 1.3)
+        << QStringList{"Compound 7, A1: 0.3 ul of DMSO is below the minimum pipetting volume of 0.5 ul"};
+    QTest::newRow("a share below what the stock brings")
+        << doseResponse(1, 10, 1, 1, 1, 100, 100, 0.5)
+        << QStringList{"Compound 7, A1: 0.5% DMSO in the wells is below the 1% that the stock alone brings to the "
+                       "highest concentration"};
+}
+
+// Each well straight from the stock, the vehicle and the buffer ends at the
+// wells' share as the transfer list and the worklist print it; where it
+// cannot, the direct files are refused with the reason.
+void VehicleTest::directOperationsKeepTheShareOrSayWhy()
+{
+    QFETCH(QList<SeriesRow>, rows);
+    QFETCH(QStringList, findings);
+    const PipettingLimits limits;
+    const SeriesPlan planned = planOneSeries(findSeries(rows).first(), limits);
+    QCOMPARE(texts(checkDirect(planned, limits)), findings);
+    if (!findings.isEmpty())
+        return;
+    const double share = rows.first().vehicleInWells / 100;
+    for (PlanOutput output : {PlanOutput::TransferList, PlanOutput::Worklist}) {
+        const QHash<Place, Held> held =
+                reckon(asPrinted(planned.directOperations, output, "ul"), rows.first().vehicleInStock / 100);
+        for (const SeriesRow &row : rows) {
+            const Held well = held.value(BenchPlaces::well(row.well));
+            QVERIFY2(std::abs(well.volume - row.wellVolume) <= 0.01 * row.wellVolume, qPrintable(row.well));
+            QVERIFY2(std::abs(well.vehicle / well.volume - share) <= 0.01 * share,
+                     qPrintable(QStringLiteral("%1 at %2%").arg(row.well).arg(100 * well.vehicle / well.volume)));
+        }
+    }
+}
+
 // A control made with plain buffer, its vehicle forgotten.
 void VehicleTest::executionFindsAWellOffItsShare()
 {
@@ -196,6 +243,52 @@ void VehicleTest::executionFindsAWellOffItsShare()
     for (const ExecutionFault &fault : executeOperations(operations, targets, PipettingLimits()))
         found.append(fault.text);
     QCOMPARE(found, QStringList{"well A1 ends at 0% vehicle instead of 0.5%"});
+}
+
+void VehicleTest::exportsNameTheControls_data()
+{
+    QTest::addColumn<bool>("vehicle");
+    QTest::addColumn<int>("controls");
+    QTest::addColumn<QString>("header"); // after the molar mass
+    QTest::addColumn<QString>("lastWell");
+    QTest::newRow("a vehicle and controls") << true << 2 << ",Vehicle,Vehicle in stock (%),Vehicle in wells (%),Role"
+                                            << "A6,Compound 7,,,0,uM,0,50,50,ul,10,mM,300,DMSO,100,0.5,control";
+    QTest::newRow("a vehicle alone") << true << 0 << ",Vehicle,Vehicle in stock (%),Vehicle in wells (%)"
+                                     << "A4,Compound 7,,,0.37037,uM,0.00185185,49.9981,50,ul,10,mM,300,DMSO,100,0.5";
+    QTest::newRow("controls as plain blanks") << false << 1 << ",Role"
+                                              << "A5,Compound 7,,,0,uM,0,50,50,ul,10,mM,300,control";
+    QTest::newRow("neither: the columns of every earlier plate") << false << 0 << QString()
+                                                                 << "A4,Compound 7,,,0.37037,uM,0.00185185,49.9981,50,ul,10,mM,300";
+}
+
+// The well list gains the vehicle's columns and the role only where a
+// well holds them; the report's table of wells names the controls.
+void VehicleTest::exportsNameTheControls()
+{
+    QFETCH(bool, vehicle);
+    QFETCH(int, controls);
+    QFETCH(QString, header);
+    QFETCH(QString, lastWell);
+    QList<SeriesRow> rows = doseResponse(10, 10, 4, 1, controls, 50, 100, 0.5);
+    for (SeriesRow &row : rows) {
+        if (!vehicle)
+            row.vehicle.clear();
+    }
+    const QStringList lines = QString::fromUtf8(wellListCsv(rows)).split("\r\n");
+    QCOMPARE(lines.first(), "Well,Dilution name,Sample,Buffer,Concentration,Concentration unit,Stock volume,"
+                            "Buffer volume,Well volume,Volume unit,Stock concentration,Stock unit,Molar mass"
+                            + header);
+    QCOMPARE(lines.at(lines.size() - 2), lastWell);
+
+    Report report;
+    report.rows = rows;
+    report.plans = planSeries(findSeries(rows), report.limits);
+    const QString html = reportContent(report).html;
+    for (int k = 0; k < rows.size(); ++k) {
+        const QString named = rows.at(k).isControl() ? QStringLiteral("<td>A%1 (control)</td>").arg(k + 1)
+                                                     : QStringLiteral("<td>A%1</td>").arg(k + 1);
+        QVERIFY2(html.contains(named), qPrintable(named));
+    }
 }
 
 // The vehicle, its shares and the role follow the molar mass, and only in

@@ -45,7 +45,11 @@ const QList<LayoutColumn> &readColumns()
         {QStringLiteral("Volume_units"), PlateColumn::VolumeUnits, false},
         {QStringLiteral("Stock_concentration"), PlateColumn::StockConc, true},
         {QStringLiteral("Stock_units"), PlateColumn::StockConcUnits, false},
-        {QStringLiteral("Molar_mass"), PlateColumn::Count, true}};
+        {QStringLiteral("Molar_mass"), PlateColumn::Count, true},
+        {QStringLiteral("Role"), PlateColumn::Role, false},
+        {QStringLiteral("Vehicle"), PlateColumn::Vehicle, false},
+        {QStringLiteral("Vehicle_in_stock"), PlateColumn::VehicleInStock, true},
+        {QStringLiteral("Vehicle_in_wells"), PlateColumn::VehicleInWells, true}};
     return columns;
 }
 
@@ -94,7 +98,7 @@ struct GivenWell
     int line = 0;
     int row = 0;
     int column = 0;
-    QStringList cells; // columns 0 to 11 of the plate table; the well name is set once the size is known
+    QStringList cells; // every column of the plate table; the well name is set once the size is known
     QString molarMass;
 };
 
@@ -127,6 +131,14 @@ QString quoted(const QString &text)
     return visibleText(textStart(text, quotedLength));
 }
 
+// The role a plate keeps for a layout's Role cell: a control well is
+// marked, whatever the case of its word; "sample" and the words of other
+// tools leave a well as the series it belongs to.
+QString roleOfLayout(const QString &text)
+{
+    return text.trimmed().compare(controlRole, Qt::CaseInsensitive) == 0 ? controlRole : QString();
+}
+
 // Puts one cell of a column into a well, checked; a bad cell is noted with its line instead.
 void putCell(GivenWell *well, const LayoutColumn &column, const QString &given, int line, BadLines *bad)
 {
@@ -150,6 +162,8 @@ void putCell(GivenWell *well, const LayoutColumn &column, const QString &given, 
     }
     if (column.plateColumn == PlateColumn::Count)
         well->molarMass = text;
+    else if (column.plateColumn == PlateColumn::Role)
+        well->cells[column.plateColumn] = roleOfLayout(text);
     else
         well->cells[column.plateColumn] = text;
 }

@@ -10,7 +10,9 @@ class PlateFormat;
 // - a table with a header line and one line for each well, as Export ›
 //   Layout writes it: its columns in any order, columns it does not know
 //   passed over, the well named as "A1", "A01" or "A_10" in the Well
-//   column, which is needed together with Concentration;
+//   column, which is needed together with Concentration; a Role of
+//   "control" marks a control well, and Vehicle, Vehicle_in_stock and
+//   Vehicle_in_wells give the vehicle and its shares (percent);
 // - plate-shaped grids, as plate readers export them: for each column of
 //   the layout a line naming it (a unit may follow in brackets:
 //   "Concentration (uM)"), then a grid with the column numbers across its

@@ -122,19 +122,39 @@ QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format)
 
 QByteArray wellListCsv(const QList<SeriesRow> &rows)
 {
-    QList<QStringList> lines{{QStringLiteral("Well"), QStringLiteral("Dilution name"), QStringLiteral("Sample"),
-                              QStringLiteral("Buffer"), QStringLiteral("Concentration"),
-                              QStringLiteral("Concentration unit"), QStringLiteral("Stock volume"),
-                              QStringLiteral("Buffer volume"), QStringLiteral("Well volume"),
-                              QStringLiteral("Volume unit"), QStringLiteral("Stock concentration"),
-                              QStringLiteral("Stock unit"), QStringLiteral("Molar mass")}};
+    bool vehicles = false;
+    bool controls = false;
+    for (const SeriesRow &row : rows) {
+        vehicles = vehicles || (row.holdsSeries() && !row.vehicle.isEmpty());
+        controls = controls || (row.holdsSeries() && row.isControl());
+    }
+    QStringList header{QStringLiteral("Well"), QStringLiteral("Dilution name"), QStringLiteral("Sample"),
+                       QStringLiteral("Buffer"), QStringLiteral("Concentration"),
+                       QStringLiteral("Concentration unit"), QStringLiteral("Stock volume"),
+                       QStringLiteral("Buffer volume"), QStringLiteral("Well volume"),
+                       QStringLiteral("Volume unit"), QStringLiteral("Stock concentration"),
+                       QStringLiteral("Stock unit"), QStringLiteral("Molar mass")};
+    // A plate without a vehicle or a control keeps the columns it always had.
+    if (vehicles)
+        header << QStringLiteral("Vehicle") << QStringLiteral("Vehicle in stock (%)")
+               << QStringLiteral("Vehicle in wells (%)");
+    if (controls)
+        header << QStringLiteral("Role");
+    QList<QStringList> lines{header};
     for (const SeriesRow &row : rows) {
         if (!row.holdsSeries())
             continue;
-        lines.append({exportWellName(row.well), row.dilutionName, row.sample, row.buffer, cell(row.concentration),
-                      row.concentrationUnit, procedureNumber(row.stockVolume),
-                      procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume), row.volumeUnit,
-                      procedureNumber(row.stockConcentration), row.stockUnit, procedureNumber(row.molarMass)});
+        QStringList line{exportWellName(row.well), row.dilutionName, row.sample, row.buffer, cell(row.concentration),
+                         row.concentrationUnit, procedureNumber(row.stockVolume),
+                         procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume), row.volumeUnit,
+                         procedureNumber(row.stockConcentration), row.stockUnit, procedureNumber(row.molarMass)};
+        if (vehicles && row.vehicle.isEmpty())
+            line << QString() << QString() << QString();
+        else if (vehicles)
+            line << row.vehicle << procedureNumber(row.vehicleInStock) << procedureNumber(row.vehicleInWells);
+        if (controls)
+            line << (row.isControl() ? controlRole : QStringLiteral("sample"));
+        lines.append(line);
     }
     return csvBytes(lines);
 }
@@ -254,8 +274,10 @@ ReportContent reportContent(const Report &report)
                         .arg(escaped(tr("Well")), escaped(tr("Concentration")), escaped(tr("Stock volume")),
                              escaped(tr("Buffer volume")), escaped(tr("Well volume")));
         for (const SeriesRow &row : plan.series.rows) {
+            const QString well = row.isControl() ? tr("%1 (control)").arg(exportWellName(row.well))
+                                                 : exportWellName(row.well);
             html += QStringLiteral("<tr><td>%1</td><td>%2 %3</td><td>%4 %7</td><td>%5 %7</td><td>%6 %7</td></tr>")
-                            .arg(escaped(exportWellName(row.well)), escaped(cell(row.concentration)),
+                            .arg(escaped(well), escaped(cell(row.concentration)),
                                  escaped(row.concentrationUnit), procedureNumber(row.stockVolume),
                                  procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume),
                                  escaped(row.volumeUnit));

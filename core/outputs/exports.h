@@ -32,7 +32,9 @@ enum class TransferMethod { Serial, Direct };
 
 // The grid of concentrations, a line for each row of the plate.
 QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format);
-// One line for each well that holds a series.
+// One line for each well that holds a series; where some well holds a
+// vehicle, its name and shares, and where some well is a control, the
+// role of each well ("control" or "sample").
 QByteArray wellListCsv(const QList<SeriesRow> &rows);
 
 // The operations of every series of the plans, series after series: the
@@ -59,8 +61,8 @@ QByteArray transferListCsv(const LiquidOperations &steps);
 QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, const PipettingLimits &limits);
 
 // What the printed report shows: title, date, file name, the drawn plate,
-// and for each series the table of its wells, its procedure and its
-// findings. Every text of the plate in it (names, units, cells that hold no
+// and for each series the table of its wells (control wells named so), its
+// procedure and its findings. Every text of the plate in it (names, units, cells that hold no
 // number) is shown cut to its first 80 characters, so that the report grows
 // with the wells and not with what a cell holds; the file keeps it whole.
 ReportContent reportContent(const Report &report);

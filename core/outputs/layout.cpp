@@ -15,11 +15,15 @@ QStringList layoutColumns()
             QStringLiteral("Concentration_units"), QStringLiteral("Well_volume"),
             QStringLiteral("Volume_units"),  QStringLiteral("Stock_concentration"),
             QStringLiteral("Stock_units"),   QStringLiteral("Molar_mass"),
-            QStringLiteral("Role"),          QStringLiteral("Buffer")};
+            QStringLiteral("Role"),          QStringLiteral("Buffer"),
+            QStringLiteral("Vehicle"),       QStringLiteral("Vehicle_in_stock"),
+            QStringLiteral("Vehicle_in_wells")};
 }
 
 QString wellRole(const QAbstractItemModel *plateTable, int row)
 {
+    if (plateTable->index(row, PlateColumn::Role).data().toString() == controlRole)
+        return controlRole;
     const QVariant concentration = plateTable->index(row, PlateColumn::Concentration).data();
     const bool holdsSeries =
             concentration.userType() == QMetaType::Double || !concentration.toString().isEmpty();
@@ -40,7 +44,8 @@ QByteArray layoutCsv(const QAbstractItemModel *plateTable)
                       cell(PlateColumn::ConcUnits), cell(PlateColumn::WellVolume), cell(PlateColumn::VolumeUnits),
                       cell(PlateColumn::StockConc), cell(PlateColumn::StockConcUnits),
                       cellText(plateTable->index(row, PlateColumn::Well).data(molarMassRole)),
-                      wellRole(plateTable, row), cell(PlateColumn::Buffer)});
+                      wellRole(plateTable, row), cell(PlateColumn::Buffer), cell(PlateColumn::Vehicle),
+                      cell(PlateColumn::VehicleInStock), cell(PlateColumn::VehicleInWells)});
     }
     return csvBytes(lines);
 }

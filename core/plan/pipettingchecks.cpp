@@ -209,6 +209,23 @@ void prove(Checker &check, const LiquidOperations &operations, const QHash<Place
     }
 }
 
+// A vehicle share the wells cannot be kept at, serial or direct: named
+// with the share that bounds it.
+void checkVehicleShare(Checker &check, const DilutionInputs &in, const DilutionPlan &plan)
+{
+    if (!plan.vehicleBelowTop && !plan.vehicleAboveStock)
+        return;
+    const QString wells = procedureNumber(in.vehicleInWells);
+    check.addWorded(in.wellNames.value(0), PlateColumn::VehicleInWells, in.vehicleInWells,
+                    plan.vehicleBelowTop ? plan.topVehicleFromStock : in.vehicleInStock,
+                    plan.vehicleBelowTop
+                            ? tr("%1% %2 in the wells is below the %3% that the stock alone brings to the "
+                                 "highest concentration")
+                                      .arg(wells, in.vehicle, procedureNumber(plan.topVehicleFromStock))
+                            : tr("%1% %2 in the wells is above the %3% of the stock")
+                                      .arg(wells, in.vehicle, procedureNumber(in.vehicleInStock)));
+}
+
 } // namespace
 
 QString Finding::text() const
@@ -302,19 +319,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
                                procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
     }
 
-    // A vehicle share the wells cannot be kept at: named with the share that
-    // bounds it.
-    if (plan.vehicleBelowTop || plan.vehicleAboveStock) {
-        const QString wells = procedureNumber(in.vehicleInWells);
-        check.addWorded(in.wellNames.value(0), PlateColumn::VehicleInWells, in.vehicleInWells,
-                        plan.vehicleBelowTop ? plan.topVehicleFromStock : in.vehicleInStock,
-                        plan.vehicleBelowTop
-                                ? tr("%1% %2 in the wells is below the %3% that the stock alone brings to the "
-                                     "highest concentration")
-                                          .arg(wells, in.vehicle, procedureNumber(plan.topVehicleFromStock))
-                                : tr("%1% %2 in the wells is above the %3% of the stock")
-                                          .arg(wells, in.vehicle, procedureNumber(in.vehicleInStock)));
-    }
+    checkVehicleShare(check, in, plan);
     // Each diluent is a tube of its own, made from the vehicle and the buffer.
     const QString tubeCapacity = tr("tube capacity");
     for (const Diluent &diluent : plan.diluents) {
@@ -382,10 +387,14 @@ QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &lim
     const QString buffer = tr("buffer");
     const QString inWell = tr("in the well");
     const QString wellCapacity = tr("well capacity");
+    checkVehicleShare(check, series.inputs, planned.plan);
     for (const SeriesRow &row : series.rows) {
         if (check.pipetted(row.well, PlateColumn::StockVolume, stock, row.stockVolume))
             check.advisePreDilution(row.stockVolume, row.wellVolume);
-        check.pipetted(row.well, PlateColumn::BufferVolume, buffer, row.bufferVolume);
+        // With a vehicle, the buffer's part of a well is partly the vehicle.
+        const double vehicle = directVehicleVolume(row);
+        check.pipetted(row.well, PlateColumn::BufferVolume, buffer, row.bufferVolume - vehicle);
+        check.pipetted(row.well, PlateColumn::VehicleInWells, row.vehicle, vehicle);
         check.fits(row.well, PlateColumn::WellVolume, inWell, row.wellVolume, limits.wellCapacity, wellCapacity);
     }
     prove(check, planned.directOperations, planned.targets, series.inputs.volumeUnit, false);

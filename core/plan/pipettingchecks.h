@@ -54,9 +54,11 @@ bool sameFindings(const QList<Finding> &a, const QList<Finding> &b);
 QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &limits);
 
 // Checks each well of one series as a dilution of its own, straight from
-// the stock and the buffer, as a direct transfer list pipettes it; a stock
-// volume below the minimum comes with the pre-dilution that fixes it. Then
-// proves the direct operations as the transfer files print them.
+// the stock, the vehicle and the buffer, as a direct transfer list
+// pipettes it; a stock volume below the minimum comes with the
+// pre-dilution that fixes it, and a vehicle share out of reach is said as
+// for the serial plan. Then proves the direct operations as the transfer
+// files print them.
 QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &limits);
 
 // Plans one series and checks its serial dilution.

@@ -155,11 +155,8 @@ LiquidOperations directOperations(const Series &series, int number)
     for (const SeriesRow &row : series.rows) {
         const double toUl = Converter::toMicrolitres(1, row.volumeUnit);
         const Place well = BenchPlaces::well(row.well);
-        // With a vehicle, the well's buffer is partly the vehicle that its
-        // stock does not bring; a share out of reach adds none.
-        const double vehicle = row.vehicle.isEmpty()
-                ? 0
-                : std::max(0.0, row.wellVolume * row.vehicleInWells / 100 - row.stockVolume * row.vehicleInStock / 100);
+        // With a vehicle, the well's buffer is partly the vehicle.
+        const double vehicle = directVehicleVolume(row);
         if (row.stockVolume != 0)
             operations.append({LiquidOperation::Kind::Transfer, stock, well, row.stockVolume * toUl});
         if (vehicle != 0)
@@ -168,6 +165,13 @@ LiquidOperations directOperations(const Series &series, int number)
             operations.append({LiquidOperation::Kind::Transfer, buffer, well, (row.bufferVolume - vehicle) * toUl});
     }
     return operations;
+}
+
+double directVehicleVolume(const SeriesRow &row)
+{
+    if (row.vehicle.isEmpty())
+        return 0;
+    return std::max(0.0, row.wellVolume * row.vehicleInWells / 100 - row.stockVolume * row.vehicleInStock / 100);
 }
 
 QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series)

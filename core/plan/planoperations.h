@@ -10,6 +10,7 @@ struct DilutionInputs;
 struct DilutionPlan;
 struct PipettingLimits;
 struct Series;
+struct SeriesRow;
 
 // The outputs that print operations, each with six significant digits: the
 // procedure in the series' volume unit (its mixes are shaken by hand), the
@@ -40,6 +41,11 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
 // vehicle, the well's buffer part brings what its stock does not of the
 // vehicle straight from the vehicle.
 LiquidOperations directOperations(const Series &series, int number);
+
+// The vehicle a well made straight from the stock takes from the vehicle
+// source, in the row's volume unit: what its stock does not bring of the
+// wells' share; none without a vehicle or where the stock brings more.
+double directVehicleVolume(const SeriesRow &row);
 
 // What each well of series number `series` is to end with.
 QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series);
