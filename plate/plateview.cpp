@@ -303,16 +303,17 @@ void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &
     // The table keeps its rows in plate order, so row r is drawn by well r.
     const int count = std::min(int(rows.size()), plateItem->format().wellCount());
     const PlateShading shading = plateShading(rows, found);
-    const QSet<QString> controls = controlWells(proxyModel->sourceModel());
+    bool anyControl = false;
     for (int r = 0; r < count; ++r) {
         const SeriesRow &row = rows.at(r);
         WellLook look = plateItem->look(r);
         look.fillLevel = shading.levels.at(r);
         look.wellLabel = wellLabel(row);
-        look.controlMark = controls.contains(row.well);
+        look.controlMark = row.isControl();
+        anyControl = anyControl || look.controlMark;
         plateItem->setLook(r, look);
     }
-    if (legendItem->setEntries(shading.legend, !controls.isEmpty()))
+    if (legendItem->setEntries(shading.legend, anyControl))
         fitScene();
 }
 

@@ -400,12 +400,12 @@ void PlateViewTest::seriesThroughTheForm()
     QCOMPARE(plate->scene()->sceneRect(), QRectF(0, 0, 650, 450));
 }
 
-// A plate table that says which wells are controls, in a column headed
-// "Role": the wells are ringed and the legend explains the ring.
+// A plate table that says which wells are controls, in its Role column:
+// the wells are ringed and the legend explains the ring.
 void PlateViewTest::controlWellsMarked()
 {
-    const int roleColumn = PlateColumn::StockConcUnits + 1;
-    QStandardItemModel table(96, roleColumn + 1);
+    const int roleColumn = PlateColumn::Role;
+    QStandardItemModel table(96, PlateColumn::Count);
     table.setHeaderData(roleColumn, Qt::Horizontal, QStringLiteral("Role"));
     for (int row = 0; row < 96; ++row)
         table.setData(table.index(row, PlateColumn::Well), PlateFormat().wellNames().at(row));
