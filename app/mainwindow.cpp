@@ -142,7 +142,10 @@ void MainWindow::createDocks()
     menus->view()->addAction(textDock->toggleViewAction());
 
     // Below the plate, like a list of problems under an editor; a few
-    // lines high so that the plate keeps its room.
+    // lines high so that the plate keeps its room. The form's dock keeps
+    // the whole height of the window's left side, so that on a laptop
+    // screen the form needs no scrolling.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     auto *findingsDock = new QDockWidget(tr("Findings"), this);
     findingsDock->setObjectName(QStringLiteral("findingsDock"));
     findingsDock->setWidget(findings);

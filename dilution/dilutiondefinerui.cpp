@@ -87,15 +87,17 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     molarMassSpinBox = spinBox(form, "molarMassSpinBox", 1, 1000000);
     molarMassLabel = label(form, "molarMassLabel", molarMassSpinBox);
     molarMassUnitLabel = label(form, "molarMassUnitLabel");
+    // The volume's label is longer than the column of labels and stands
+    // above its field; the others stand beside theirs.
     fieldsLayout->addWidget(totalVolumeLabel, 3, 0, 1, 3);
     fieldsLayout->addWidget(totalVolumeSpin, 4, 1);
     fieldsLayout->addWidget(unitsVolCombo, 4, 2);
-    fieldsLayout->addWidget(quantityLabel, 5, 0, 1, 3);
-    fieldsLayout->addWidget(quantitySpin, 6, 1);
-    fieldsLayout->addWidget(unitsConcCombo, 6, 2);
-    fieldsLayout->addWidget(molarMassLabel, 7, 0);
-    fieldsLayout->addWidget(molarMassSpinBox, 7, 1);
-    fieldsLayout->addWidget(molarMassUnitLabel, 7, 2);
+    fieldsLayout->addWidget(quantityLabel, 5, 0);
+    fieldsLayout->addWidget(quantitySpin, 5, 1);
+    fieldsLayout->addWidget(unitsConcCombo, 5, 2);
+    fieldsLayout->addWidget(molarMassLabel, 6, 0);
+    fieldsLayout->addWidget(molarMassSpinBox, 6, 1);
+    fieldsLayout->addWidget(molarMassUnitLabel, 6, 2);
 
     minValueSpin = spinBox(form, "minValueSpin", 0, 1e9);
     minValueLabel = label(form, "minValueLabel", minValueSpin);
@@ -104,12 +106,12 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     maxValueLabel = label(form, "maxValueLabel", maxValueSpin);
     outputUnitCombo = editableCombo(form, "outputUnitCombo");
     outputUnitLabel = label(form, "outputUnitLabel", outputUnitCombo);
-    fieldsLayout->addWidget(minValueLabel, 8, 0);
-    fieldsLayout->addWidget(minValueSpin, 8, 1);
-    fieldsLayout->addWidget(maxValueLabel, 9, 0);
-    fieldsLayout->addWidget(maxValueSpin, 9, 1);
-    fieldsLayout->addWidget(outputUnitLabel, 10, 0, 1, 2);
-    fieldsLayout->addWidget(outputUnitCombo, 10, 2);
+    fieldsLayout->addWidget(minValueLabel, 7, 0);
+    fieldsLayout->addWidget(minValueSpin, 7, 1);
+    fieldsLayout->addWidget(maxValueLabel, 8, 0);
+    fieldsLayout->addWidget(maxValueSpin, 8, 1);
+    fieldsLayout->addWidget(outputUnitLabel, 9, 0, 1, 2);
+    fieldsLayout->addWidget(outputUnitCombo, 9, 2);
 
     // The third kind of steps stands below the other two, its factor in
     // the column of the numbers.
@@ -126,11 +128,11 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     factorLayout->addWidget(factorLabel);
     factorLayout->addWidget(factorSpin);
     factorLayout->addStretch();
-    fieldsLayout->addWidget(incrementLabel, 11, 0);
-    fieldsLayout->addWidget(radioLog, 11, 1);
-    fieldsLayout->addWidget(radioLinear, 11, 2);
-    fieldsLayout->addWidget(radioFactor, 12, 0);
-    fieldsLayout->addLayout(factorLayout, 12, 1, 1, 2);
+    fieldsLayout->addWidget(incrementLabel, 10, 0);
+    fieldsLayout->addWidget(radioLog, 10, 1);
+    fieldsLayout->addWidget(radioLinear, 10, 2);
+    fieldsLayout->addWidget(radioFactor, 11, 0);
+    fieldsLayout->addLayout(factorLayout, 11, 1, 1, 2);
 
     vehicleCombo = editableCombo(form, "vehicleCombo");
     vehicleLabel = label(form, "vehicleLabel", vehicleCombo);
@@ -139,22 +141,17 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     vehicleInStockLabel = label(form, "vehicleInStockLabel", vehicleInStockSpin);
     vehicleInWellsSpin = spinBox(form, "vehicleInWellsSpin", 0, 100);
     vehicleInWellsLabel = label(form, "vehicleInWellsLabel", vehicleInWellsSpin);
-    fieldsLayout->addWidget(vehicleLabel, 13, 0);
-    fieldsLayout->addWidget(vehicleCombo, 13, 1, 1, 2);
-    fieldsLayout->addWidget(vehicleInStockLabel, 14, 0);
-    fieldsLayout->addWidget(vehicleInStockSpin, 14, 1);
-    fieldsLayout->addWidget(vehicleInWellsLabel, 15, 0);
-    fieldsLayout->addWidget(vehicleInWellsSpin, 15, 1);
+    fieldsLayout->addWidget(vehicleLabel, 12, 0);
+    fieldsLayout->addWidget(vehicleCombo, 12, 1, 1, 2);
+    fieldsLayout->addWidget(vehicleInStockLabel, 13, 0);
+    fieldsLayout->addWidget(vehicleInStockSpin, 13, 1);
+    fieldsLayout->addWidget(vehicleInWellsLabel, 14, 0);
+    fieldsLayout->addWidget(vehicleInWellsSpin, 14, 1);
     controlsSpinBox = named(new QSpinBox(form), "controlsSpinBox");
     controlsSpinBox->setRange(0, PlateFormat::standardFormats().constLast().wellCount());
     controlsLabel = label(form, "controlsLabel", controlsSpinBox);
-    fieldsLayout->addWidget(controlsLabel, 16, 0);
-    fieldsLayout->addWidget(controlsSpinBox, 16, 1);
-
-    applyButton = named(new QPushButton(form), "applyButton");
-    formLayout->addWidget(applyButton, 0, Qt::AlignLeft);
-    calculateButton = named(new QPushButton(form), "calculateButton");
-    formLayout->addWidget(calculateButton, 0, Qt::AlignLeft);
+    fieldsLayout->addWidget(controlsLabel, 15, 0);
+    fieldsLayout->addWidget(controlsSpinBox, 15, 1);
 
     replicatesLayout = named(new QHBoxLayout, "replicatesLayout");
     replicatesSpinBox = named(new QSpinBox(form), "replicatesSpinBox");
@@ -170,6 +167,13 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     replicatesLayout->addWidget(fillOrderComboBox);
 
     formLayout->addLayout(replicatesLayout);
+
+    // The two buttons end the form, as it reads and as Tab walks it; one
+    // above the other, as side by side they would widen the dock.
+    applyButton = named(new QPushButton(form), "applyButton");
+    formLayout->addWidget(applyButton, 0, Qt::AlignLeft);
+    calculateButton = named(new QPushButton(form), "calculateButton");
+    formLayout->addWidget(calculateButton, 0, Qt::AlignLeft);
 
     retranslateUi(form);
 }

@@ -71,11 +71,8 @@ public:
     QLabel *vehicleInWellsLabel = nullptr;
     QDoubleSpinBox *vehicleInWellsSpin = nullptr;
 
-    QPushButton *applyButton = nullptr;
-    QPushButton *calculateButton = nullptr;
-
     // replicates of each concentration and the direction they are laid out
-    // in, below the buttons
+    // in, below the fields
     QHBoxLayout *replicatesLayout = nullptr;
     QLabel *replicatesLabel = nullptr;
     QSpinBox *replicatesSpinBox = nullptr;
@@ -84,4 +81,8 @@ public:
     // and the vehicle controls after each series, in fill order
     QLabel *controlsLabel = nullptr;
     QSpinBox *controlsSpinBox = nullptr;
+
+    // the form's two actions, at its foot
+    QPushButton *applyButton = nullptr;
+    QPushButton *calculateButton = nullptr;
 };

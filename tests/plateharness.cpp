@@ -40,22 +40,23 @@ QRectF well(PlateView *plateView, const QString &name)
 
 } // namespace
 
-void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell)
+void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell,
+              Qt::KeyboardModifiers modifiers)
 {
     QWidget *viewport = plateView->view()->viewport();
     const QPointF topLeft = well(plateView, firstWell).topLeft() - QPointF(4, 4);
     const QPointF bottomRight = well(plateView, lastWell).topLeft() + QPointF(wellSize + 4, wellSize + 4);
     const QPoint start = viewportPoint(plateView, topLeft);
     const QPoint end = viewportPoint(plateView, bottomRight);
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mousePress(viewport, Qt::LeftButton, modifiers, start);
     // QTest's own move carries no pressed button for widgets, so the moves
     // of the drag are sent as the events a held left button produces.
     for (const QPoint &point : {(start + end) / 2, end}) {
         QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+                         modifiers);
         QApplication::sendEvent(viewport, &move);
     }
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+    QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, end);
 }
 
 void clickWell(PlateView *plateView, const QString &name, Qt::KeyboardModifiers modifiers)

@@ -31,8 +31,10 @@ FormEntry workedExampleEntry();
 void fillForm(DilutionDefinerUi *form, const FormEntry &entry);
 
 // Drags a rubber band with the mouse over the wells from firstWell to
-// lastWell (a rectangle of the plate), starting in the gap before the first.
-void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell);
+// lastWell (a rectangle of the plate), starting in the gap before the first;
+// with Control held, the rectangle is added to the wells selected.
+void dragOver(PlateView *plateView, const QString &firstWell, const QString &lastWell,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Clicks into the viewport at a well's centre.
 void clickWell(PlateView *plateView, const QString &well, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

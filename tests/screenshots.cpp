@@ -2,7 +2,7 @@
 // writes what the screen shows at start-up, after the calculation, with a
 // stock too weak for its series, with three compounds in triplicate, and in
 // a window the size of a laptop screen, plates of 384 and 1536 wells, and
-// a 384-well plate of four dose-response series.
+// a 384-well plate of four dose-response series in DMSO with their controls.
 
 #include "app/mainwindow.h"
 #include "dilution/dilutiondefiner.h"
@@ -36,24 +36,34 @@ bool shoot(const QString &fileName)
 }
 
 // One dose-response series of a compound screen: a sample in a block of
-// wells, its points 1:3 across the columns, each point in replicate down a
-// column.
+// wells, 8 points 1:3 from 10 uM across the columns, each point in
+// triplicate down a column, and two vehicle controls after the last point.
 struct DoseResponse
 {
     QString sample;
+    // the block of the points, by rubber band
     QString firstWell, lastWell;
-    QString top;    // uM
-    QString lowest; // uM: the top over 3 for each point after the first
-    int replicates = 3;
+    // the wells of the controls, added to it by Control-click
+    QStringList controlWells;
 };
 
-// Enters a series through the form as a user does: the wells by rubber
-// band, the sample, its stock and its range, then Apply.
+// Selects the series' wells by rubber band and Control-click; with Control
+// held for the band too, adds them to the wells selected.
+void selectSeries(MainWindow &window, const DoseResponse &series, Qt::KeyboardModifiers modifiers)
+{
+    PlateHarness::dragOver(window.plateView(), series.firstWell, series.lastWell, modifiers);
+    for (const QString &well : series.controlWells)
+        PlateHarness::clickWell(window.plateView(), well, Qt::ControlModifier);
+}
+
+// Enters a series through the form as a user does: the wells, the sample,
+// its stock in DMSO and its range, the DMSO share of the wells and the
+// controls, then Apply.
 void enterSeries(MainWindow &window, const DoseResponse &series)
 {
     DilutionDefinerUi *form = window.dilutionDefiner()->form();
-    PlateHarness::dragOver(window.plateView(), series.firstWell, series.lastWell);
-    PlateHarness::typeInto(form->replicatesSpinBox, QString::number(series.replicates));
+    selectSeries(window, series, Qt::NoModifier);
+    PlateHarness::typeInto(form->replicatesSpinBox, QStringLiteral("3"));
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.dilution = entry.sample = series.sample;
     entry.buffer = QStringLiteral("Assay buffer");
@@ -62,10 +72,16 @@ void enterSeries(MainWindow &window, const DoseResponse &series)
     entry.seriesUnit = QStringLiteral("uM");
     entry.molarMass = QStringLiteral("350");
     entry.volume = QStringLiteral("50");
-    entry.minVal = series.lowest;
-    entry.maxVal = series.top;
-    entry.exponential = true;
+    entry.volumeUnit = QStringLiteral("ul");
+    entry.minVal = QString();
+    entry.maxVal = QStringLiteral("10");
     PlateHarness::fillForm(form, entry);
+    QTest::mouseClick(form->radioFactor, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PlateHarness::typeInto(form->factorSpin, QStringLiteral("3"));
+    PlateHarness::typeInto(form->vehicleCombo, QStringLiteral("DMSO"));
+    PlateHarness::typeInto(form->vehicleInStockSpin, QStringLiteral("100"));
+    PlateHarness::typeInto(form->vehicleInWellsSpin, QStringLiteral("0.5"));
+    PlateHarness::typeInto(form->controlsSpinBox, QString::number(series.controlWells.size()));
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
 }
 
@@ -165,21 +181,29 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    // Four compounds, eight points 1:3 from 21.87 uM, in triplicate: each
-    // fills three rows of eight columns, the replicates down the columns.
+    // Four compounds, each in three rows: its eight points in eight
+    // columns, its two controls at the head of the ninth.
     ModalBoxes boxes;
     boxes.answerBoxes({"Discard"});
     boxes.answerChoices({PlateFormat(16, 24).description()});
     window.newSizeAct()->trigger();
+    // Only a refusal of a series or of its plan would open a box from here.
+    boxes.boxes.clear();
     form->fillOrderComboBox->setCurrentIndex(1);
-    const QList<DoseResponse> screen = {{"Compound A", "B2", "D9", "21.87", "0.01"},
-                                        {"Compound B", "B_13", "D_20", "21.87", "0.01"},
-                                        {"Compound C", "G2", "I9", "21.87", "0.01"},
-                                        {"Compound D", "G_13", "I_20", "21.87", "0.01"}};
+    const QList<DoseResponse> screen = {{"Compound A", "B2", "D9", {"B_10", "C_10"}},
+                                        {"Compound B", "B_13", "D_20", {"B_21", "C_21"}},
+                                        {"Compound C", "G2", "I9", {"G_10", "H_10"}},
+                                        {"Compound D", "G_13", "I_20", {"G_21", "H_21"}}};
     for (const DoseResponse &series : screen)
         enterSeries(window, series);
-    PlateHarness::clickWell(window.plateView(), "P_24");
-    if (!shoot(out.filePath("dose-response-384.png")))
+    // All four, the later ones with Control held, for the procedure of the
+    // whole plate.
+    for (int k = 0; k < screen.size(); ++k)
+        selectSeries(window, screen.at(k), k == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    QTest::mouseClick(form->calculateButton, Qt::LeftButton);
+    for (const ModalBoxes::Box &box : boxes.boxes)
+        qWarning("%s", qPrintable(box.text));
+    if (!boxes.boxes.isEmpty() || !shoot(out.filePath("dose-response-384.png")))
         return 1;
     return 0;
 }

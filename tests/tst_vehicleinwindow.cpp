@@ -4,6 +4,7 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
+#include "plate/legenditem.h"
 #include "plate/plateview.h"
 #include "plate/selectionwidget.h"
 #include "plateharness.h"
@@ -19,8 +20,9 @@
 #include <QtTest>
 
 // A dose-response in a vehicle with its controls, entered through the form
-// as a person does: the controls show in the table, the procedure makes
-// the diluents first, and the plan can be pipetted.
+// as a person does: the controls show in the table, the legend gives the
+// series' range, the procedure makes the diluents first, and the plan can
+// be pipetted.
 class VehicleInWindowTest : public QObject
 {
     Q_OBJECT
@@ -81,6 +83,14 @@ void VehicleInWindowTest::doseResponseWithControls()
     }
     QCOMPARE(controls, QStringList({"A9", "B9", "C9"}));
     QCOMPARE(PlateHarness::plateCell(window, "A8", PlateColumn::Concentration).toDouble(), 10.0);
+
+    // The legend spans the series' own concentrations, 10 uM / 3^7 =
+    // 0.00457 uM up to 10 uM: the controls' 0 is no step of it, but their
+    // ring is explained.
+    const LegendItem *legend = window->plateView()->legend();
+    QCOMPARE(legend->seriesCount(), 1);
+    QCOMPARE(legend->seriesText(0), QStringLiteral("Compound 7: 0.00457 uM to 10.0 uM, log scale"));
+    QVERIFY(legend->showsControlMark());
 
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);
     const QString procedure = window->textEdit()->toPlainText();
