@@ -12,7 +12,10 @@ PlateState::PlateState(Model *model, ModQSortProxyModel *shownTable, QObject *pa
     // Any change of the plate table, a batch's single announcement included,
     // makes the rows read again when next asked for.
     QAbstractItemModel *plate = table();
-    auto stale = [this] { rowsStale = true; };
+    auto stale = [this] {
+        rowsStale = true;
+        notesCurrent = false;
+    };
     connect(plate, &QAbstractItemModel::dataChanged, this, stale);
     connect(plate, &QAbstractItemModel::modelReset, this, stale);
     connect(plate, &QAbstractItemModel::rowsInserted, this, stale);
@@ -72,16 +75,22 @@ PlatePlan PlateState::planShown(Findings findings)
 
 void PlateState::setLimits(const PipettingLimits &limits)
 {
+    if (!(limits == benchLimits))
+        notesCurrent = false;
     benchLimits = limits;
 }
 
 void PlateState::runChecks()
 {
+    if (notesCurrent)
+        return;
     showNotes(PlateNotes(checks.check(series(), benchLimits), format(), benchLimits));
+    notesCurrent = true;
 }
 
 void PlateState::showNotes(const PlateNotes &notes)
 {
+    notesCurrent = false;
     plateNotes = notes;
     shown->setCellNotes(plateNotes);
     emit notesChanged(plateNotes);

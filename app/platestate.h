@@ -47,7 +47,8 @@ public:
 
     // the findings of the plate under its limits, as last checked or shown
     const PlateNotes &notes() const { return plateNotes; }
-    // checks every series and shows what cannot be pipetted
+    // checks every series and shows what cannot be pipetted; with nothing
+    // changed since the last check, what it showed stands
     void runChecks();
     // shows these findings, as an undo step brings them back
     void showNotes(const PlateNotes &notes);
@@ -66,4 +67,6 @@ private:
     mutable QList<SeriesRow> plateRows;
     mutable QList<Series> plateSeriesFound;
     mutable bool rowsStale = true;
+    // whether the notes shown are the check of the plate and limits as they are
+    bool notesCurrent = false;
 };

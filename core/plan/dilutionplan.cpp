@@ -273,6 +273,8 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     };
 
     QString text;
+    // a line or two for each well, reserved at once rather than grown
+    text.reserve(128 * (n + 4));
     for (int use = 0; use < plan.diluents.size(); ++use) {
         const Diluent &diluent = plan.diluents.at(use);
         if (diluent.total() == 0)
