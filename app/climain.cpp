@@ -476,7 +476,7 @@ int main(int argc, char *argv[])
             say(stderr, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             return failed;
         }
-        output = printing->pdf(reportContent(Report{rows, fileName, plans, limits, content.format, controlWells(plate)}));
+        output = printing->pdf(reportContent(Report{rows, fileName, plans, limits, content.format}));
     }
 
     if (toStandardOutput)

@@ -196,21 +196,17 @@ Report ExportActions::shownReport(QList<Finding> *serialFindings)
             plate->planShown(serialFindings ? PlateState::Findings::Wanted : PlateState::Findings::Unwanted);
     if (serialFindings)
         *serialFindings = planned.findings;
-    return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format(),
-                  controlWells(plate->table())};
+    return Report{planned.rows, document->fileName(), planned.plans, plate->limits(), plate->format()};
 }
 
 bool ExportActions::confirmUnpipettable(const QList<Finding> &problems)
 {
     if (problems.isEmpty())
         return true;
-    QStringList texts;
-    for (const Finding &finding : problems)
-        texts.append(finding.text());
     QMessageBox box(QMessageBox::Warning, tr("Plan cannot be pipetted"),
                     tr("A robot would be asked for volumes that cannot be pipetted as written:"),
                     QMessageBox::NoButton, window);
-    box.setInformativeText(texts.join(QLatin1Char('\n')));
+    box.setInformativeText(findingTexts(problems).join(QLatin1Char('\n')));
     QPushButton *exportAnyway = box.addButton(tr("Export Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

@@ -51,14 +51,6 @@ Series seriesOf(const DilutionInputs &in)
     return findSeries(rows).value(0);
 }
 
-QStringList texts(const QList<Finding> &findings)
-{
-    QStringList said;
-    for (const Finding &finding : findings)
-        said.append(finding.text());
-    return said;
-}
-
 } // namespace
 
 class OperationsTest : public QObject
@@ -289,7 +281,7 @@ void OperationsTest::faultsOfThePast()
     QFETCH(QStringList, procedure);
     QFETCH(QStringList, findings);
     const QList<SeriesPlan> plans = planSeries({seriesOf(inputs)}, limits);
-    QCOMPARE(texts(checkPlans(plans, limits)), findings);
+    QCOMPARE(findingTexts(checkPlans(plans, limits)), findings);
     if (!transfers.isEmpty()) {
         QStringList rows = QString::fromUtf8(transferListCsv(::transfers(plans, TransferMethod::Serial)))
                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

@@ -92,14 +92,6 @@ PlateTable *fineAndWeakPlate(QObject *owner)
 const QStringList weakFindings = {"weak, B1: the stock (50 ng/ul) cannot reach the highest concentration (100 ng/ul)",
                                   "weak, mixing tube (B1): -100 ul of buffer for the mix is negative"};
 
-QStringList texts(const QList<Finding> &findings)
-{
-    QStringList list;
-    for (const Finding &finding : findings)
-        list.append(finding.text());
-    return list;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(PlateSeries)
@@ -262,7 +254,7 @@ void PipettingChecksTest::findings()
     Model model(&owner);
     PlateTable *table = model.createPlateTable(&owner);
     apply(table, series, 0);
-    QCOMPARE(texts(checkPlate(seriesRows(table), series.limits)), expected);
+    QCOMPARE(findingTexts(checkPlate(seriesRows(table), series.limits)), expected);
 }
 
 // Each well as a dilution of its own, as a direct transfer list makes it:
@@ -318,7 +310,7 @@ void PipettingChecksTest::directFindings()
     apply(table, series, 0);
     const QList<Series> found = findSeries(seriesRows(table));
     QCOMPARE(found.size(), 1);
-    QCOMPARE(texts(checkDirect(planOneSeries(found.first(), PipettingLimits()), PipettingLimits())), expected);
+    QCOMPARE(findingTexts(checkDirect(planOneSeries(found.first(), PipettingLimits()), PipettingLimits())), expected);
 }
 
 void PipettingChecksTest::seriesAreCheckedApart()
@@ -328,7 +320,7 @@ void PipettingChecksTest::seriesAreCheckedApart()
     QObject owner;
     PlateTable *table = fineAndWeakPlate(&owner);
     const QList<Finding> findings = checkPlate(seriesRows(table), PipettingLimits());
-    QCOMPARE(texts(findings), weakFindings);
+    QCOMPARE(findingTexts(findings), weakFindings);
     QCOMPARE(findings.at(0).well, QStringLiteral("B1"));
     QCOMPARE(findings.at(0).column, int(PlateColumn::StockConc));
     QCOMPARE(findings.at(1).well, QString());
@@ -350,26 +342,26 @@ void PipettingChecksTest::repeatedChecksFollowEveryChange()
     const PipettingLimits standard;
     PipettingLimits smallWells;
     smallWells.wellCapacity = 99;
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
+    QCOMPARE(findingTexts(checks.check(seriesRows(table), standard)), weakFindings);
+    QCOMPARE(findingTexts(checks.check(seriesRows(table), standard)), weakFindings);
 
     table->setData(table->index(b1, PlateColumn::StockConc), 1000.0);
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), QStringList());
+    QCOMPARE(findingTexts(checks.check(seriesRows(table), standard)), QStringList());
     table->setData(table->index(b1, PlateColumn::StockConc), 50.0);
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
+    QCOMPARE(findingTexts(checks.check(seriesRows(table), standard)), weakFindings);
 
     QStringList overfull;
     for (const char *well : {"A4", "A3", "A2", "A1"})
         overfull.append(QStringLiteral("d, %1: 100 ul in the well is above the well capacity of 99 ul").arg(well));
     overfull += weakFindings;
     overfull.append("weak, B1: 100 ul in the well is above the well capacity of 99 ul");
-    QCOMPARE(texts(checks.check(seriesRows(table), smallWells)), overfull);
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), weakFindings);
+    QCOMPARE(findingTexts(checks.check(seriesRows(table), smallWells)), overfull);
+    QCOMPARE(findingTexts(checks.check(seriesRows(table), standard)), weakFindings);
 
     // A change in one well of a series, its concentration as text: 1 ng/ul
     // needs 2 ul of the 50 ng/ul stock.
     table->setData(table->index(b1, PlateColumn::Concentration), "1");
-    QCOMPARE(texts(checks.check(seriesRows(table), standard)), QStringList());
+    QCOMPARE(findingTexts(checks.check(seriesRows(table), standard)), QStringList());
 }
 
 void PipettingChecksTest::textThatIsNoNumber_data()
@@ -417,7 +409,7 @@ void PipettingChecksTest::textThatIsNoNumber()
     const QList<SeriesRow> rows = seriesRows(table);
     const QList<SeriesPlan> plans = planSeries(findSeries(rows), PipettingLimits());
     const QList<Finding> findings = checkPlans(plans, PipettingLimits());
-    QCOMPARE(texts(findings), finding.isEmpty() ? QStringList() : QStringList{finding});
+    QCOMPARE(findingTexts(findings), finding.isEmpty() ? QStringList() : QStringList{finding});
     QCOMPARE(unreadableNumberTexts(rows).size(), finding.isEmpty() ? 0 : 1);
     QStringList refusals = planRefusals(plans);
     if (finding.isEmpty()) {

@@ -170,8 +170,8 @@ void ReportTest::plateAsTheWindowDrawsIt()
         row.wellVolume = 50;
         rows.append(row);
     }
-    Report report = reportOf(rows);
-    report.controlWells = {QStringLiteral("A4")};
+    rows[3].role = QStringLiteral("control");
+    const Report report = reportOf(rows);
     const ReportContent content = reportContent(report);
     QCOMPARE(content.wellLabels.mid(0, 5), QStringList({"9.00 uM", "3.00 uM", "1.00 uM", "0 uM", ""}));
     QCOMPARE(content.controls.mid(0, 5), QVector<bool>({false, false, false, true, false}));

@@ -5,7 +5,6 @@
 #include "core/plate/shading.h"
 #include "core/plate/wellnames.h"
 
-#include <QAbstractTableModel>
 #include <QtTest>
 
 class ShadingTest : public QObject
@@ -22,8 +21,6 @@ private slots:
     void labelLines();
     void wellLabel_data();
     void wellLabel();
-    void controlWells_data();
-    void controlWells();
 };
 
 namespace {
@@ -59,38 +56,6 @@ QVariantList oneToThree(double top, int count, int replicates = 1)
     }
     return values;
 }
-
-// A plate table as far as the roles go: the well names and, under the
-// header "Role", what each well is for.
-class RoleTable : public QAbstractTableModel
-{
-public:
-    RoleTable(const QStringList &headers, const QStringList &roles)
-        : headers(headers)
-        , roles(roles)
-    {
-    }
-    int rowCount(const QModelIndex & = QModelIndex()) const override { return roles.size(); }
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return headers.size(); }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && (role == Qt::EditRole || role == Qt::DisplayRole))
-            return headers.value(section);
-        return QVariant();
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::EditRole && role != Qt::DisplayRole)
-            return QVariant();
-        if (index.column() == 0)
-            return wellName(index.row() / 12, index.row() % 12);
-        return headers.at(index.column()) == QLatin1String("Role") ? roles.at(index.row()) : QString();
-    }
-
-private:
-    QStringList headers;
-    QStringList roles;
-};
 
 } // namespace
 
@@ -248,32 +213,6 @@ void ShadingTest::wellLabel()
     QFETCH(QVariant, concentration);
     QFETCH(QString, label);
     QCOMPARE(::wellLabel(seriesOf({concentration}).first()), label);
-}
-
-void ShadingTest::controlWells_data()
-{
-    QTest::addColumn<QStringList>("headers");
-    QTest::addColumn<QStringList>("roles");
-    QTest::addColumn<QStringList>("controls");
-    const QStringList roles{"", "control", "", "control", "sample"};
-    QTest::newRow("the Role column at the end")
-            << QStringList{"Well", "Concentration", "Role"} << roles << QStringList{"A2", "A4"};
-    QTest::newRow("the Role column elsewhere")
-            << QStringList{"Well", "Role", "Concentration"} << roles << QStringList{"A2", "A4"};
-    QTest::newRow("a table without it") << QStringList{"Well", "Concentration"} << roles << QStringList();
-    QTest::newRow("a header that only looks like it")
-            << QStringList{"Well", "Roles"} << roles << QStringList();
-}
-
-void ShadingTest::controlWells()
-{
-    QFETCH(QStringList, headers);
-    QFETCH(QStringList, roles);
-    QFETCH(QStringList, controls);
-    const RoleTable table(headers, roles);
-    QStringList found = ::controlWells(&table).values();
-    found.sort();
-    QCOMPARE(found, controls);
 }
 
 QTEST_GUILESS_MAIN(ShadingTest)

@@ -88,14 +88,6 @@ QHash<Place, Held> reckon(const LiquidOperations &operations, double inStock)
     return held;
 }
 
-QStringList texts(const QList<Finding> &findings)
-{
-    QStringList said;
-    for (const Finding &finding : findings)
-        said.append(finding.text());
-    return said;
-}
-
 } // namespace
 
 class VehicleTest : public QObject
@@ -163,7 +155,7 @@ void VehicleTest::everyWellAtItsShare()
                      qPrintable(QStringLiteral("%1 at %2%").arg(row.well).arg(100 * well.vehicle / well.volume)));
         }
     }
-    const QStringList findings = texts(checkSeries(planned, limits));
+    const QStringList findings = findingTexts(checkSeries(planned, limits));
     QVERIFY2(findings.isEmpty(), qPrintable(findings.join('\n')));
     const QString procedure = procedureText(planned.series.inputs, planned.plan);
     for (const QString &line : lines)
@@ -187,7 +179,7 @@ void VehicleTest::shareOutOfReach()
 {
     QFETCH(QList<SeriesRow>, rows);
     QFETCH(QString, finding);
-    const QStringList found = texts(checkPlateSeries(findSeries(rows).first(), PipettingLimits()));
+    const QStringList found = findingTexts(checkPlateSeries(findSeries(rows).first(), PipettingLimits()));
     QCOMPARE(found.value(0), finding);
 }
 
@@ -217,7 +209,7 @@ void VehicleTest::directOperationsKeepTheShareOrSayWhy()
     QFETCH(QStringList, findings);
     const PipettingLimits limits;
     const SeriesPlan planned = planOneSeries(findSeries(rows).first(), limits);
-    QCOMPARE(texts(checkDirect(planned, limits)), findings);
+    QCOMPARE(findingTexts(checkDirect(planned, limits)), findings);
     if (!findings.isEmpty())
         return;
     const double share = rows.first().vehicleInWells / 100;

@@ -246,7 +246,7 @@ ReportContent reportContent(const Report &report)
             const int k = rowOfWell.value(well, -1);
             content.wellReds.append(shadingRed(k >= 0 ? shading.levels.at(k) : 0));
             content.wellLabels.append(k >= 0 ? wellLabel(report.rows.at(k)) : QString());
-            content.controls.append(report.controlWells.contains(well));
+            content.controls.append(k >= 0 && report.rows.at(k).isControl());
         }
     }
 

@@ -22,8 +22,6 @@ struct Report
     QList<SeriesPlan> plans;
     PipettingLimits limits;
     PlateFormat format;
-    // the wells that hold controls, by name, marked on the drawn plate
-    QSet<QString> controlWells;
 };
 
 // How a transfer list moves liquid: the steps of the serial dilution, or

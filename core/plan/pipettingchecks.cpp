@@ -274,6 +274,15 @@ bool Finding::operator==(const Finding &other) const
     return sameApartFromSeries(*this, other) && seriesWells == other.seriesWells;
 }
 
+QStringList findingTexts(const QList<Finding> &findings)
+{
+    QStringList texts;
+    texts.reserve(findings.size());
+    for (const Finding &finding : findings)
+        texts.append(finding.text());
+    return texts;
+}
+
 bool sameFindings(const QList<Finding> &a, const QList<Finding> &b)
 {
     if (a.size() != b.size())

@@ -38,6 +38,9 @@ struct Finding
     bool operator==(const Finding &other) const;
 };
 
+// What each finding says, in the given order.
+QStringList findingTexts(const QList<Finding> &findings);
+
 // Whether two lists hold the same findings in the same order. The findings
 // of one series share one list of its wells, so each pair of those lists is
 // compared once rather than once per finding: a plate with a finding in

@@ -1,8 +1,5 @@
 #include "core/plate/shading.h"
 
-#include "core/plate/model.h"
-
-#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QHash>
 
@@ -171,19 +168,4 @@ QStringList labelLines(const QString &label, int charactersPerLine, int lineCoun
             lines.append(word);
     }
     return lines.size() <= lineCount ? lines : QStringList();
-}
-
-QSet<QString> controlWells(const QAbstractItemModel *table)
-{
-    QSet<QString> controls;
-    for (int column = 0; column < table->columnCount(); ++column) {
-        if (table->headerData(column, Qt::Horizontal, Qt::EditRole).toString() != QLatin1String("Role"))
-            continue;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->index(row, column).data(Qt::EditRole).toString() == QLatin1String("control"))
-                controls.insert(table->index(row, PlateColumn::Well).data(Qt::EditRole).toString());
-        }
-        break;
-    }
-    return controls;
 }

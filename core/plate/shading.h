@@ -4,10 +4,7 @@
 
 #include <QList>
 #include <QString>
-#include <QSet>
 #include <QStringList>
-
-class QAbstractItemModel;
 
 // How a well is shaded by its concentration, shared by the drawn plate and
 // the printed report: the red component of the well's centre colour for its
@@ -67,6 +64,3 @@ QString wellLabel(const SeriesRow &row);
 // with a word too long, or more lines than there is room for, shows nothing.
 QStringList labelLines(const QString &label, int charactersPerLine, int lineCount);
 
-// The wells of the plate table that hold controls, by name: those whose
-// "Role" column says "control". A table without that column has none.
-QSet<QString> controlWells(const QAbstractItemModel *table);
