@@ -14,6 +14,7 @@
 #include "core/plan/plateplan.h"
 #include "core/outputs/reportmodule.h"
 #include "core/outputs/robotprotocol.h"
+#include "core/plan/labwarecatalogue.h"
 #include "core/plate/wellnames.h"
 
 #include <QCommandLineParser>
@@ -112,6 +113,22 @@ int importLayout(const QString &layoutFile, const QString &target)
     return writeFile(target, plate) ? 0 : failed;
 }
 
+// Every labware type of the catalogue with its figures, a line each.
+QByteArray labwareListing(const LabwareCatalogue &catalogue)
+{
+    QString text = tr("kind\tname\tplaces\tmin ul\tmax ul\n");
+    for (const LabwareType &type : catalogue.types()) {
+        const bool pipette = type.kind == LabwareType::Kind::Pipette;
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                        .arg(LabwareType::kindName(type.kind), type.name,
+                             pipette ? QStringLiteral("-")
+                                     : QStringLiteral("%1 x %2").arg(type.rows).arg(type.columns),
+                             pipette ? procedureNumber(type.minimumVolume) : QStringLiteral("-"),
+                             procedureNumber(type.maximumVolume));
+    }
+    return text.toUtf8();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -140,13 +157,16 @@ int main(int argc, char *argv[])
             "  check FILE           what cannot be pipetted; exit status 1 when anything\n"
             "  export FORMAT FILE   FORMAT: platemap, wells, layout, transfers, gwl, picklist,\n"
             "                       protocol or pdf\n"
-            "  import LAYOUT        a plate layout (CSV) as an experiment file\n\n"
+            "  import LAYOUT        a plate layout (CSV) as an experiment file\n"
+            "  labware              every labware type, pipette and tip rack the bench may name\n\n"
             "Without --wells, every series of the plate. A file that cannot be read, or\n"
             "wells that are not on the plate, give exit status 2. Transfers, gwl and\n"
             "protocol are not written from a plan that cannot be pipetted (exit status 1)\n"
             "unless --force is given. The names of the bench (--stock-label and the\n"
             "others) and the tip policy replace the file's for a worklist or protocol;\n"
-            "a protocol needs the type of every rack, --pipette and --tip-rack."));
+            "a protocol needs the type of every rack, --pipette and --tip-rack. Types\n"
+            "are names that tessaro-cli labware lists; a user adds their own in\n"
+            "Tessaro/labware.csv in their data folder."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check, export or import"));
@@ -198,17 +218,40 @@ int main(int argc, char *argv[])
         {QCommandLineOption(QStringLiteral("liquid-class"), tr("The liquid class written in worklists (none)."),
                             tr("name")),
          &BenchLabware::liquidClass},
-        {QCommandLineOption(QStringLiteral("pipette"), tr("The pipette a robot protocol loads."), tr("name")),
-         &BenchLabware::pipette},
-        {QCommandLineOption(QStringLiteral("tip-rack"), tr("The labware type of a protocol's tip racks."),
+        {QCommandLineOption(QStringLiteral("diluent-label"), tr("The label of the diluent rack (Diluent)."),
+                            tr("label")),
+         &BenchLabware::diluentLabel},
+        {QCommandLineOption(QStringLiteral("diluent-type"), tr("The labware type of the diluent rack."),
                             tr("type")),
-         &BenchLabware::tipRackType}};
+         &BenchLabware::diluentType},
+        {QCommandLineOption(QStringLiteral("vehicle-label"), tr("The label of the vehicle's trough (Vehicle)."),
+                            tr("label")),
+         &BenchLabware::vehicleLabel},
+        {QCommandLineOption(QStringLiteral("vehicle-type"), tr("The labware type of the vehicle's trough."),
+                            tr("type")),
+         &BenchLabware::vehicleType},
+        {QCommandLineOption(QStringLiteral("waste-label"), tr("The label of the waste (Waste)."), tr("label")),
+         &BenchLabware::wasteLabel},
+        {QCommandLineOption(QStringLiteral("tip-volume"),
+                            tr("The most a worklist's tip takes, in ul (the tip rack's, or 1000)."), tr("ul")),
+         &BenchLabware::tipVolume}};
+    // A protocol's pipettes and their tip racks: the first on the right
+    // mount, a second on the left.
+    const QCommandLineOption pipetteOption(QStringLiteral("pipette"),
+                                           tr("A pipette a robot protocol loads: given once, or twice for the right "
+                                              "and the left mount."),
+                                           tr("name"));
+    const QCommandLineOption tipRackOption(QStringLiteral("tip-rack"),
+                                           tr("The labware type of a pipette's tip racks, in the order of "
+                                              "--pipette."),
+                                           tr("type"));
     const QCommandLineOption tipPolicyOption(
             QStringLiteral("tip-policy"),
             tr("per-transfer (a new tip for every transfer, the default) or per-source (one tip per source "
                "liquid)."),
             tr("policy"));
-    parser.addOptions({wellsOption, methodOption, outputOption, forceOption, mixCyclesOption, tipPolicyOption});
+    parser.addOptions({wellsOption, methodOption, outputOption, forceOption, mixCyclesOption, tipPolicyOption,
+                       pipetteOption, tipRackOption});
     for (const auto &limit : limitOptions)
         parser.addOption(limit.first);
     for (const auto &name : labwareOptions)
@@ -254,12 +297,25 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QStringList formats = {"platemap", "wells", "layout", "transfers", "gwl", "picklist", "protocol", "pdf"};
+    const LabwareCatalogue &catalogue = LabwareCatalogue::installed();
+    if (!catalogue.userFileProblem().isEmpty()) {
+        say(stderr, visibleText(catalogue.userFileProblem()) + QLatin1Char('\n'));
+        return failed;
+    }
+    if (command == QLatin1String("labware") && arguments.size() == 1)
+        return writeOut(labwareListing(catalogue)) ? 0 : failed;
     QString usageError;
     if (command.isEmpty())
-        usageError = tr("Name a command: procedure, check, export or import.");
+        usageError = tr("Name a command: procedure, check, export, import or labware.");
     else if (!(QStringList{"procedure", "check", "export", "import"}.contains(command)))
-        usageError = tr("%1 is no command: the commands are procedure, check, export and import.")
-                             .arg(visibleText(command));
+        usageError = command == QLatin1String("labware")
+                ? tr("labware takes no file.")
+                : tr("%1 is no command: the commands are procedure, check, export, import and labware.")
+                          .arg(visibleText(command));
+    else if (parser.values(pipetteOption).size() > 2 || parser.values(tipRackOption).size() > 2
+             || parser.values(pipetteOption).size() != parser.values(tipRackOption).size())
+        usageError = tr("--pipette and --tip-rack are each given once or twice, as often as each other: the "
+                        "right mount first.");
     else if (exporting && arguments.size() >= 2 && !formats.contains(format))
         usageError = tr("export writes platemap, wells, layout, transfers, gwl, picklist, protocol or pdf, not %1.")
                              .arg(visibleText(format));
@@ -361,7 +417,17 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(tipPolicyOption))
         limits.labware.tipPolicy = tipPolicy;
-    const QString labwareProblem = limits.labware.problem();
+    if (parser.isSet(pipetteOption)) {
+        const QStringList pipettes = parser.values(pipetteOption);
+        const QStringList tipRacks = parser.values(tipRackOption);
+        limits.labware.pipette = pipettes.at(0);
+        limits.labware.tipRackType = tipRacks.at(0);
+        limits.labware.leftPipette = pipettes.value(1);
+        limits.labware.leftTipRackType = tipRacks.value(1);
+    }
+    QString labwareProblem = limits.labware.problem();
+    if (labwareProblem.isEmpty())
+        labwareProblem = limits.labware.typeProblem(catalogue);
     if (!labwareProblem.isEmpty()) {
         say(stderr, visibleText(labwareProblem) + QLatin1Char('\n'));
         return failed;
@@ -452,7 +518,7 @@ int main(int argc, char *argv[])
         const TransferMethod how = method == QLatin1String("direct") ? TransferMethod::Direct : TransferMethod::Serial;
         const TransferFile file = format == QLatin1String("gwl") ? TransferFile::Worklist : TransferFile::List;
         const LiquidOperations steps = transfers(plans, how);
-        const QString unloadable = format == QLatin1String("protocol") ? RobotProtocol::refusal(steps, limits)
+        const QString unloadable = format == QLatin1String("protocol") ? RobotProtocol::refusal(steps, limits, content.format)
                                                                        : QString();
         if (!unloadable.isEmpty()) {
             say(stderr, unloadable + QLatin1Char('\n'));

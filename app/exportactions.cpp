@@ -67,7 +67,7 @@ void ExportActions::exportShownWells(Format format)
         const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
         const LiquidOperations steps = transfers(plans, method);
         const QString unloadable =
-                format == Format::Protocol ? RobotProtocol::refusal(steps, report.limits) : QString();
+                format == Format::Protocol ? RobotProtocol::refusal(steps, report.limits, report.format) : QString();
         if (!unloadable.isEmpty()) {
             QMessageBox::warning(window, tr("Protocol cannot be written"), unloadable);
             return;

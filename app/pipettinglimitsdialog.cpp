@@ -1,9 +1,11 @@
 #include "app/pipettinglimitsdialog.h"
 
+#include "core/plan/labwarecatalogue.h"
 #include "core/plate/plateformat.h"
 #include "dilution/decimalspinbox.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,6 +15,8 @@
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -26,16 +30,35 @@ QDoubleSpinBox *volumeField(double value, double minimum, double maximum, QWidge
     return field;
 }
 
-// A name of the bench, named after its member for the tests that fill the dialog in.
-QLineEdit *nameField(const QString &text, const QString &objectName, const QString &placeholder, QWidget *parent)
+// The catalogue's names of the kinds a field takes, for its completer.
+QStringList typeNames(const QList<LabwareType::Kind> &kinds)
 {
-    auto *field = new QLineEdit(text, parent);
-    field->setObjectName(objectName);
-    field->setPlaceholderText(placeholder);
-    return field;
+    QStringList names;
+    for (const LabwareType &type : LabwareCatalogue::installed().types()) {
+        if (kinds.contains(type.kind))
+            names.append(type.name);
+    }
+    return names;
 }
 
 } // namespace
+
+// A name of the bench, named after its key for the tests that fill the dialog in.
+QLineEdit *PipettingLimitsDialog::nameField(const BenchLabware &current, const QString &key,
+                                            const QString &placeholder, QWidget *parent)
+{
+    for (const BenchLabware::Name &name : BenchLabware::names()) {
+        if (name.first == key) {
+            auto *field = new QLineEdit(current.*name.second, parent);
+            field->setObjectName(key + QStringLiteral("Edit"));
+            field->setPlaceholderText(placeholder);
+            nameEdits.insert(key, field);
+            return field;
+        }
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
 
 PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, const PlateFormat &format,
                                              QWidget *parent)
@@ -91,48 +114,60 @@ QWidget *PipettingLimitsDialog::limitsGroup(const PipettingLimits &current, cons
 
 QWidget *PipettingLimitsDialog::robotGroup(const BenchLabware &current)
 {
+    using Kind = LabwareType::Kind;
     auto *group = new QGroupBox(tr("Robot"), this);
+    auto *layout = new QFormLayout(group);
     const QString label = tr("label");
     const QString type = tr("labware type");
-    stockLabelEdit = nameField(current.stockLabel, QStringLiteral("stockLabelEdit"), label, group);
-    stockTypeEdit = nameField(current.stockType, QStringLiteral("stockTypeEdit"), type, group);
-    tubeLabelEdit = nameField(current.tubeLabel, QStringLiteral("tubeLabelEdit"), label, group);
-    tubeTypeEdit = nameField(current.tubeType, QStringLiteral("tubeTypeEdit"), type, group);
-    plateLabelEdit = nameField(current.plateLabel, QStringLiteral("plateLabelEdit"), label, group);
-    plateTypeEdit = nameField(current.plateType, QStringLiteral("plateTypeEdit"), type, group);
-    bufferLabelEdit = nameField(current.bufferLabel, QStringLiteral("bufferLabelEdit"), label, group);
-    bufferTypeEdit = nameField(current.bufferType, QStringLiteral("bufferTypeEdit"), type, group);
-    liquidClassEdit = nameField(current.liquidClass, QStringLiteral("liquidClassEdit"), tr("none"), group);
-    pipetteEdit = nameField(current.pipette, QStringLiteral("pipetteEdit"), tr("pipette name"), group);
-    tipRackEdit = nameField(current.tipRackType, QStringLiteral("tipRackEdit"), type, group);
+    const QList<Kind> racks = {Kind::Tubes, Kind::Plate, Kind::Reservoir};
+    // Each rack: its label, and its type from the catalogue.
+    const QList<std::tuple<QString, QString, QString, QList<Kind>>> rackRows = {
+        {tr("Stock rack"), QStringLiteral("stockLabel"), QStringLiteral("stockType"), racks},
+        {tr("Tube rack"), QStringLiteral("tubeLabel"), QStringLiteral("tubeType"), racks},
+        {tr("Diluent rack"), QStringLiteral("diluentLabel"), QStringLiteral("diluentType"), racks},
+        {tr("Vehicle trough"), QStringLiteral("vehicleLabel"), QStringLiteral("vehicleType"), racks},
+        {tr("Buffer trough"), QStringLiteral("bufferLabel"), QStringLiteral("bufferType"), racks},
+        {tr("Plate"), QStringLiteral("plateLabel"), QStringLiteral("plateType"), {Kind::Plate}},
+        {tr("Pipette, right mount"), QStringLiteral("pipette"), QStringLiteral("tipRackType"), {Kind::Pipette}},
+        {tr("Pipette, left mount"), QStringLiteral("leftPipette"), QStringLiteral("leftTipRackType"),
+         {Kind::Pipette}}};
+    for (const auto &rack : rackRows) {
+        const bool pipette = std::get<3>(rack) == QList<Kind>{Kind::Pipette};
+        QLineEdit *first = nameField(current, std::get<1>(rack), pipette ? tr("pipette name") : label, group);
+        QLineEdit *second = nameField(current, std::get<2>(rack), pipette ? tr("tip rack type") : type, group);
+        auto *completer = new QCompleter(typeNames(pipette ? QList<Kind>{Kind::Tips} : std::get<3>(rack)), second);
+        completer->setFilterMode(Qt::MatchContains);
+        second->setCompleter(completer);
+        if (pipette) {
+            auto *names = new QCompleter(typeNames({Kind::Pipette}), first);
+            names->setFilterMode(Qt::MatchContains);
+            first->setCompleter(names);
+        }
+        auto *row = new QHBoxLayout;
+        row->addWidget(first);
+        row->addWidget(second);
+        layout->addRow(std::get<0>(rack), row);
+    }
+    layout->addRow(tr("Waste"), nameField(current, QStringLiteral("wasteLabel"), label, group));
+
     tipPolicyCombo = new QComboBox(group);
     tipPolicyCombo->setObjectName(QStringLiteral("tipPolicyCombo"));
     tipPolicyCombo->addItem(tr("new tip per transfer"), int(BenchLabware::TipPolicy::NewTipPerTransfer));
     tipPolicyCombo->addItem(tr("one tip per source liquid"), int(BenchLabware::TipPolicy::OneTipPerSourceLiquid));
     tipPolicyCombo->setCurrentIndex(tipPolicyCombo->findData(int(current.tipPolicy)));
-
-    auto *layout = new QFormLayout(group);
-    const QList<QPair<QString, QPair<QLineEdit *, QLineEdit *>>> racks = {
-        {tr("Stock rack"), {stockLabelEdit, stockTypeEdit}},
-        {tr("Tube rack"), {tubeLabelEdit, tubeTypeEdit}},
-        {tr("Plate"), {plateLabelEdit, plateTypeEdit}},
-        {tr("Buffer trough"), {bufferLabelEdit, bufferTypeEdit}}};
-    for (const auto &rack : racks) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(rack.second.first);
-        row->addWidget(rack.second.second);
-        layout->addRow(rack.first, row);
-    }
     layout->addRow(tr("Tips in worklists"), tipPolicyCombo);
-    layout->addRow(tr("Liquid class"), liquidClassEdit);
-    layout->addRow(tr("Protocol's pipette"), pipetteEdit);
-    layout->addRow(tr("Protocol's tip racks"), tipRackEdit);
+    layout->addRow(tr("Worklist tip volume (ul)"),
+                   nameField(current, QStringLiteral("tipVolume"), tr("the tip rack's, or 1000"), group));
+    layout->addRow(tr("Liquid class"), nameField(current, QStringLiteral("liquidClass"), tr("none"), group));
     return group;
 }
 
 void PipettingLimitsDialog::accept()
 {
-    const QString problem = labware().problem();
+    const BenchLabware chosen = labware();
+    QString problem = chosen.problem();
+    if (problem.isEmpty())
+        problem = chosen.typeProblem(LabwareCatalogue::installed());
     if (!problem.isEmpty()) {
         QMessageBox::warning(this, tr("Bench and robot"), problem);
         return;
@@ -143,18 +178,9 @@ void PipettingLimitsDialog::accept()
 BenchLabware PipettingLimitsDialog::labware() const
 {
     BenchLabware chosen;
-    chosen.stockLabel = stockLabelEdit->text();
-    chosen.stockType = stockTypeEdit->text();
-    chosen.tubeLabel = tubeLabelEdit->text();
-    chosen.tubeType = tubeTypeEdit->text();
-    chosen.plateLabel = plateLabelEdit->text();
-    chosen.plateType = plateTypeEdit->text();
-    chosen.bufferLabel = bufferLabelEdit->text();
-    chosen.bufferType = bufferTypeEdit->text();
+    for (const BenchLabware::Name &name : BenchLabware::names())
+        chosen.*name.second = nameEdits.value(name.first)->text();
     chosen.tipPolicy = BenchLabware::TipPolicy(tipPolicyCombo->currentData().toInt());
-    chosen.liquidClass = liquidClassEdit->text();
-    chosen.pipette = pipetteEdit->text();
-    chosen.tipRackType = tipRackEdit->text();
     return chosen;
 }
 

@@ -3,6 +3,7 @@
 #include "core/plan/pipettinglimits.h"
 
 #include <QDialog>
+#include <QHash>
 
 class PlateFormat;
 class QComboBox;
@@ -13,11 +14,13 @@ class QSpinBox;
 // The "Bench and robot" dialog: the pipetting limits (the minimum pipetting
 // volume, the well capacity, the mixing-tube capacity and a tube's dead
 // volume, in ul, and the mixing cycles of worklists) and what a robot calls
-// the bench (the label and labware type of each rack, the tip policy and
-// liquid class of worklists, a protocol's pipette and tip racks). The main
-// window opens it from the Edit menu and keeps what the user accepts; the
-// well capacity is the one of the plate's size. Names a robot could not
-// tell apart are refused in a box and the dialog stays open.
+// the bench (the label and labware type of each rack, the tip policy,
+// liquid class and tip volume of worklists, a protocol's pipettes and their
+// tip racks, with the catalogue's names offered as the user types). The
+// main window opens it from the Edit menu and keeps what the user accepts;
+// the well capacity is the one of the plate's size. Names a robot could not
+// tell apart, and types the labware catalogue does not know, are refused
+// in a box and the dialog stays open.
 class PipettingLimitsDialog : public QDialog
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public slots:
 private:
     QWidget *limitsGroup(const PipettingLimits &current, const PlateFormat &format);
     QWidget *robotGroup(const BenchLabware &current);
+    QLineEdit *nameField(const BenchLabware &current, const QString &key, const QString &placeholder,
+                         QWidget *parent);
     BenchLabware labware() const;
 
     QDoubleSpinBox *minimumVolumeSpin = nullptr;
@@ -40,16 +45,6 @@ private:
     QDoubleSpinBox *tubeCapacitySpin = nullptr;
     QDoubleSpinBox *deadVolumeSpin = nullptr;
     QSpinBox *mixCyclesSpin = nullptr;
-    QLineEdit *stockLabelEdit = nullptr;
-    QLineEdit *stockTypeEdit = nullptr;
-    QLineEdit *tubeLabelEdit = nullptr;
-    QLineEdit *tubeTypeEdit = nullptr;
-    QLineEdit *plateLabelEdit = nullptr;
-    QLineEdit *plateTypeEdit = nullptr;
-    QLineEdit *bufferLabelEdit = nullptr;
-    QLineEdit *bufferTypeEdit = nullptr;
     QComboBox *tipPolicyCombo = nullptr;
-    QLineEdit *liquidClassEdit = nullptr;
-    QLineEdit *pipetteEdit = nullptr;
-    QLineEdit *tipRackEdit = nullptr;
+    QHash<QString, QLineEdit *> nameEdits; // by the key of each of the bench's names
 };

@@ -7,6 +7,7 @@
 #include "core/plate/plateformat.h"
 #include "core/plate/wellnames.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -34,16 +35,56 @@ LiquidOperation operation(const Place &source, const Place &destination, double 
     return source == destination ? mix(source, volume) : transfer(source, destination, volume);
 }
 
-// The places a rack has: the plate's by its format, every other rack's as
-// on a 96-well plate. False for a label that is no rack of the bench.
-bool rackFormat(const QString &rack, const PlateFormat &plate, PlateFormat *format, QString *error)
+// The places of each labware type, read from the catalogue's file as a
+// robot's own definitions would give them, apart from the program's reading.
+const QHash<QString, PlateFormat> &catalogueShapes()
+{
+    static const QHash<QString, PlateFormat> shapes = [] {
+        QHash<QString, PlateFormat> read;
+        QFile file(QStringLiteral(TESSARO_LABWARE_CSV));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read the labware catalogue %s", qPrintable(file.fileName()));
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.trimmed().split(',');
+            if (fields.size() == 6 && fields.at(0) != "pipette" && !line.startsWith('#'))
+                read.insert(QString::fromUtf8(fields.at(1)), PlateFormat(fields.at(2).toInt(), fields.at(3).toInt()));
+        }
+        return read;
+    }();
+    return shapes;
+}
+
+// What each pipette and tip type of the catalogue's file draws, in ul:
+// a pipette's minimum and maximum, a tip's maximum (its minimum 0).
+const QHash<QString, QPair<double, double>> &catalogueRanges()
+{
+    static const QHash<QString, QPair<double, double>> ranges = [] {
+        QHash<QString, QPair<double, double>> read;
+        QFile file(QStringLiteral(TESSARO_LABWARE_CSV));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read the labware catalogue %s", qPrintable(file.fileName()));
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.trimmed().split(',');
+            if (fields.size() == 6 && (fields.at(0) == "pipette" || fields.at(0) == "tips"))
+                read.insert(QString::fromUtf8(fields.at(1)), {fields.at(4).toDouble(), fields.at(5).toDouble()});
+        }
+        return read;
+    }();
+    return ranges;
+}
+
+// The places a rack has: the plate's by its format, every other rack's by
+// the labware type the bench names for it, as on a 96-well plate where it
+// names none. False for a label that is no rack of the bench.
+bool rackFormat(const QString &rack, const PlateFormat &plate, PlateFormat *format, QString *error,
+                const BenchLabware &labware = BenchLabware())
 {
     const BenchPlaces::Role role = BenchPlaces::roleOf(rack);
     if (role == BenchPlaces::Role::Unknown) {
         *error = QStringLiteral("'%1' is no rack of the bench").arg(rack);
         return false;
     }
-    *format = role == BenchPlaces::Role::Plate ? plate : PlateFormat();
+    *format = role == BenchPlaces::Role::Plate ? plate : catalogueShapes().value(labware.typeOf(rack), PlateFormat());
     return true;
 }
 
@@ -69,11 +110,11 @@ bool placeOfWell(const QString &rack, const QString &name, const PlateFormat &pl
 }
 
 // A position counted down the columns from 1, on its rack.
-bool placeOfPosition(const QString &rack, const QString &text, const PlateFormat &plate, Place *place,
-                     QString *error)
+bool placeOfPosition(const QString &rack, const QString &text, const PlateFormat &plate, const BenchLabware &labware,
+                     Place *place, QString *error)
 {
     PlateFormat format;
-    if (!rackFormat(rack, plate, &format, error))
+    if (!rackFormat(rack, plate, &format, error, labware))
         return false;
     static const QRegularExpression digits(QStringLiteral("^\\d{1,6}$"));
     const int position = digits.match(text).hasMatch() ? text.toInt() : 0;
@@ -96,6 +137,35 @@ bool readVolume(const QString &text, double *volume, QString *error)
     if (!ok || !std::isfinite(*volume)) {
         *error = QStringLiteral("'%1' is no volume").arg(text);
         return false;
+    }
+    return true;
+}
+
+// Whether every source the operations draw from was loaded with what they
+// draw and its dead volume, within the rounding of the printed volumes.
+bool loadsSuffice(const LiquidOperations &operations, const QHash<Place, double> &loaded, double deadVolume,
+                  QString *error)
+{
+    QHash<Place, double> drawn;
+    QHash<Place, int> draws;
+    for (const LiquidOperation &operation : operations) {
+        const BenchPlaces::Role role = BenchPlaces::roleOf(operation.source.rack);
+        if (operation.kind == LiquidOperation::Kind::Transfer
+            && (role == BenchPlaces::Role::Stock || role == BenchPlaces::Role::Buffer
+                || role == BenchPlaces::Role::Vehicle)) {
+            drawn[operation.source] += operation.volume;
+            ++draws[operation.source];
+        }
+    }
+    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+        const double needed = it.value() + deadVolume - 0.005 * (draws.value(it.key()) + 1);
+        if (!loaded.contains(it.key()) || loaded.value(it.key()) < needed) {
+            *error = QStringLiteral("%1:%2 is loaded with %3 ul, and %4 ul are drawn from it")
+                             .arg(it.key().rack, it.key().well)
+                             .arg(loaded.value(it.key()))
+                             .arg(it.value());
+            return false;
+        }
     }
     return true;
 }
@@ -177,7 +247,7 @@ bool readRecord(const QString &line, const PlateFormat &plate, const PipettingLi
     }
     record->kind = fields.at(0);
     record->volumeText = fields.at(6);
-    return placeOfPosition(rack, fields.at(4), plate, &record->place, error);
+    return placeOfPosition(rack, fields.at(4), plate, limits.labware, &record->place, error);
 }
 
 // The records up to a wash, each pair an aspirate and a dispense of one
@@ -499,8 +569,25 @@ bool readWorklist(const QByteArray &gwl, const PlateFormat &format, const Pipett
     operations->clear();
     QVector<WorklistRecord> group;
     QSet<Place> filled;
+    QHash<Place, double> loaded;
+    static const QRegularExpression load(
+            QStringLiteral("^C;Load (\\d+\\.\\d\\d+) ul into (.+) position (\\d+) \\(([A-Z]+\\d+)\\), the dead "
+                           "volume included$"));
     for (int k = 0; k < lines.size(); ++k) {
         QString what;
+        const QRegularExpressionMatch comment = load.match(lines.at(k));
+        if (comment.hasMatch()) {
+            // What to load comes before the robot moves anything.
+            Place place;
+            const QString rack = benchRack(comment.captured(2), limits.labware);
+            if (!operations->isEmpty() || !group.isEmpty() || rack.isEmpty()
+                || !placeOfPosition(rack, comment.captured(3), format, limits.labware, &place, &what)
+                || exportWellName(place.well) != comment.captured(4) || loaded.contains(place))
+                return lineError(k + 1, QStringLiteral("'%1' loads no place once before the run").arg(lines.at(k)),
+                                 error);
+            loaded.insert(place, comment.captured(1).toDouble());
+            continue;
+        }
         if (lines.at(k) == QLatin1String("W;")) {
             if (!readGroup(group, limits.mixCycles, &filled, operations, &what))
                 return lineError(k + 1, what, error);
@@ -514,7 +601,215 @@ bool readWorklist(const QByteArray &gwl, const PlateFormat &format, const Pipett
     }
     if (!group.isEmpty())
         return lineError(lines.size(), QStringLiteral("aspirates and dispenses without a wash"), error);
-    return true;
+    // A worklist that says what to load must load enough of every source.
+    return loaded.isEmpty() || loadsSuffice(*operations, loaded, limits.deadVolume, error);
+}
+
+namespace {
+
+// The text of a Python string literal at the start of `text`, and how many
+// characters the literal takes; -1 when it is none.
+int pythonLiteral(const QString &text, QString *value)
+{
+    if (!text.startsWith(QLatin1Char('"')))
+        return -1;
+    value->clear();
+    for (int k = 1; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (c == QLatin1Char('"'))
+            return k + 1;
+        if (c != QLatin1Char('\\')) {
+            *value += c;
+            continue;
+        }
+        const QChar next = k + 1 < text.size() ? text.at(k + 1) : QChar();
+        if (next == QLatin1Char('u')) {
+            bool hex = false;
+            *value += QChar(text.mid(k + 2, 4).toUShort(&hex, 16));
+            if (!hex)
+                return -1;
+            k += 5;
+        } else if (next == QLatin1Char('"') || next == QLatin1Char('\\')) {
+            *value += next;
+            ++k;
+        } else {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// A protocol's place, 'racks["LABEL"]["WELL"]' or the trash's, read back
+// into the bench's rack and well.
+bool protocolPlace(const QString &text, const PlateFormat &plate, const BenchLabware &labware,
+                   const QHash<QString, QString> &typeOfLabel, Place *place, QString *error)
+{
+    QString label;
+    QString well;
+    int at = 0;
+    if (text.startsWith(QLatin1String("protocol.fixed_trash["))) {
+        label = labware.labelOf(BenchPlaces::wasteRack);
+        at = text.indexOf(QLatin1Char('[')) + 1;
+    } else if (text.startsWith(QLatin1String("racks["))) {
+        const int length = pythonLiteral(text.mid(6), &label);
+        if (length < 0 || !typeOfLabel.contains(label) || text.mid(6 + length, 2) != QLatin1String("]["))
+            return (*error = QStringLiteral("'%1' is no loaded rack").arg(text), false);
+        at = 6 + length + 2;
+    } else {
+        return (*error = QStringLiteral("'%1' is no place").arg(text), false);
+    }
+    const int length = pythonLiteral(text.mid(at), &well);
+    if (length < 0 || text.mid(at + length) != QLatin1String("]"))
+        return (*error = QStringLiteral("'%1' names no well").arg(text), false);
+    const QString rack = benchRack(label, labware);
+    if (BenchPlaces::roleOf(rack) == BenchPlaces::Role::Waste)
+        return (*place = Place{rack, well}, well == QLatin1String("A1")) || (*error = text + " is off the trash", false);
+    const PlateFormat format = BenchPlaces::roleOf(rack) == BenchPlaces::Role::Plate
+            ? plate
+            : catalogueShapes().value(typeOfLabel.value(label), PlateFormat(0, 0));
+    if (rack.isEmpty() || format.wellCount() == 0)
+        return (*error = QStringLiteral("'%1' is a rack of no known type").arg(label), false);
+    return placeOfWell(rack, well, format, place, error);
+}
+
+} // namespace
+
+bool readProtocol(const QByteArray &python, const PlateFormat &format, const PipettingLimits &limits,
+                  LiquidOperations *operations, QString *error)
+{
+    const BenchLabware &labware = limits.labware;
+    operations->clear();
+    QHash<QString, QString> typeOfLabel;
+    QHash<QString, QPair<double, double>> rangeOf; // a pipette's variable: what it draws with its tips
+    QHash<QString, double> tipsOf;                 // a tip rack list's variable: what one tip takes
+    QSet<int> usedSlots;
+    QHash<Place, double> loaded;
+    QString holding; // the pipette that holds a tip
+    QString aspirated;
+    double drawn = 0;
+    Place from;
+    static const QRegularExpression loadLine(
+            QStringLiteral("^    racks\\[(\".*\")\\] = protocol\\.load_labware\\((\".*\"), (\\d+), (\".*\")\\)$"));
+    static const QRegularExpression tipsLine(QStringLiteral("^    (\\w+)_tips = \\[(.*)\\]$"));
+    static const QRegularExpression tipRack(QStringLiteral("protocol\\.load_labware\\((\"[^\"]*\"), (\\d+)\\)"));
+    static const QRegularExpression instrumentLine(QStringLiteral(
+            "^    (\\w+) = protocol\\.load_instrument\\((\".*\"), \"(left|right)\", tip_racks=(\\w+)_tips\\)$"));
+    static const QRegularExpression callLine(QStringLiteral("^    (\\w+)\\.(aspirate|dispense|mix)\\((.*)\\)$"));
+    static const QRegularExpression loadComment(QStringLiteral("^#   (.+) ([A-Z]+\\d+): (\\d+\\.\\d+) ul$"));
+    const QStringList lines = QString::fromUtf8(python).split(QLatin1Char('\n'));
+    bool levelDeclared = false;
+    for (int k = 0; k < lines.size(); ++k) {
+        const QString &line = lines.at(k);
+        QString what;
+        QString text;
+        if (line.startsWith(QLatin1String("metadata = ")))
+            levelDeclared = line.contains(QLatin1String("\"apiLevel\": \"2.13\""));
+        if (line.startsWith(QLatin1String("requirements")))
+            return lineError(k + 1, QStringLiteral("level 2.13 reads no requirements"), error);
+        QRegularExpressionMatch match = loadComment.match(line);
+        if (match.hasMatch()) {
+            Place place;
+            const QString rack = benchRack(match.captured(1), labware);
+            if (rack.isEmpty()
+                || !placeOfWell(rack, match.captured(2), catalogueShapes().value(labware.typeOf(rack)), &place, &what))
+                return lineError(k + 1, QStringLiteral("'%1' loads no place: %2").arg(line, what), error);
+            loaded.insert(place, match.captured(3).toDouble());
+            continue;
+        }
+        if ((match = loadLine.match(line)).hasMatch()) {
+            QString label;
+            QString type;
+            QString again;
+            pythonLiteral(match.captured(1), &label);
+            pythonLiteral(match.captured(2), &type);
+            pythonLiteral(match.captured(4), &again);
+            const int slot = match.captured(3).toInt();
+            if (label != again || !catalogueShapes().contains(type) || slot < 1 || slot > 11 || usedSlots.contains(slot))
+                return lineError(k + 1, QStringLiteral("'%1' loads no known labware in a free slot").arg(line), error);
+            usedSlots.insert(slot);
+            typeOfLabel.insert(label, type);
+            continue;
+        }
+        if ((match = tipsLine.match(line)).hasMatch()) {
+            QRegularExpressionMatchIterator racks = tipRack.globalMatch(match.captured(2));
+            double capacity = -1;
+            while (racks.hasNext()) {
+                const QRegularExpressionMatch rack = racks.next();
+                pythonLiteral(rack.captured(1), &text);
+                const int slot = rack.captured(2).toInt();
+                if (!catalogueRanges().contains(text) || slot < 1 || slot > 11 || usedSlots.contains(slot))
+                    return lineError(k + 1, QStringLiteral("'%1' loads no known tips in a free slot").arg(line), error);
+                usedSlots.insert(slot);
+                capacity = catalogueRanges().value(text).second;
+            }
+            if (capacity < 0)
+                return lineError(k + 1, QStringLiteral("a pipette without tip racks"), error);
+            tipsOf.insert(match.captured(1), capacity);
+            continue;
+        }
+        if ((match = instrumentLine.match(line)).hasMatch()) {
+            pythonLiteral(match.captured(2), &text);
+            if (!catalogueRanges().contains(text) || match.captured(1) != match.captured(3)
+                || match.captured(1) != match.captured(4) || !tipsOf.contains(match.captured(4)))
+                return lineError(k + 1, QStringLiteral("'%1' loads no known pipette").arg(line), error);
+            const QPair<double, double> range = catalogueRanges().value(text);
+            rangeOf.insert(match.captured(1), {range.first, std::min(range.second, tipsOf.value(match.captured(1)))});
+            continue;
+        }
+        if (line.startsWith(QLatin1String("    new_tip("))) {
+            const QString pipette = line.mid(12).section(QLatin1Char(','), 0, 0);
+            if (!holding.isEmpty() || !rangeOf.contains(pipette))
+                return lineError(k + 1, QStringLiteral("a tip picked up over another"), error);
+            holding = pipette;
+            continue;
+        }
+        if (line.endsWith(QLatin1String(".drop_tip()"))) {
+            if (holding != line.trimmed().section(QLatin1Char('.'), 0, 0) || !aspirated.isEmpty())
+                return lineError(k + 1, QStringLiteral("a tip dropped that is not held"), error);
+            holding.clear();
+            continue;
+        }
+        if (!(match = callLine.match(line)).hasMatch())
+            continue;
+        const QString pipette = match.captured(1);
+        const QString call = match.captured(2);
+        QStringList arguments = match.captured(3).split(QStringLiteral(", "));
+        if (pipette != holding)
+            return lineError(k + 1, QStringLiteral("'%1' without a tip").arg(line), error);
+        const int volumeAt = call == QLatin1String("mix") ? 1 : 0;
+        if (call == QLatin1String("mix") && arguments.value(0).toInt() != limits.mixCycles)
+            return lineError(k + 1, QStringLiteral("a mix of another count than the bench's"), error);
+        double volume = 0;
+        Place place;
+        if (arguments.size() < volumeAt + 2 || !readVolume(arguments.at(volumeAt), &volume, &what)
+            || !protocolPlace(arguments.mid(volumeAt + 1).join(QStringLiteral(", ")), format, labware, typeOfLabel,
+                              &place, &what))
+            return lineError(k + 1, what, error);
+        const QPair<double, double> range = rangeOf.value(pipette);
+        if (volume < range.first - 1e-9 || volume > range.second + 1e-9)
+            return lineError(k + 1, QStringLiteral("%1 ul is out of the pipette's range of %2 to %3 ul")
+                                            .arg(volume)
+                                            .arg(range.first)
+                                            .arg(range.second),
+                             error);
+        if (call == QLatin1String("aspirate")) {
+            if (!aspirated.isEmpty())
+                return lineError(k + 1, QStringLiteral("two aspirates in a row"), error);
+            aspirated = arguments.at(0);
+            drawn = volume;
+            from = place;
+        } else if (call == QLatin1String("dispense")) {
+            if (aspirated != arguments.at(0))
+                return lineError(k + 1, QStringLiteral("a dispense of another volume than its aspirate"), error);
+            aspirated.clear();
+            operations->append(transfer(from, place, drawn));
+        } else {
+            operations->append(mix(place, volume));
+        }
+    }
+    if (!levelDeclared || !holding.isEmpty())
+        return lineError(lines.size(), QStringLiteral("no API level in the metadata, or a tip held at the end"), error);
+    return loadsSuffice(*operations, loaded, limits.deadVolume, error);
 }
 
 bool readProcedure(const QString &text, const PlateFormat &format, LiquidOperations *operations, QString *error)

@@ -30,6 +30,15 @@ bool readTransferList(const QByteArray &csv, const PlateFormat &format, LiquidOp
 bool readWorklist(const QByteArray &gwl, const PlateFormat &format, const PipettingLimits &limits,
                   LiquidOperations *operations, QString *error);
 
+// A robot protocol, read as a robot would run it: each rack loaded by a
+// labware type of the catalogue in a slot of its own, each pipette by a
+// pipette of the catalogue with its tip racks, every aspirate, dispense and
+// mix by a pipette holding a tip, within that pipette's range and its tips'
+// volume, at a well of its rack's type; the API level in the metadata; the
+// deck map's loads enough for what is drawn.
+bool readProtocol(const QByteArray &python, const PlateFormat &format, const PipettingLimits &limits,
+                  LiquidOperations *operations, QString *error);
+
 // The procedure text of one series, read as the first series of a bench of
 // its own: its stock in the first place of the stock rack, its mix in the
 // first mixing tube, its pre-dilutions in the first pre-dilution places;

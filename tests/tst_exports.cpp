@@ -294,9 +294,9 @@ void ExportsTest::commandLineErrors_data()
         << "== Lysozyme, \"fresh\": A1\nPre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of "
            "buffer to get 0.1mM.\nTotal stock consumption";
     QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
-    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check, export or import.\n\nUsage:";
+    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check, export, import or labware.\n\nUsage:";
     QTest::newRow("unknown command") << QStringList{"plan", worked} << 2
-                                     << "plan is no command: the commands are procedure, check, export and import.\n";
+                                     << "plan is no command: the commands are procedure, check, export, import and labware.\n";
     QTest::newRow("command without its file") << QStringList{"check"} << 2 << "check takes one experiment file.\n";
     QTest::newRow("command with two files") << QStringList{"procedure", worked, two} << 2
                                             << "procedure takes one experiment file.\n";
@@ -410,7 +410,13 @@ void ExportsTest::wholePlateInOneFile()
                             "Mix,B1,Mix,B1,100\r\n"
                             "Mix,B1,Plate,B1,200\r\n");
     QCOMPARE(cli({"export", "gwl", QFINDTESTDATA("data/two-series.xml")}, &out), 0);
-    QVERIFY(out.startsWith(golden("two-series.gwl")));
+    // The whole plate loads both stocks and the buffer of both series.
+    QByteArray firstSeries = golden("two-series.gwl");
+    firstSeries.remove(0, firstSeries.indexOf("A;"));
+    QVERIFY(out.startsWith("C;Load 1.50 ul into Stock position 1 (A1), the dead volume included\r\n"
+                           "C;Load 961.26 ul into Buffer position 1 (A1), the dead volume included\r\n"
+                           "C;Load 37.24 ul into Stock position 2 (B1), the dead volume included\r\n"
+                           + firstSeries));
     QVERIFY(out.endsWith("A;Stock;;;2;;37.24;;;;\r\nD;Mix;;;2;;37.24;;;;\r\nW;\r\n"
                          "A;Buffer;;;1;;312.76;;;;\r\nD;Mix;;;2;;312.76;;;;\r\nW;\r\n"
                          + QByteArray("A;Mix;;;2;;175.00;;;;\r\nD;Mix;;;2;;175.00;;;;\r\n").repeated(3) + "W;\r\n"
@@ -624,7 +630,7 @@ void ExportsTest::benchReadyPlans()
     // as asked.
     const QString traces = QFINDTESTDATA("data/traces.xml");
     QCOMPARE(cli({"export", "gwl", traces, "--min-volume", "0.001", "--mix-cycles", "2"}, &out), 0);
-    QVERIFY2(out.startsWith("A;Stock;;;1;;0.0018;;;;\r\nD;Mix;;;1;;0.0018;;;;\r\nW;\r\n"), out.constData());
+    QVERIFY2(out.contains("included\r\nA;Stock;;;1;;0.0018;;;;\r\nD;Mix;;;1;;0.0018;;;;\r\nW;\r\n"), out.constData());
     QCOMPARE(out.count("A;Mix;;;1;;56.25;;;;\r\nD;Mix;;;1;;56.25;;;;\r\n"), 2);
     QCOMPARE(out.count("A;Mix;;;1;;50.00;;;;\r\nD;Mix;;;1;;50.00;;;;\r\n"), 2);
     QCOMPARE(cli({"export", "gwl", traces, "--mix-cycles", "0"}, &out), 2);
@@ -766,13 +772,14 @@ void ExportsTest::picklistOnANamedPlate()
     const QString file = QFINDTESTDATA("data/worked-example.xml");
     const QString target = dir.filePath("named-plate.csv");
     QByteArray out;
-    QCOMPARE(cli({"export", "picklist", file, "-o", target, "--plate-label", "Assay", "--plate-type", "Flat 384"}, &out),
+    QCOMPARE(cli({"export", "picklist", file, "-o", target, "--plate-label", "Assay", "--plate-type", "corning_96_wellplate_360ul_flat"},
+                 &out),
              0);
     QFile picklist(target);
     QVERIFY(picklist.open(QFile::ReadOnly));
     const QList<QByteArray> lines = picklist.readAll().split('\n');
     QVERIFY(lines.size() > 2);
-    QCOMPARE(lines.at(1), QByteArray("Source1,384-well source plate,A1,Assay,Flat 384,A1,1250\r"));
+    QCOMPARE(lines.at(1), QByteArray("Source1,384-well source plate,A1,Assay,corning_96_wellplate_360ul_flat,A1,1250\r"));
 }
 
 // import makes the experiment file that the plate's own Save makes; a

@@ -269,8 +269,9 @@ void LimitsInFileTest::robotNamesAreSavedExportedAndUndone()
         if (action->text() == QLatin1String("Worklist, serial (GWL)..."))
             action->trigger();
     }
-    QVERIFY2(fileBytes(worklist).startsWith("A;Samples;;;1;;18.75;Water;;;\r\nD;Mix;;;1;;18.75;Water;;;\r\nW;\r\n"),
-             fileBytes(worklist).left(120).constData());
+    QVERIFY2(fileBytes(worklist).contains("Buffer position 1 (A1), the dead volume included\r\n"
+                                          "A;Samples;;;1;;18.75;Water;;;\r\nD;Mix;;;1;;18.75;Water;;;\r\nW;\r\n"),
+             fileBytes(worklist).left(240).constData());
 
     pressKeys(QKeySequence::Undo);
     QCOMPARE(window->limits().labware, BenchLabware());

@@ -7,6 +7,7 @@
 #include "core/plan/dilutionplan.h"
 #include "core/plan/execution.h"
 #include "core/outputs/exports.h"
+#include "core/plan/pipettesteps.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plan/seriesplan.h"
 #include "core/plate/wellnames.h"
@@ -16,6 +17,7 @@
 Q_DECLARE_METATYPE(DilutionInputs)
 Q_DECLARE_METATYPE(PipettingLimits)
 Q_DECLARE_METATYPE(LiquidOperations)
+Q_DECLARE_METATYPE(QList<PipetteRange>)
 
 namespace {
 
@@ -65,6 +67,9 @@ private slots:
     void faultsOfThePast();
     void directTransfersOfEachWell();
     void racksRollOverAfter96Series();
+    void racksOfTheirTypesPlaces();
+    void volumesWithinPipettes_data();
+    void volumesWithinPipettes();
 };
 
 void OperationsTest::init()
@@ -344,6 +349,77 @@ void OperationsTest::racksRollOverAfter96Series()
         const int places = match.captured(1) == QLatin1String("Plate") ? 384 : 96;
         QVERIFY2(position >= 1 && position <= places, text.constData());
     }
+}
+
+// On racks of 24 tubes (4 x 6), series 5 takes its stock from A2 (counted
+// down the columns: A1 B1 C1 D1 A2), series 24 from A1 of the second rack,
+// and a worklist gives A2 as position 5, not the 9 of a 96-well rack.
+void OperationsTest::racksOfTheirTypesPlaces()
+{
+    PipettingLimits limits;
+    limits.labware.stockType = QStringLiteral("opentrons_24_tuberack_nest_1.5ml_snapcap");
+    limits.labware.tubeType = QStringLiteral("opentrons_24_tuberack_nest_2ml_snapcap");
+    QList<Series> series;
+    for (int k = 0; k < 25; ++k) {
+        Series one = seriesOf({{QStringLiteral("A1")}, {50}, {80}, 100, "ng/ul", "ng/ul", "ul"});
+        one.rows.first().well = one.inputs.wellNames.first() = wellName(k / 12, k % 12);
+        series.append(one);
+    }
+    const QList<SeriesPlan> plans = planSeries(series, limits);
+    QVERIFY(checkPlans(plans, limits).isEmpty());
+    const LiquidOperation fifth = plans.at(4).operations.at(0);
+    QCOMPARE(fifth.source, (Place{"Stock", "A2"}));
+    QCOMPARE(fifth.destination, (Place{"Mix", "A2"}));
+    QCOMPARE(plans.at(24).operations.at(0).source, (Place{"Stock2", "A1"}));
+    QCOMPARE(plans.at(23).operations.at(0).source, (Place{"Stock", "D6"}));
+    const QByteArray worklist = worklistGwl(::transfers(plans.mid(4, 1), TransferMethod::Serial), PlateFormat(), limits);
+    QVERIFY2(worklist.contains("A;Stock;;opentrons_24_tuberack_nest_1.5ml_snapcap;5;;40.00;;;;\r\n"),
+             worklist.constData());
+}
+
+void OperationsTest::volumesWithinPipettes_data()
+{
+    QTest::addColumn<QList<PipetteRange>>("pipettes");
+    QTest::addColumn<LiquidOperations>("planned");
+    QTest::addColumn<LiquidOperations>("made");
+
+    const Place stock{"Stock", "A1"};
+    const Place tube{"Mix", "A1"};
+    const QList<PipetteRange> p300{{"p300", 20, 300}};
+    const QList<PipetteRange> both{{"p300", 20, 300}, {"p20", 1, 20}};
+    QTest::newRow("within range, as planned") << p300 << LiquidOperations{transfer(stock, tube, 300)}
+                                              << LiquidOperations{transfer(stock, tube, 300)};
+    QTest::newRow("above the largest: equal parts")
+            << p300 << LiquidOperations{transfer(stock, tube, 700)}
+            << LiquidOperations{transfer(stock, tube, 700.0 / 3), transfer(stock, tube, 700.0 / 3),
+                                transfer(stock, tube, 700.0 / 3)};
+    QTest::newRow("a mix no larger than the pipette")
+            << both << LiquidOperations{mix(tube, 900)} << LiquidOperations{mix(tube, 300)};
+    QTest::newRow("a mix no smaller than the smallest pipette")
+            << both << LiquidOperations{mix(tube, 0.5)} << LiquidOperations{mix(tube, 1)};
+    QTest::newRow("below every minimum: left for the check")
+            << p300 << LiquidOperations{transfer(stock, tube, 5)} << LiquidOperations{transfer(stock, tube, 5)};
+}
+
+// A transfer above the largest pipette is made in equal parts, each within
+// it; the pipette of each volume is the smallest that holds it.
+void OperationsTest::volumesWithinPipettes()
+{
+    QFETCH(QList<PipetteRange>, pipettes);
+    QFETCH(LiquidOperations, planned);
+    QFETCH(LiquidOperations, made);
+
+    const LiquidOperations split = withinPipettes(planned, pipettes);
+    QCOMPARE(split.size(), made.size());
+    for (int k = 0; k < made.size(); ++k) {
+        QCOMPARE(split.at(k).kind, made.at(k).kind);
+        QCOMPARE(split.at(k).source, made.at(k).source);
+        QCOMPARE(split.at(k).volume, made.at(k).volume);
+    }
+    const QList<PipetteRange> both{{"p300", 20, 300}, {"p20", 1, 20}};
+    QCOMPARE(pipetteFor(20, both), 1);
+    QCOMPARE(pipetteFor(20.5, both), 0);
+    QCOMPARE(pipetteFor(0.5, both), -1);
 }
 
 QTEST_GUILESS_MAIN(OperationsTest)

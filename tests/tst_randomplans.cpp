@@ -5,6 +5,7 @@
 #include "core/plate/model.h"
 #include "core/plan/execution.h"
 #include "core/outputs/exports.h"
+#include "core/outputs/robotprotocol.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plate/plateformat.h"
 #include "core/plan/series.h"
@@ -12,6 +13,8 @@
 #include "core/plate/wellnames.h"
 
 #include <QRandomGenerator>
+
+Q_DECLARE_METATYPE(BenchLabware)
 #include <QtTest>
 
 #include <algorithm>
@@ -38,6 +41,8 @@ private slots:
     void readsProcedure_data();
     void readsProcedure();
     void acceptedPlatesExecuteAsPrinted();
+    void acceptedPlatesExecuteOnRealBenches_data();
+    void acceptedPlatesExecuteOnRealBenches();
 };
 
 namespace {
@@ -315,8 +320,9 @@ void addTargets(const QList<SeriesRow> &rows, const Place &stock, QHash<Place, W
 QHash<Place, WellTarget> plateTargets(const RandomPlate &plate)
 {
     QHash<Place, WellTarget> targets;
+    const RackShape stocks = plate.limits.labware.shapeOf(BenchPlaces::Role::Stock);
     for (int s = 0; s < plate.series.size(); ++s)
-        addTargets(plate.series.at(s), BenchPlaces::stock(s), &targets);
+        addTargets(plate.series.at(s), BenchPlaces::stock(s, stocks), &targets);
     return targets;
 }
 
@@ -583,6 +589,15 @@ void RandomPlansTest::readsWorklist_data()
                                         << "without a wash";
     QTest::newRow("an unknown rack") << QByteArray("A;Shelf;;;1;;5.00;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96
                                      << 3 << false << Operations() << "Shelf";
+    QTest::newRow("what to load, before the run")
+            << "C;Load 12.50 ul into Stock position 17 (A3), the dead volume included\r\n" + transfer << 384 << 2
+            << false << Operations{"Transfer Stock:A3 -> Plate:A2 12.5"} << QString();
+    QTest::newRow("a source loaded with less than is drawn")
+            << "C;Load 12.40 ul into Stock position 17 (A3), the dead volume included\r\n" + transfer << 384 << 2
+            << false << Operations() << "loaded with 12.4 ul";
+    QTest::newRow("a load named at the wrong position")
+            << "C;Load 12.50 ul into Stock position 17 (A2), the dead volume included\r\n" + transfer << 384 << 2
+            << false << Operations() << "loads no place";
     QTest::newRow("a field too many")
             << QByteArray("A;Stock;;;1;;5.00;;;;;\r\nD;Mix;;;1;;5.00;;;;\r\nW;\r\n") << 96 << 3 << false
             << Operations() << "no aspirate";
@@ -797,6 +812,105 @@ void RandomPlansTest::acceptedPlatesExecuteAsPrinted()
                  qPrintable(QStringLiteral("%1: only %2 plates accepted").arg(floor.first).arg(accepted)));
     }
     QVERIFY2(tally.accepted("all") < tally.plates.value("all").first, "no plate is refused: the checks are not live");
+}
+
+void RandomPlansTest::acceptedPlatesExecuteOnRealBenches_data()
+{
+    QTest::addColumn<BenchLabware>("bench");
+    QTest::addColumn<int>("floor"); // plates of each size accepted at the least
+
+    BenchLabware tubes24;
+    tubes24.stockType = QStringLiteral("opentrons_24_tuberack_nest_1.5ml_snapcap");
+    tubes24.tubeType = QStringLiteral("opentrons_24_tuberack_eppendorf_2ml_safelock_snapcap");
+    tubes24.diluentType = QStringLiteral("opentrons_24_tuberack_nest_2ml_snapcap");
+    tubes24.vehicleType = QStringLiteral("opentrons_15_tuberack_falcon_15ml_conical");
+    tubes24.bufferType = QStringLiteral("nest_12_reservoir_15ml");
+    tubes24.pipette = QStringLiteral("p20_single_gen2");
+    tubes24.tipRackType = QStringLiteral("opentrons_96_tiprack_20ul");
+    tubes24.leftPipette = QStringLiteral("p300_single_gen2");
+    tubes24.leftTipRackType = QStringLiteral("opentrons_96_filtertiprack_200ul");
+    QTest::newRow("24-tube racks, a 20 ul and a 300 ul pipette") << tubes24 << 20;
+
+    BenchLabware deepWell;
+    deepWell.stockType = QStringLiteral("opentrons_24_aluminumblock_nest_2ml_snapcap");
+    deepWell.tubeType = QStringLiteral("nest_96_wellplate_2ml_deep");
+    deepWell.diluentType = QStringLiteral("usascientific_96_wellplate_2.4ml_deep");
+    deepWell.vehicleType = QStringLiteral("nest_1_reservoir_195ml");
+    deepWell.bufferType = QStringLiteral("nest_1_reservoir_195ml");
+    deepWell.pipette = QStringLiteral("p20_single_gen2");
+    deepWell.tipRackType = QStringLiteral("opentrons_96_filtertiprack_20ul");
+    deepWell.leftPipette = QStringLiteral("p300_single_gen2");
+    deepWell.leftTipRackType = QStringLiteral("opentrons_96_tiprack_300ul");
+    deepWell.tipVolume = QStringLiteral("1000");
+    deepWell.tipPolicy = BenchLabware::TipPolicy::OneTipPerSourceLiquid;
+    QTest::newRow("a deep-well plate for tubes, 1 ml worklist tips, one tip per source") << deepWell << 20;
+
+    BenchLabware smallTips;
+    smallTips.pipette = QStringLiteral("p20_single_gen2");
+    smallTips.tipRackType = QStringLiteral("opentrons_96_tiprack_20ul");
+    smallTips.leftPipette = QStringLiteral("p300_single_gen2");
+    smallTips.leftTipRackType = QStringLiteral("opentrons_96_tiprack_300ul");
+    smallTips.tipVolume = QStringLiteral("50");
+    smallTips.stockType = QStringLiteral("opentrons_6_tuberack_falcon_50ml_conical");
+    smallTips.tubeType = QStringLiteral("opentrons_24_tuberack_eppendorf_1.5ml_safelock_snapcap");
+    smallTips.diluentType = QStringLiteral("opentrons_15_tuberack_nest_15ml_conical");
+    smallTips.vehicleType = QStringLiteral("usascientific_12_reservoir_22ml");
+    smallTips.bufferType = QStringLiteral("axygen_1_reservoir_90ml");
+    QTest::newRow("50 ul worklist tips, racks of 6 and 15 tubes") << smallTips << 20;
+}
+
+// Plates on benches of real labware: each plan made for the bench, and its
+// worklist and robot protocol read back from their bytes and carried out on
+// that bench's racks, with its tips and pipettes.
+void RandomPlansTest::acceptedPlatesExecuteOnRealBenches()
+{
+    QFETCH(BenchLabware, bench);
+    QFETCH(int, floor);
+
+    QStringList failures;
+    QHash<int, int> accepted;
+    QHash<int, int> protocols;
+    quint32 seed = 20261218;
+    for (const int wells : {96, 384}) {
+        for (int k = 0; k < 160; ++k) {
+            RandomPlate plate = randomPlate(seed++, wells, false, k % 2 == 0);
+            plate.limits.labware = bench;
+            // No pipette of these benches draws less than 1 ul.
+            plate.limits.minimumVolume = std::max(plate.limits.minimumVolume, 1.0);
+            plate.limits.labware.plateType = wells == 96 ? QStringLiteral("corning_96_wellplate_360ul_flat")
+                                                         : QStringLiteral("corning_384_wellplate_112ul_flat");
+            const QList<SeriesPlan> plans = planSeries(findSeries(plate.rows()), plate.limits);
+            if (!planRefusals(plans).isEmpty() || !checkPlans(plans, plate.limits).isEmpty())
+                continue;
+            ++accepted[wells];
+            const QHash<Place, WellTarget> targets = plateTargets(plate);
+            const LiquidOperations steps = transfers(plans, TransferMethod::Serial);
+            QStringList plateFaults;
+            const Reader worklist = [&](LiquidOperations *operations, QString *error) {
+                return OutputReader::readWorklist(worklistGwl(steps, plate.format, plate.limits), plate.format,
+                                                  plate.limits, operations, error);
+            };
+            plateFaults.append(executionFailure(QStringLiteral("worklist"), worklist, targets, plate.limits));
+            // A protocol is refused only for more racks than the deck has slots.
+            if (RobotProtocol::refusal(steps, plate.limits, plate.format).isEmpty()) {
+                ++protocols[wells];
+                const Reader protocol = [&](LiquidOperations *operations, QString *error) {
+                    return OutputReader::readProtocol(RobotProtocol::python(steps, plate.limits, QString()),
+                                                      plate.format, plate.limits, operations, error);
+                };
+                plateFaults.append(executionFailure(QStringLiteral("protocol"), protocol, targets, plate.limits));
+            }
+            plateFaults.removeAll(QString());
+            if (!plateFaults.isEmpty())
+                failures.append(describePlate(plate) + plateFaults.join(QLatin1Char('\n')));
+        }
+    }
+    qInfo("accepted: %d of 96 wells, %d of 384; protocols: %d, %d", accepted.value(96), accepted.value(384),
+          protocols.value(96), protocols.value(384));
+    for (const QString &failure : failures.mid(0, 3))
+        qWarning().noquote() << failure;
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 accepted plates do not execute").arg(failures.size())));
+    QVERIFY2(std::min(protocols.value(96), protocols.value(384)) >= floor, "too few plates accepted to prove anything");
 }
 
 QTEST_GUILESS_MAIN(RandomPlansTest)

@@ -37,10 +37,50 @@ private:
 
 namespace {
 
-// Names for every rack, the pipette and the tip racks, on the default labels.
-const QStringList namedTypes = {"--stock-type", "screw tubes", "--tube-type", "snap tubes", "--plate-type",
-                                "flat 96",      "--buffer-type", "trough",   "--pipette",   "single 300",
-                                "--tip-rack",   "tips 300"};
+// Types of the catalogue for every rack, and two pipettes with their tip
+// racks, on the default labels.
+const QStringList namedTypes = {"--stock-type",   "opentrons_24_tuberack_nest_1.5ml_snapcap",
+                                "--tube-type",    "opentrons_24_tuberack_nest_2ml_snapcap",
+                                "--plate-type",   "corning_96_wellplate_360ul_flat",
+                                "--buffer-type",  "nest_12_reservoir_15ml",
+                                "--diluent-type", "opentrons_15_tuberack_falcon_15ml_conical",
+                                "--vehicle-type", "nest_1_reservoir_195ml",
+                                "--pipette",      "p20_single_gen2",
+                                "--tip-rack",     "opentrons_96_tiprack_20ul",
+                                "--pipette",      "p300_single_gen2",
+                                "--tip-rack",     "opentrons_96_tiprack_300ul"};
+
+// The bench with one pipette only, in place of the two.
+QStringList onePipette(const QString &pipette, const QString &tipRack)
+{
+    QStringList options = namedTypes.mid(0, namedTypes.indexOf("--pipette"));
+    return options << "--pipette" << pipette << "--tip-rack" << tipRack;
+}
+
+// Operations as they move liquid: a transfer made in equal parts one after
+// the other is the transfer, and a mix is told by its place alone, for a
+// pipette mixes with what it takes.
+QStringList moved(const LiquidOperations &operations)
+{
+    QList<LiquidOperation> merged;
+    for (LiquidOperation operation : operations) {
+        if (operation.kind == LiquidOperation::Kind::Mix)
+            operation.volume = 0;
+        const bool part = !merged.isEmpty() && operation.kind == LiquidOperation::Kind::Transfer
+                && merged.last().kind == LiquidOperation::Kind::Transfer && merged.last().source == operation.source
+                && merged.last().destination == operation.destination;
+        if (part)
+            merged.last().volume += operation.volume;
+        else
+            merged.append(operation);
+    }
+    QStringList described;
+    for (LiquidOperation &operation : merged) {
+        operation.volume = QString::number(operation.volume, 'f', 1).toDouble();
+        described.append(OutputReader::describe(operation));
+    }
+    return described;
+}
 
 // One operation read from the recorded calls, and the tip it was done with.
 struct Recorded
@@ -49,11 +89,6 @@ struct Recorded
     QList<int> tips;        // the tip of each operation, counted from 0
     QList<LiquidOperation> moves;
 };
-
-QString volumeText(double volume)
-{
-    return QString::number(volume, 'g', 6);
-}
 
 // The recorded calls as operations, racks named back from the labels given.
 bool readCalls(const QByteArray &log, const QHash<QString, QString> &rackOfLabel, int mixCycles, Recorded *recorded,
@@ -163,7 +198,18 @@ void RobotProtocolTest::protocolCarriesOutThePlan_data()
     QTest::addColumn<int>("tips");
 
     QTest::newRow("the worked example") << "worked-example.xml" << QStringList() << false << 13;
-    QTest::newRow("two series in the plate's order") << "two-series.xml" << QStringList() << false << 23;
+    // The 13 operations of the worked example in parts of at most 20 ul:
+    // 18.75 ul of stock, 168.75 ul of buffer in 9 parts, the four wells'
+    // 100 ul in 5 each, the buffer added after them (87.5, 75 and 50 ul) in
+    // 5, 4 and 3, and the four mixes at 20 ul: 46 tips.
+    QTest::newRow("a 20 ul pipette alone: larger volumes in equal parts")
+            << "worked-example.xml" << onePipette("p20_single_gen2", "opentrons_96_filtertiprack_20ul") << false << 46;
+    // No pipette of the bench draws the 0.5 ul the file's bench allows.
+    QTest::newRow("a plate with a vehicle, its diluents on racks of 15 tubes")
+            << "vehicle.xml" << QStringList{"--min-volume", "1"} << false << -1;
+    // 23 operations, the 312.76 ul of buffer of the second series in two
+    // parts for the 300 ul pipette.
+    QTest::newRow("two series in the plate's order") << "two-series.xml" << QStringList() << false << 24;
     QTest::newRow("pre-dilutions, discards and two mixing cycles")
             << "strong-stock.xml" << QStringList{"--mix-cycles", "2", "--min-volume", "2"} << false << -1;
     QTest::newRow("replicates share the tip of their level")
@@ -187,28 +233,24 @@ void RobotProtocolTest::protocolCarriesOutThePlan()
         QSKIP("python3 is not installed: the robot protocol cannot be compiled and run");
 
     const QString plate = QFINDTESTDATA("data/" + file);
+    const QStringList bench = options.contains("--pipette") ? options : namedTypes + options;
     QByteArray csv;
-    QCOMPARE(cli(QStringList{"export", "transfers", plate} + options, &csv), 0);
+    QCOMPARE(cli(QStringList{"export", "transfers", plate} + bench, &csv), 0);
     LiquidOperations planned;
     QString error;
     QVERIFY2(OutputReader::readTransferList(csv, PlateFormat(), &planned, &error), qPrintable(error));
-    QStringList expected;
-    for (LiquidOperation operation : planned) {
-        operation.volume = volumeText(operation.volume).toDouble();
-        expected.append(OutputReader::describe(operation));
-    }
 
-    const QString protocol = dir.filePath(QString(QTest::currentDataTag()).replace(' ', '-') + ".py");
+    const QString protocol = dir.filePath(QString(QTest::currentDataTag()).replace(' ', '-').remove(':') + ".py");
     QByteArray out;
     QByteArray err;
-    QCOMPARE(cli(QStringList{"export", "protocol", plate, "-o", protocol} + namedTypes + options, &out, &err), 0);
+    QCOMPARE(cli(QStringList{"export", "protocol", plate, "-o", protocol} + bench, &out, &err), 0);
     QProcess compile;
     compile.start(python, {"-m", "py_compile", protocol});
     QVERIFY(compile.waitForFinished(60000));
     QVERIFY2(compile.exitCode() == 0, compile.readAllStandardError().constData());
 
     QProcess run;
-    run.start(python, {QFINDTESTDATA("data/robot/standin.py"), protocol});
+    run.start(python, {QFINDTESTDATA("data/robot/standin.py"), protocol, QStringLiteral(TESSARO_LABWARE_CSV)});
     QVERIFY(run.waitForFinished(60000));
     QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
     const QHash<QString, QString> rackOfLabel = {
@@ -216,11 +258,7 @@ void RobotProtocolTest::protocolCarriesOutThePlan()
     const int mixCycles = options.contains("--mix-cycles") ? 2 : 3;
     Recorded recorded;
     QVERIFY2(readCalls(run.readAllStandardOutput(), rackOfLabel, mixCycles, &recorded, &error), qPrintable(error));
-    for (QString &operation : recorded.operations) {
-        const int space = operation.lastIndexOf(' ');
-        operation = operation.left(space + 1) + volumeText(operation.mid(space + 1).toDouble());
-    }
-    QCOMPARE(recorded.operations, expected);
+    QCOMPARE(moved(recorded.moves.toVector()), moved(planned));
 
     const int used = recorded.tips.isEmpty() ? 0 : recorded.tips.last() + 1;
     if (perSource)
@@ -236,11 +274,11 @@ void RobotProtocolTest::protocolNeedsEveryName_data()
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no pipette") << QStringList{"--pipette"} << "the pipette (--pipette)";
     QTest::newRow("no plate type") << QStringList{"--plate-type"} << "the plate's labware type (--plate-type)";
-    QTest::newRow("no tube or tip rack type")
-            << QStringList{"--tube-type", "--tip-rack"}
-            << "the tube rack's labware type (--tube-type), the tip racks' labware type (--tip-rack)";
+    QTest::newRow("no tube rack type") << QStringList{"--tube-type"} << "the tube rack's labware type (--tube-type)";
+    QTest::newRow("no vehicle or diluent type, on a plate with a vehicle")
+            << QStringList{"--vehicle-type", "--diluent-type"}
+            << "the vehicle trough's labware type (--vehicle-type), the diluent rack's labware type (--diluent-type)";
 }
 
 void RobotProtocolTest::protocolNeedsEveryName()
@@ -255,7 +293,7 @@ void RobotProtocolTest::protocolNeedsEveryName()
     }
     QByteArray out;
     QByteArray err;
-    QCOMPARE(cli(QStringList{"export", "protocol", QFINDTESTDATA("data/worked-example.xml")} + options, &out, &err), 2);
+    QCOMPARE(cli(QStringList{"export", "protocol", QFINDTESTDATA("data/vehicle.xml")} + options, &out, &err), 2);
     QVERIFY(out.isEmpty());
     QVERIFY2(err.contains(message.toUtf8()), err.constData());
 }
@@ -271,7 +309,7 @@ void RobotProtocolTest::goldenProtocols_data()
 
     QTest::newRow("the worked example") << "worked-example.xml" << namedTypes << "worked-example.py";
     QStringList named = namedTypes;
-    named.replace(named.indexOf("flat 96"), "flat 384");
+    named.replace(named.indexOf("corning_96_wellplate_360ul_flat"), "corning_384_wellplate_112ul_flat");
     QTest::newRow("two series on a 384-well plate")
             << "plate-384-two-series.xml"
             << named + QStringList{"--stock-label", "Samples", "--tube-label", "Tubes", "--plate-label", "Assay",

@@ -1,6 +1,8 @@
 #include "core/outputs/exports.h"
 
+#include "core/plan/benchloading.h"
 #include "core/plan/benchplaces.h"
+#include "core/plan/pipettesteps.h"
 #include "core/file/csvtext.h"
 #include "core/plate/converter.h"
 #include "core/file/experimentfile.h"
@@ -35,15 +37,13 @@ QString cell(const QVariant &value)
     return value.toString();
 }
 
-// The racks of stock, mixing tubes, pre-dilutions and buffer have the places
-// of a 96-well plate; the plate has its own size.
-const PlateFormat rackFormat;
-
-// Where a place of the plate or a rack is on a liquid handler: counted down the columns.
-int handlerPosition(const Place &place, const PlateFormat &plateFormat)
+// Where a place of the plate or a rack is on a liquid handler: counted
+// down the columns, the plate's by its size and a rack's by its type.
+int handlerPosition(const Place &place, const PlateFormat &plateFormat, const BenchLabware &labware)
 {
-    const PlateFormat &format = place.rack == BenchPlaces::plateRack ? plateFormat : rackFormat;
-    return format.handlerPosition(format.wellIndex(place.well));
+    if (place.rack == BenchPlaces::plateRack)
+        return plateFormat.handlerPosition(plateFormat.wellIndex(place.well));
+    return labware.shapeOf(BenchPlaces::roleOf(place.rack)).position(place.well);
 }
 
 // The rows that hold a series, by well name.
@@ -203,14 +203,22 @@ QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format,
         text += QLatin1String(";;");
         text += labware.typeOf(place.rack);
         text += QLatin1Char(';');
-        text += QString::number(handlerPosition(place, format));
+        text += QString::number(handlerPosition(place, format, labware));
         text += QLatin1String(";;");
         text += volume;
         text += QLatin1Char(';');
         text += labware.liquidClass;
         text += QLatin1String(";;;\r\n");
     };
-    for (const LiquidOperations &run : tipRuns(steps, labware.tipPolicy)) {
+    const LiquidOperations tipped = worklistSteps(steps, limits);
+    // What to put where before the robot starts.
+    for (const BenchLoad &load : benchLoads(tipped, limits)) {
+        text += QLatin1String("C;Load ") + worklistVolume(load.volume) + QLatin1String(" ul into ")
+                + labware.labelOf(load.place.rack) + QLatin1String(" position ")
+                + QString::number(handlerPosition(load.place, format, labware)) + QLatin1String(" (")
+                + exportWellName(load.place.well) + QLatin1String("), the dead volume included\r\n");
+    }
+    for (const LiquidOperations &run : tipRuns(tipped, labware.tipPolicy)) {
         for (const LiquidOperation &step : run) {
             const QString volume = worklistVolume(step.volume);
             const int pairStart = text.size();

@@ -52,10 +52,13 @@ QList<Finding> transferFindings(const QList<SeriesPlan> &plans, TransferMethod m
 // A transfer list marks a mix as a row from a tube to itself.
 QByteArray transferListCsv(const LiquidOperations &steps);
 // A worklist gives places as positions counted down the columns: the
-// plate's by its size, the racks' as on a 96-well plate, each rack under
-// the label and type the bench's labware names, every aspirate and
-// dispense with its liquid class. A mix draws up and dispenses in the tube
-// as many times as the limits ask. A wash follows each run of one tip.
+// plate's by its size, the racks' by their types (as on a 96-well plate
+// where none is named), each rack under the label and type the bench's
+// labware names, every aspirate and dispense with its liquid class. It
+// begins with a comment for each source to load, and draws within the
+// tip volume: a larger transfer is made in equal parts. A mix draws up and
+// dispenses in the tube as many times as the limits ask. A wash follows
+// each run of one tip.
 QByteArray worklistGwl(const LiquidOperations &steps, const PlateFormat &format, const PipettingLimits &limits);
 
 // What the printed report shows: title, date, file name, the drawn plate,

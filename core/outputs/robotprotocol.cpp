@@ -1,13 +1,19 @@
 #include "core/outputs/robotprotocol.h"
 
+#include "core/plan/benchloading.h"
 #include "core/plan/benchplaces.h"
+#include "core/plan/labwarecatalogue.h"
+#include "core/plan/pipettesteps.h"
 #include "core/plan/pipettinglimits.h"
 #include "core/plan/planoperations.h"
 #include "core/plan/tipruns.h"
+#include "core/plate/plateformat.h"
 #include "core/plate/wellnames.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace RobotProtocol {
 
@@ -35,12 +41,35 @@ QStringList racksOf(const LiquidOperations &steps)
     return racks;
 }
 
-// A Python string literal of a text.
+// A Python string literal of a text: every character a string cannot hold
+// as it is (a quote, a backslash, a line break, any control character) is
+// escaped, so that no name ends the literal or the line.
 QString literal(const QString &text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            escaped += QLatin1Char('\\') + QString(c);
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Separator_Line
+                 || c.category() == QChar::Separator_Paragraph)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped + QLatin1Char('"');
+}
+
+// A text in a comment line: line breaks would end the comment.
+QString commented(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        if (c.unicode() < 0x20 || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return line;
 }
 
 // A place as the protocol reaches it.
@@ -61,14 +90,44 @@ QString what(const QString &rack)
         return tr("the buffer trough's labware type (--buffer-type)");
     case BenchPlaces::Role::Stock:
         return tr("the stock rack's labware type (--stock-type)");
+    case BenchPlaces::Role::Vehicle:
+        return tr("the vehicle trough's labware type (--vehicle-type)");
+    case BenchPlaces::Role::Diluent:
+        return tr("the diluent rack's labware type (--diluent-type)");
     default:
         return tr("the tube rack's labware type (--tube-type)");
     }
 }
 
+// The runs of one tip each, where each run is drawn by one pipette: a run
+// of the tip policy whose volumes need two pipettes becomes one run for
+// each, in order.
+QVector<QPair<int, LiquidOperations>> pipetteRuns(const LiquidOperations &steps, const BenchLabware &labware)
+{
+    const QList<PipetteRange> pipettes = labware.protocolPipettes();
+    QVector<QPair<int, LiquidOperations>> runs;
+    for (const LiquidOperations &run : tipRuns(steps, labware.tipPolicy)) {
+        int current = -2;
+        for (const LiquidOperation &step : run) {
+            const int pipette = std::max(0, pipetteFor(step.volume, pipettes));
+            if (pipette != current)
+                runs.append({pipette, LiquidOperations()});
+            current = pipette;
+            runs.last().second.append(step);
+        }
+    }
+    return runs;
+}
+
+// The variable that names a pipette in the protocol.
+QString pipetteVariable(int k)
+{
+    return k == 0 ? QStringLiteral("right") : QStringLiteral("left");
+}
+
 } // namespace
 
-QString refusal(const LiquidOperations &steps, const PipettingLimits &limits)
+QString refusal(const LiquidOperations &steps, const PipettingLimits &limits, const PlateFormat &format)
 {
     const BenchLabware &labware = limits.labware;
     QStringList missing;
@@ -86,62 +145,111 @@ QString refusal(const LiquidOperations &steps, const PipettingLimits &limits)
         return tr("A robot protocol loads its labware and pipette by name: name %1 in Edit > Bench and "
                   "robot...")
                 .arg(missing.join(QStringLiteral(", ")));
-    if (racks.size() + 1 > deckSlots)
-        return tr("The plan uses %1 racks, and a deck holds %2 beside a tip rack: export fewer series at a time.")
+    const QString unknown = labware.typeProblem(LabwareCatalogue::installed());
+    if (!unknown.isEmpty())
+        return unknown;
+    const RackShape plate = labware.shapeOf(BenchPlaces::Role::Plate);
+    if (plate.rows != format.rows() || plate.columns != format.columns())
+        return tr("The plate's labware type %1 has %2 x %3 wells, and the plate %4 x %5.")
+                .arg(labware.plateType)
+                .arg(plate.rows)
+                .arg(plate.columns)
+                .arg(format.rows())
+                .arg(format.columns());
+    const int tipRacks = labware.protocolPipettes().size();
+    if (racks.size() + tipRacks > deckSlots)
+        return tr("The plan uses %1 racks, and a deck holds %2 beside the tip racks: export fewer series at a time.")
                 .arg(racks.size())
-                .arg(deckSlots - 1);
+                .arg(deckSlots - tipRacks);
     return QString();
 }
 
-QByteArray python(const LiquidOperations &steps, const PipettingLimits &limits, const QString &title)
+QByteArray python(const LiquidOperations &planned, const PipettingLimits &limits, const QString &title)
 {
     const BenchLabware &labware = limits.labware;
-    const QVector<LiquidOperations> runs = tipRuns(steps, labware.tipPolicy);
+    const LiquidOperations steps = protocolSteps(planned, limits);
+    const QList<PipetteRange> pipettes = labware.protocolPipettes();
+    const QStringList tipRackTypes = {labware.tipRackType, labware.leftTipRackType};
+    const QVector<QPair<int, LiquidOperations>> runs = pipetteRuns(steps, labware);
     const QStringList racks = racksOf(steps);
-    QString text = QStringLiteral("# A dilution plan written by Tessaro: one tip for each run of operations.\n")
-            + QStringLiteral("metadata = {\"protocolName\": %1, \"author\": \"Tessaro\"}\n")
-                      .arg(literal(title.isEmpty() ? tr("Untitled") : title))
-            + QStringLiteral("requirements = {\"apiLevel\": \"2.13\"}\n\n\ndef run(protocol):\n")
-            + QStringLiteral("    racks = {}\n");
+    QVector<int> tips(pipettes.size(), 0);
+    for (const auto &run : runs)
+        ++tips[run.first];
+
+    // The deck map: racks in the order the plan first uses them, then each
+    // pipette's tip racks in the slots left over; past them the robot
+    // waits for full ones.
+    QString map = QStringLiteral("# The deck, as this protocol loads it:\n");
+    QString loads = QStringLiteral("    racks = {}\n");
     int slot = 0;
     for (const QString &rack : racks) {
-        const QString label = literal(labware.labelOf(rack));
-        text += QStringLiteral("    racks[%1] = protocol.load_labware(%2, %3, %1)\n")
-                        .arg(label, literal(labware.typeOf(rack)), QString::number(++slot));
+        const QString label = labware.labelOf(rack);
+        map += QStringLiteral("#   slot %1: %2, %3\n").arg(QString::number(++slot), commented(label),
+                                                             commented(labware.typeOf(rack)));
+        loads += QStringLiteral("    racks[%1] = protocol.load_labware(%2, %3, %1)\n")
+                         .arg(literal(label), literal(labware.typeOf(rack)), QString::number(slot));
     }
-    // As many tip racks as the runs need, in the slots left over; past
-    // them the robot waits for full ones.
-    const int tipRacks = qBound(1, int((runs.size() + 95) / 96), deckSlots - slot);
-    QStringList tipRackLoads;
-    for (int k = 0; k < tipRacks; ++k)
-        tipRackLoads.append(QStringLiteral("protocol.load_labware(%1, %2)")
-                                    .arg(literal(labware.tipRackType), QString::number(++slot)));
-    text += QStringLiteral("    tip_racks = [%1]\n").arg(tipRackLoads.join(QStringLiteral(", ")))
-            + QStringLiteral("    pipette = protocol.load_instrument(%1, \"right\", tip_racks=tip_racks)\n")
-                      .arg(literal(labware.pipette))
-            + QStringLiteral("    capacity = sum(len(rack.wells()) for rack in tip_racks)\n"
-                             "    used = [0]\n\n"
-                             "    def new_tip():\n"
-                             "        if used[0] == capacity:\n"
+    QString instruments;
+    for (int k = 0; k < pipettes.size(); ++k) {
+        // Each pipette takes the tip racks its runs need, leaving a slot
+        // for each pipette after it.
+        const int room = deckSlots - slot - (pipettes.size() - 1 - k);
+        const int count = std::max(1, std::min(int((tips.at(k) + 95) / 96), room));
+        const QString name = pipetteVariable(k);
+        QStringList rackLoads;
+        for (int r = 0; r < count; ++r) {
+            map += QStringLiteral("#   slot %1: tips for the %2 pipette, %3\n")
+                           .arg(QString::number(++slot), name, commented(tipRackTypes.at(k)));
+            rackLoads.append(QStringLiteral("protocol.load_labware(%1, %2)").arg(literal(tipRackTypes.at(k)),
+                                                                                QString::number(slot)));
+        }
+        instruments += QStringLiteral("    %1_tips = [%2]\n"
+                                      "    %1 = protocol.load_instrument(%3, \"%1\", tip_racks=%1_tips)\n"
+                                      "    %1_used = [0]\n")
+                               .arg(name, rackLoads.join(QStringLiteral(", ")), literal(pipettes.at(k).name));
+    }
+    map += QStringLiteral("#   slot 12: the trash\n# Load before the run (ul, the dead volume included):\n");
+    for (const BenchLoad &load : benchLoads(steps, limits)) {
+        map += QStringLiteral("#   %1 %2: %3 ul\n")
+                       .arg(commented(labware.labelOf(load.place.rack)), exportWellName(load.place.well),
+                            worklistVolume(load.volume));
+    }
+    for (int k = 0; k < pipettes.size(); ++k) {
+        map += QStringLiteral("# Tips: %1 for the %2 pipette (%3, %4 to %5 ul)\n")
+                       .arg(QString::number(tips.at(k)), pipetteVariable(k), commented(pipettes.at(k).name),
+                            worklistVolume(pipettes.at(k).minimum), worklistVolume(pipettes.at(k).maximum));
+    }
+
+    QString text = QStringLiteral("# A dilution plan written by Tessaro: one tip for each run of operations.\n")
+            + map
+            + QStringLiteral("metadata = {\"protocolName\": %1, \"author\": \"Tessaro\", \"apiLevel\": \"2.13\"}\n\n\n"
+                             "def run(protocol):\n")
+                      .arg(literal(title.isEmpty() ? tr("Untitled") : title))
+            + loads + instruments
+            + QStringLiteral("\n"
+                             "    def new_tip(pipette, tip_racks, used):\n"
+                             "        if used[0] == sum(len(rack.wells()) for rack in tip_racks):\n"
                              "            protocol.pause(\"Put full tip racks in place of the empty ones.\")\n"
                              "            pipette.reset_tipracks()\n"
                              "            used[0] = 0\n"
                              "        used[0] += 1\n"
                              "        pipette.pick_up_tip()\n\n");
-    for (const LiquidOperations &run : runs) {
-        text += QStringLiteral("    new_tip()\n");
-        for (const LiquidOperation &step : run) {
+    for (const auto &run : runs) {
+        const QString pipette = pipetteVariable(run.first);
+        text += QStringLiteral("    new_tip(%1, %1_tips, %1_used)\n").arg(pipette);
+        for (const LiquidOperation &step : run.second) {
             const QString volume = worklistVolume(step.volume);
             if (step.kind == LiquidOperation::Kind::Mix) {
-                text += QStringLiteral("    pipette.mix(%1, %2, %3)\n")
-                                .arg(QString::number(limits.mixCycles), volume, location(step.source, labware));
+                text += QStringLiteral("    %1.mix(%2, %3, %4)\n")
+                                .arg(pipette, QString::number(limits.mixCycles), volume,
+                                     location(step.source, labware));
             } else {
-                text += QStringLiteral("    pipette.aspirate(%1, %2)\n").arg(volume, location(step.source, labware))
-                        + QStringLiteral("    pipette.dispense(%1, %2)\n")
-                                  .arg(volume, location(step.destination, labware));
+                text += QStringLiteral("    %1.aspirate(%2, %3)\n").arg(pipette, volume, location(step.source, labware))
+                        + QStringLiteral("    %1.dispense(%2, %3)\n")
+                                  .arg(pipette, volume, location(step.destination, labware));
             }
         }
-        text += QStringLiteral("    pipette.drop_tip()\n");
+        text += QStringLiteral("    %1.drop_tip()\n").arg(pipette);
     }
     return text.toUtf8();
 }

@@ -4,6 +4,20 @@
 
 #include <QHash>
 
+QString RackShape::placeName(int k) const
+{
+    return wellName(k % rows, k / rows);
+}
+
+int RackShape::position(const QString &well) const
+{
+    int row = 0;
+    int column = 0;
+    if (!parseWellName(well, &row, &column) || row >= rows || column >= columns)
+        return 0;
+    return column * rows + row + 1;
+}
+
 namespace BenchPlaces {
 
 const QString plateRack = QStringLiteral("Plate");
@@ -17,17 +31,12 @@ const QString diluentRack = QStringLiteral("Diluent");
 
 namespace {
 
-// the places of every rack but the plate: those of a 96-well plate
-constexpr int rackRows = 8;
-constexpr int rackPlaces = 96;
-
 // Place k (from 0) of a kind of rack: the first rack keeps its plain label,
 // the next ones are numbered from 2.
-Place placeInRacks(const QString &label, int k)
+Place placeInRacks(const QString &label, int k, const RackShape &shape)
 {
-    const int rack = k / rackPlaces;
-    const int place = k % rackPlaces;
-    return {rack == 0 ? label : label + QString::number(rack + 1), wellName(place % rackRows, place / rackRows)};
+    const int rack = k / shape.places();
+    return {rack == 0 ? label : label + QString::number(rack + 1), shape.placeName(k % shape.places())};
 }
 
 // Whether a label is a kind's label, plain or numbered from 2.
@@ -44,19 +53,19 @@ bool isRackOf(const QString &rack, const QString &label)
 
 } // namespace
 
-Place stock(int series)
+Place stock(int series, const RackShape &shape)
 {
-    return placeInRacks(stockRack, series);
+    return placeInRacks(stockRack, series, shape);
 }
 
-Place mixingTube(int series)
+Place mixingTube(int series, const RackShape &shape)
 {
-    return placeInRacks(mixRack, series);
+    return placeInRacks(mixRack, series, shape);
 }
 
-Place preDilution(int index)
+Place preDilution(int index, const RackShape &shape)
 {
-    return placeInRacks(preDilutionRack, index);
+    return placeInRacks(preDilutionRack, index, shape);
 }
 
 Place buffer()
@@ -74,9 +83,9 @@ Place vehicle()
     return {vehicleRack, QStringLiteral("A1")};
 }
 
-Place diluent(int series, int use)
+Place diluent(int series, int use, const RackShape &shape)
 {
-    return placeInRacks(diluentRack, 2 * series + use);
+    return placeInRacks(diluentRack, 2 * series + use, shape);
 }
 
 Place well(const QString &name)

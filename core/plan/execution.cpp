@@ -2,6 +2,7 @@
 
 #include "core/plan/benchplaces.h"
 #include "core/plan/dilutionplan.h"
+#include "core/plan/pipettesteps.h"
 #include "core/plate/wellnames.h"
 
 #include <QCoreApplication>
@@ -60,9 +61,11 @@ struct Contents
 class Execution
 {
 public:
-    Execution(const QHash<Place, WellTarget> &wellTargets, const PipettingLimits &bench)
+    Execution(const QHash<Place, WellTarget> &wellTargets, const PipettingLimits &bench,
+              const QList<PipetteRange> &robotPipettes)
         : targets(wellTargets)
         , limits(bench)
+        , pipettes(robotPipettes)
     {
         for (const WellTarget &target : wellTargets)
             stockVehicle.insert(target.stock, target.stockVehicleShare);
@@ -72,6 +75,9 @@ public:
     {
         for (step = 0; step < operations.size(); ++step) {
             const LiquidOperation &operation = operations.at(step);
+            checkOnRack(operation.source);
+            checkOnRack(operation.destination);
+            checkPipettes(operation.source, operation.volume);
             if (operation.kind == LiquidOperation::Kind::Mix)
                 mix(operation.source, operation.volume);
             else
@@ -99,10 +105,39 @@ private:
         return BenchPlaces::roleOf(place.rack) == BenchPlaces::Role::Plate ? 0 : limits.deadVolume;
     }
 
+    // What a place holds: the limit the user set, and no more than its
+    // labware's type holds; a rack with a type holds what the type holds.
     double capacity(const Place &place) const
     {
-        return BenchPlaces::roleOf(place.rack) == BenchPlaces::Role::Plate ? limits.wellCapacity
-                                                                            : limits.tubeCapacity;
+        const BenchPlaces::Role role = BenchPlaces::roleOf(place.rack);
+        const double typed = limits.labware.placeCapacity(role);
+        if (role == BenchPlaces::Role::Plate)
+            return typed > 0 ? std::min(typed, limits.wellCapacity) : limits.wellCapacity;
+        return typed > 0 ? typed : limits.tubeCapacity;
+    }
+
+    // Whether a place is one of its rack's places; the plate's wells are
+    // the plan's own.
+    void checkOnRack(const Place &place)
+    {
+        const BenchPlaces::Role role = BenchPlaces::roleOf(place.rack);
+        if (role == BenchPlaces::Role::Plate || role == BenchPlaces::Role::Waste || role == BenchPlaces::Role::Unknown)
+            return;
+        if (limits.labware.shapeOf(role).position(place.well) == 0)
+            fault(place, tr("%1 is not a place of its rack").arg(placeName(place)));
+    }
+
+    // Whether one of the pipettes draws the volume of an operation.
+    void checkPipettes(const Place &place, double volume)
+    {
+        if (pipettes.isEmpty()
+            || std::any_of(pipettes.cbegin(), pipettes.cend(),
+                           [volume](const PipetteRange &pipette) { return holds(pipette, volume); }))
+            return;
+        QStringList ranges;
+        for (const PipetteRange &pipette : pipettes)
+            ranges.append(tr("%1 takes %2 to %3").arg(pipette.name, ul(pipette.minimum), ul(pipette.maximum)));
+        fault(place, tr("%1 is in no pipette's range (%2)").arg(ul(volume), ranges.join(QStringLiteral("; "))));
     }
 
     // Checks a draw of a volume from a place that is not a source, and
@@ -251,6 +286,7 @@ private:
 
     const QHash<Place, WellTarget> &targets;
     const PipettingLimits &limits;
+    const QList<PipetteRange> &pipettes;
     QHash<Place, Contents> contents;
     // the vehicle's share of each stock
     QHash<Place, double> stockVehicle;
@@ -260,9 +296,9 @@ private:
 } // namespace
 
 QVector<ExecutionFault> executeOperations(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
-                                          const PipettingLimits &limits)
+                                          const PipettingLimits &limits, const QList<PipetteRange> &pipettes)
 {
-    Execution execution(targets, limits);
+    Execution execution(targets, limits, pipettes);
     execution.run(operations);
     return execution.faults;
 }

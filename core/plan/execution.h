@@ -40,6 +40,8 @@ struct ExecutionFault
 // added to it and before it was mixed; liquid added to a remainder below the
 // minimum, which cannot be measured. At the end, every well with a target
 // that is more than 1% off its volume, concentration or vehicle share, and every other
-// well that received anything.
+// well that received anything. Every place must be one of its rack's
+// places, every place holds no more than its labware's type, and where
+// pipettes are given, every volume must be in the range of one of them.
 QVector<ExecutionFault> executeOperations(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
-                                          const PipettingLimits &limits);
+                                          const PipettingLimits &limits, const QList<PipetteRange> &pipettes = {});

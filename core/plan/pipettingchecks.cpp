@@ -3,6 +3,7 @@
 #include "core/plan/benchplaces.h"
 #include "core/plate/converter.h"
 #include "core/plate/model.h"
+#include "core/plan/pipettesteps.h"
 #include "core/plan/planoperations.h"
 
 #include <QCoreApplication>
@@ -132,9 +133,10 @@ public:
 
     // Carries out the operations with their volumes as an output prints
     // them, and notes each fault once, however many outputs share it.
-    void execute(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets, const QString &how)
+    void execute(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
+                 const QList<PipetteRange> &pipettes, const QString &how)
     {
-        for (const ExecutionFault &fault : executeOperations(operations, targets, limits)) {
+        for (const ExecutionFault &fault : executeOperations(operations, targets, limits, pipettes)) {
             const bool inWell = fault.place.rack == BenchPlaces::plateRack;
             const QString text = fault.text + how;
             if (said.contains(fault.text))
@@ -172,12 +174,45 @@ public:
     QList<Finding> findings;
 };
 
-// The outputs whose printed volumes a plan is proven with, and how a fault
-// of each is told.
-const QList<QPair<PlanOutput, const char *>> provenOutputs = {
-    {PlanOutput::Procedure, QT_TRANSLATE_NOOP("PipettingChecks", " (as the procedure prints it)")},
-    {PlanOutput::TransferList, QT_TRANSLATE_NOOP("PipettingChecks", " (as the transfer list prints it)")},
-    {PlanOutput::Worklist, QT_TRANSLATE_NOOP("PipettingChecks", " (as the worklist prints it)")}};
+// The outputs whose printed volumes a plan is proven with, how each
+// carries the operations out (a robot within its pipettes), and how a
+// fault of each is told.
+struct ProvenOutput
+{
+    PlanOutput printing;
+    LiquidOperations (*steps)(const LiquidOperations &, const PipettingLimits &);
+    QList<PipetteRange> (*pipettes)(const PipettingLimits &); // none for a person's hands
+    const char *told;
+};
+
+LiquidOperations asPlanned(const LiquidOperations &operations, const PipettingLimits &)
+{
+    return operations;
+}
+
+QList<PipetteRange> byHand(const PipettingLimits &)
+{
+    return {};
+}
+
+QList<PipetteRange> worklistTips(const PipettingLimits &limits)
+{
+    return {limits.labware.worklistTip(limits.minimumVolume)};
+}
+
+QList<PipetteRange> protocolPipettes(const PipettingLimits &limits)
+{
+    return limits.labware.protocolPipettes();
+}
+
+const QList<ProvenOutput> provenOutputs = {
+    {PlanOutput::Procedure, asPlanned, byHand, QT_TRANSLATE_NOOP("PipettingChecks", " (as the procedure prints it)")},
+    {PlanOutput::TransferList, asPlanned, byHand,
+     QT_TRANSLATE_NOOP("PipettingChecks", " (as the transfer list prints it)")},
+    {PlanOutput::Worklist, worklistSteps, worklistTips,
+     QT_TRANSLATE_NOOP("PipettingChecks", " (as the worklist prints it)")},
+    {PlanOutput::Worklist, protocolSteps, protocolPipettes,
+     QT_TRANSLATE_NOOP("PipettingChecks", " (as the robot protocol prints it)")}};
 
 // Executes the operations as planned, then as each output prints them,
 // when nothing else was found: a plan found wrong already is not proven.
@@ -190,22 +225,26 @@ void prove(Checker &check, const LiquidOperations &operations, const QHash<Place
     // prints every volume as an execution that found nothing already did
     // would find nothing either, and is not executed again.
     QVector<QVector<double>> foundRight;
-    auto execute = [&](const LiquidOperations &printed, const QString &told) {
+    auto execute = [&](const LiquidOperations &printed, const QList<PipetteRange> &pipettes, const QString &told) {
         QVector<double> volumes(printed.size());
         for (int k = 0; k < printed.size(); ++k)
             volumes[k] = printed.at(k).volume;
-        if (foundRight.contains(volumes))
+        if (pipettes.isEmpty() && foundRight.contains(volumes))
             return;
         const int found = check.findings.size();
-        check.execute(printed, targets, told);
-        if (check.findings.size() == found)
+        check.execute(printed, targets, pipettes, told);
+        if (check.findings.size() == found && pipettes.isEmpty())
             foundRight.append(volumes);
     };
-    execute(operations, QString());
-    for (const auto &output : provenOutputs) {
-        if (output.first == PlanOutput::Procedure && !procedurePrinted)
+    execute(operations, {}, QString());
+    for (const ProvenOutput &output : provenOutputs) {
+        const QList<PipetteRange> pipettes = output.pipettes(check.limits);
+        // A bench that names no pipette writes no protocol.
+        if ((output.printing == PlanOutput::Procedure && !procedurePrinted)
+            || (output.pipettes == protocolPipettes && pipettes.isEmpty()))
             continue;
-        execute(asPrinted(operations, output.first, volumeUnit), tr(output.second));
+        execute(asPrinted(output.steps(operations, check.limits), output.printing, volumeUnit), pipettes,
+                tr(output.told));
     }
 }
 

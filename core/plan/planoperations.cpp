@@ -117,20 +117,22 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
                                   int firstPreDilution, const PipettingLimits &limits)
 {
     SerialBuilder build(limits, Converter::toMicrolitres(1, in.volumeUnit));
+    const BenchLabware &bench = limits.labware;
     // Without a vehicle every use dilutes with the buffer itself; with one,
     // each diluent is made first, in a tube of its own.
     QVector<Place> diluent(Diluent::Uses, BenchPlaces::buffer());
     for (int use = 0; use < plan.diluents.size(); ++use) {
         const Diluent &made = plan.diluents.at(use);
-        diluent[use] = BenchPlaces::diluent(series, use);
+        diluent[use] = BenchPlaces::diluent(series, use, bench.shapeOf(BenchPlaces::Role::Diluent));
         build.transfer(BenchPlaces::vehicle(), diluent.at(use), made.vehicle);
         build.transfer(BenchPlaces::buffer(), diluent.at(use), made.buffer);
     }
-    const Place tube = BenchPlaces::mixingTube(series);
-    Place source = BenchPlaces::stock(series);
+    const RackShape tubes = bench.shapeOf(BenchPlaces::Role::MixingTube);
+    const Place tube = BenchPlaces::mixingTube(series, tubes);
+    Place source = BenchPlaces::stock(series, bench.shapeOf(BenchPlaces::Role::Stock));
     for (int k = 0; k < plan.preDilutions.size(); ++k) {
         const PreDilution &stage = plan.preDilutions.at(k);
-        const Place stageTube = BenchPlaces::preDilution(firstPreDilution + k);
+        const Place stageTube = BenchPlaces::preDilution(firstPreDilution + k, tubes);
         build.transfer(source, stageTube, stage.taken);
         build.transfer(diluent.at(Diluent::ForWells), stageTube, stage.buffer);
         source = stageTube;
@@ -147,10 +149,10 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
     return build.operations;
 }
 
-LiquidOperations directOperations(const Series &series, int number)
+LiquidOperations directOperations(const Series &series, int number, const BenchLabware &bench)
 {
     LiquidOperations operations;
-    const Place stock = BenchPlaces::stock(number);
+    const Place stock = BenchPlaces::stock(number, bench.shapeOf(BenchPlaces::Role::Stock));
     const Place buffer = BenchPlaces::buffer();
     for (const SeriesRow &row : series.rows) {
         const double toUl = Converter::toMicrolitres(1, row.volumeUnit);
@@ -174,11 +176,12 @@ double directVehicleVolume(const SeriesRow &row)
     return std::max(0.0, row.wellVolume * row.vehicleInWells / 100 - row.stockVolume * row.vehicleInStock / 100);
 }
 
-QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series)
+QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series,
+                                     const BenchLabware &bench)
 {
     QHash<Place, WellTarget> targets;
     const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
-    const Place stock = BenchPlaces::stock(series);
+    const Place stock = BenchPlaces::stock(series, bench.shapeOf(BenchPlaces::Role::Stock));
     const bool vehicle = !in.vehicle.isEmpty();
     for (const PlanStep &step : plan.steps) {
         targets.insert(BenchPlaces::well(step.well),

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+struct BenchLabware;
 struct DilutionInputs;
 struct DilutionPlan;
 struct PipettingLimits;
@@ -40,7 +41,7 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
 // buffer, with the volumes of its row; a blank takes no stock. With a
 // vehicle, the well's buffer part brings what its stock does not of the
 // vehicle straight from the vehicle.
-LiquidOperations directOperations(const Series &series, int number);
+LiquidOperations directOperations(const Series &series, int number, const BenchLabware &bench);
 
 // The vehicle a well made straight from the stock takes from the vehicle
 // source, in the row's volume unit: what its stock does not bring of the
@@ -48,4 +49,5 @@ LiquidOperations directOperations(const Series &series, int number);
 double directVehicleVolume(const SeriesRow &row);
 
 // What each well of series number `series` is to end with.
-QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series);
+QHash<Place, WellTarget> wellTargets(const DilutionInputs &in, const DilutionPlan &plan, int series,
+                                     const BenchLabware &bench);

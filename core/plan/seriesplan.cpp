@@ -9,8 +9,8 @@ SeriesPlan planned(const Series &one, int index, int firstPreDilution, const Pip
     SeriesPlan made{one, planDilution(one.inputs, one.molarMass, limits), QString(), {}, {}, {}};
     made.refusal = seriesRefusal(one, made.plan);
     made.operations = serialOperations(one.inputs, made.plan, index, firstPreDilution, limits);
-    made.directOperations = directOperations(one, index);
-    made.targets = wellTargets(one.inputs, made.plan, index);
+    made.directOperations = directOperations(one, index, limits.labware);
+    made.targets = wellTargets(one.inputs, made.plan, index, limits.labware);
     return made;
 }
 
