@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           tr("Write to this file instead of standard output."), tr("file"));
     const QCommandLineOption forceOption(QStringLiteral("force"),
-                                         tr("Write transfers and gwl even when the plan cannot be pipetted."));
+                                         tr("Write transfers, gwl, protocol and picklist even when the plan cannot be pipetted."));
     // The bench's limits for this run, over the ones the file keeps.
     const QList<QPair<QCommandLineOption, double PipettingLimits::*>> limitOptions = {
         {QCommandLineOption(QStringLiteral("min-volume"), tr("The smallest volume to pipette, in ul."), tr("ul")),

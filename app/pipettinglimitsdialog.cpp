@@ -70,7 +70,7 @@ PipettingLimitsDialog::PipettingLimitsDialog(const PipettingLimits &current, con
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *groups = new QHBoxLayout;
     groups->addWidget(limitsGroup(current, format));
-    groups->addWidget(robotGroup(current.labware));
+    groups->addWidget(robotGroup(current.labware), 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addWidget(buttons);
@@ -117,6 +117,15 @@ QWidget *PipettingLimitsDialog::robotGroup(const BenchLabware &current)
     using Kind = LabwareType::Kind;
     auto *group = new QGroupBox(tr("Robot"), this);
     auto *layout = new QFormLayout(group);
+    // The user's own types are left out when their file cannot be read:
+    // say so where the types are typed.
+    const QString unread = LabwareCatalogue::installed().userFileProblem();
+    if (!unread.isEmpty()) {
+        auto *note = new QLabel(tr("Your labware types are not loaded: %1").arg(unread), group);
+        note->setObjectName(QStringLiteral("userCatalogueNote"));
+        note->setWordWrap(true);
+        layout->addRow(note);
+    }
     const QString label = tr("label");
     const QString type = tr("labware type");
     const QList<Kind> racks = {Kind::Tubes, Kind::Plate, Kind::Reservoir};
@@ -143,9 +152,13 @@ QWidget *PipettingLimitsDialog::robotGroup(const BenchLabware &current)
             names->setFilterMode(Qt::MatchContains);
             first->setCompleter(names);
         }
+        // The catalogue's names are long: the type takes the room.
+        first->setMinimumWidth(first->fontMetrics().horizontalAdvance(QStringLiteral("p1000_single_gen2__")));
+        second->setMinimumWidth(
+                second->fontMetrics().horizontalAdvance(QStringLiteral("opentrons_24_tuberack_nest_1.5ml_snapcap__")));
         auto *row = new QHBoxLayout;
-        row->addWidget(first);
-        row->addWidget(second);
+        row->addWidget(first, 1);
+        row->addWidget(second, 3);
         layout->addRow(std::get<0>(rack), row);
     }
     layout->addRow(tr("Waste"), nameField(current, QStringLiteral("wasteLabel"), label, group));

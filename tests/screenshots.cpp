@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -205,5 +206,27 @@ int main(int argc, char *argv[])
         qWarning("%s", qPrintable(box.text));
     if (!boxes.boxes.isEmpty() || !shoot(out.filePath("dose-response-384.png")))
         return 1;
-    return 0;
+
+    // The bench of a robot with racks of 24 tubes and two pipettes.
+    bool shot = false;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        const QList<QPair<QString, QString>> names = {
+            {"stockTypeEdit", "opentrons_24_tuberack_nest_1.5ml_snapcap"},
+            {"tubeTypeEdit", "opentrons_24_tuberack_nest_2ml_snapcap"},
+            {"diluentTypeEdit", "opentrons_15_tuberack_falcon_15ml_conical"},
+            {"vehicleTypeEdit", "nest_1_reservoir_195ml"},
+            {"bufferTypeEdit", "nest_12_reservoir_15ml"},
+            {"plateTypeEdit", "corning_384_wellplate_112ul_flat"},
+            {"pipetteEdit", "p20_single_gen2"},
+            {"tipRackTypeEdit", "opentrons_96_tiprack_20ul"},
+            {"leftPipetteEdit", "p300_single_gen2"},
+            {"leftTipRackTypeEdit", "opentrons_96_tiprack_300ul"}};
+        for (const auto &name : names)
+            dialog->findChild<QLineEdit *>(name.first)->setText(name.second);
+        shot = shoot(out.filePath("bench-and-robot.png"));
+        dialog->close();
+    });
+    window.limitsAct()->trigger();
+    return shot ? 0 : 1;
 }

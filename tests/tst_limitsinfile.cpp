@@ -46,6 +46,8 @@ private slots:
     void openTakesTheFilesLimits();
     void changedLimitsAreSavedAndUndone();
     void robotNamesAreSavedExportedAndUndone();
+    void dialogRefusesNamesARobotCannotTake_data();
+    void dialogRefusesNamesARobotCannotTake();
     void recoveredPlateKeepsItsLimits();
     void newPlateStartsFromTheKeptLimits_data();
     void newPlateStartsFromTheKeptLimits();
@@ -274,6 +276,49 @@ void LimitsInFileTest::robotNamesAreSavedExportedAndUndone()
              fileBytes(worklist).left(240).constData());
 
     pressKeys(QKeySequence::Undo);
+    QCOMPARE(window->limits().labware, BenchLabware());
+}
+
+void LimitsInFileTest::dialogRefusesNamesARobotCannotTake_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a buffer labelled as the vehicle")
+            << "bufferLabelEdit" << "vehicle" << "The label 'vehicle' of the buffer trough cannot be told apart";
+    QTest::newRow("a tube rack the catalogue lacks")
+            << "tubeTypeEdit" << "opentrons_24_tuberack_nest_2ml"
+            << "is not in the catalogue: did you mean opentrons_24_tuberack_nest_2ml_snapcap";
+    QTest::newRow("a tip rack as the plate")
+            << "plateTypeEdit" << "opentrons_96_tiprack_20ul" << "is a type of tips, not the plate";
+}
+
+// OK with a name a robot could not take says why in a box, and the dialog
+// stays open with the plate's bench unchanged.
+void LimitsInFileTest::dialogRefusesNamesARobotCannotTake()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+
+    openPlate(writePlate("refused.xml", QByteArray()));
+    bool stayedOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *edit = dialog->findChild<QLineEdit *>(field);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        stayedOpen = dialog->isVisible();
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    window->limitsAct()->trigger();
+    QVERIFY(stayedOpen);
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Bench and robot"));
+    QVERIFY2(boxes->boxes.first().text.contains(said), qPrintable(boxes->boxes.first().text));
     QCOMPARE(window->limits().labware, BenchLabware());
 }
 
