@@ -216,14 +216,6 @@ QStringList usePlate(const PlateFormat &format, bool many, int series = 1)
     return saved;
 }
 
-QStringList findingTexts(const QList<Finding> &findings)
-{
-    QStringList texts;
-    for (const Finding &finding : findings)
-        texts.append(finding.text());
-    return texts;
-}
-
 // Whether the floor found what the window found, finding for finding.
 void compareFindings(const char *what)
 {
