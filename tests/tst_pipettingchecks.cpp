@@ -206,10 +206,11 @@ void PipettingChecksTest::findings_data()
                        "1500 ul"};
 
     PlateSeries smallStep;
-    smallStep.wells = QStringList{"99.6:100", "100:100"}; // 0.4 ul of buffer after A2
-    QTest::newRow("buffer addition below the minimum")
-        << smallStep
-        << QStringList{"d, A2: 0.4 ul of buffer added after the well is below the minimum pipetting volume of 0.5 ul"};
+    // 0.4 ul of buffer after A2 could not be measured: the remainder is
+    // kept at 124.5 ul, 0.5 ul of buffer makes it 125 ul of 99.6, and the
+    // 25 ul the last well does not take go to waste.
+    smallStep.wells = QStringList{"99.6:100", "100:100"};
+    QTest::newRow("buffer addition below the minimum: a larger remainder") << smallStep << QStringList();
     PlateSeries stepAtMinimum;
     stepAtMinimum.wells = QStringList{"99.5:100", "100:100"}; // 0.5 ul of buffer after A2
     QTest::newRow("buffer addition at the minimum") << stepAtMinimum << QStringList();

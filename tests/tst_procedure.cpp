@@ -183,6 +183,31 @@ void ProcedureTest::benchText_data()
            "Now: \n"
            "1.)Pipette 0.4ul to well C1";
 
+    // 99 of a 100 ng/ul stock leaves 1 ul of buffer in 100 ul, below a 2 ul
+    // minimum: the mix is made twice as large, 198 ul of stock and 2 ul of
+    // buffer, and the well takes half of it.
+    QTest::newRow("a top level near the stock: a larger mix")
+        << DilutionInputs{{"C1"}, {99}, {100}, 100, "ng/ul", "ng/ul", "ul"} << twoUl
+        << "Total stock consumption for this dilution is: 19800ng\n"
+           "You will need  198ul of stock solution.\n"
+           "Add 2ul of buffer to get to the total liquid volume of 200ul for all dilutions. \n"
+           "Now: \n"
+           "1.)Pipette 100ul to well C1";
+    // From 100 to 99.6 ng/ul, 100 ul each: 0.4 ul of buffer would be below
+    // the minimum. The remainder is kept at 0.5 / (100 / 99.6 - 1) = 124.5
+    // ul, 0.5 ul of buffer makes 125 ul of 99.6, and 25 ul go to waste.
+    QTest::newRow("two levels close together: a larger remainder and a discard")
+        << DilutionInputs{{"A1", "A2"}, {100, 99.6}, {100, 100}, 1000, "ng/ul", "ng/ul", "ul"} << standard
+        << "Total stock consumption for this dilution is: 22450ng\n"
+           "You will need  22.45ul of stock solution.\n"
+           "Add 202.05ul of buffer to get to the total liquid volume of 224.5ul for all dilutions. \n"
+           "Now: \n"
+           "1.) Pipette100ul of liquid to well A1. Add 0.5ul of buffer to the remaining 124.5ul.\n"
+           "You now have 125ul of liquid. Shake rattle and roll! \n"
+           "Discard 25ul of it to waste: 100ul stay for the rest of the dilutions.\n"
+           "\n"
+           "2.)Pipette 100ul to well A2";
+
     PipettingLimits deadVolume;
     deadVolume.deadVolume = 10;
     QTest::newRow("dead volume 10 ul: prepared as for a last well of 110 ul")

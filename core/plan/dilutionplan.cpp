@@ -32,14 +32,24 @@ QVector<int> servedLevels(const DilutionInputs &in)
 // dead volume; one the next level is made from is at least the dead volume
 // and the minimum volume, so that the tube is never drawn into its dead
 // volume and no level is made from a remainder that cannot be measured.
-QVector<double> levelVolumes(const DilutionInputs &in, const QVector<int> &served, double deadVolume, double keep)
+// Where the buffer that dilutes a remainder would be below the minimum (two
+// levels close together), the remainder is kept large enough for the
+// buffer to be measured, and the surplus of the level made goes to waste.
+QVector<double> levelVolumes(const DilutionInputs &in, const QVector<int> &served, double deadVolume, double keep,
+                             double minimum)
 {
     QVector<double> needed(served.size());
     for (int k = served.size() - 1; k >= 0; --k) {
         const int i = served.at(k);
-        const double left = k + 1 == served.size()
-                ? deadVolume
-                : std::max(keep, needed.at(k + 1) * in.concentrations.at(served.at(k + 1)) / in.concentrations.at(i));
+        double left = deadVolume;
+        if (k + 1 < served.size()) {
+            const double next = needed.at(k + 1);
+            const double ratio = in.concentrations.at(i) / in.concentrations.at(served.at(k + 1));
+            left = std::max(keep, next / ratio);
+            const double buffer = std::max(next, left * ratio) - left;
+            if (ratio > 1 && buffer > bufferCutOff && buffer < minimum * (1 - rounding))
+                left = std::max(left, minimum / (ratio - 1));
+        }
         needed[k] = in.wellVolumes.at(i) + left;
     }
     return needed;
@@ -197,12 +207,19 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     const QVector<int> served = servedLevels(in);
     const int first = served.value(0, 0);
     const double firstInCommon = Converter::convert(in.concentrations.at(first), unit, plan.commonUnit, molarMass);
-    const QVector<double> needed = levelVolumes(in, served, deadVolume, keep);
-    const double firstVolume = needed.value(0, 0);
+    const double minimum = limits.minimumVolume / toUl;
+    const QVector<double> needed = levelVolumes(in, served, deadVolume, keep, minimum);
+    const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit, molarMass);
+    // A top level so near the stock that its buffer could not be measured
+    // is made larger, so that it can; the surplus goes to waste with the
+    // next level, or stays in the tube after the last.
+    double firstVolume = needed.value(0, 0);
+    const double bufferShare = 1 - firstInCommon / stockInCommon;
+    if (firstVolume * bufferShare > bufferCutOff && firstVolume * bufferShare < minimum * (1 - rounding))
+        firstVolume = minimum / bufferShare;
     plan.totalSubstance = firstInCommon * Converter::toBaseVolume(firstVolume, vol);
     plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
 
-    const double stockInCommon = Converter::convert(in.stockConcentration, in.stockUnit, plan.commonUnit, molarMass);
     plan.stockVolume = Converter::fromBaseVolume(plan.totalSubstance / stockInCommon, vol);
     plan.mixStockConcentration = in.stockConcentration;
 
@@ -244,8 +261,10 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
                 // A remainder kept above what the next level needs would
                 // carry its surplus on, growing by each dilution's factor:
                 // what can be drawn of it goes to waste.
+                // Drawn off only once the buffer is in: without an
+                // addition the surplus is the level itself, and stays.
                 const double surplus = prepared - needed.at(level);
-                if (surplus >= limits.minimumVolume / toUl * (1 - rounding)) {
+                if (step.bufferAdded > 0 && surplus >= limits.minimumVolume / toUl * (1 - rounding)) {
                     step.discarded = surplus;
                     prepared = needed.at(level);
                 }
