@@ -34,6 +34,8 @@ private slots:
     void hostileLayouts();
     void separatorsAndEncodings_data();
     void separatorsAndEncodings();
+    void formulaTextsAreGuarded_data();
+    void formulaTextsAreGuarded();
     void picklistAgreesWithItsVolumes_data();
     void picklistAgreesWithItsVolumes();
 };
@@ -392,6 +394,43 @@ void LayoutsTest::separatorsAndEncodings()
     QString error;
     QVERIFY2(readLayout(layout, nullptr, &content, &error), qPrintable(error));
     QCOMPARE(plateCells(content), QStringLiteral("A1||\u00b5g \u20ac \U0001D11E||1.5||||||||300\nB2||a, b||2.25||||||||"));
+}
+
+void LayoutsTest::formulaTextsAreGuarded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written"); // the field in the layout, quotes taken away
+    QTest::newRow("=") << "=HYPERLINK(\"x\")" << "'=HYPERLINK(\"x\")";
+    QTest::newRow("+") << "+1+cmd" << "'+1+cmd";
+    QTest::newRow("-") << "-2+3" << "'-2+3";
+    QTest::newRow("@") << "@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("tab") << "\tx" << "'\tx";
+    QTest::newRow("carriage return") << "\rx" << "'\rx";
+    QTest::newRow("an apostrophe of the user's before =") << "'=x" << "''=x";
+    QTest::newRow("an apostrophe of the user's alone") << "'plain" << "'plain";
+    QTest::newRow("a negative number") << "-5" << "-5";
+    QTest::newRow("= inside") << "a=b" << "a=b";
+}
+
+// A name a spreadsheet would run as a formula is written with an apostrophe
+// before it, and a layout read back gives the name as it was.
+void LayoutsTest::formulaTextsAreGuarded()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QObject owner;
+    Model model(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
+    table->setData(table->index(0, PlateColumn::Sample), name);
+    table->setData(table->index(0, PlateColumn::Concentration), 1.0);
+    const QByteArray layout = layoutCsv(table);
+    const QList<QHash<QString, QString>> lines = csvTable(layout);
+    QCOMPARE(lines.first().value("Sample"), written);
+
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readLayout(layout, nullptr, &content, &error), qPrintable(error));
+    QCOMPARE(content.records.first().cells.at(PlateColumn::Sample), name);
 }
 
 void LayoutsTest::picklistAgreesWithItsVolumes_data()
