@@ -308,6 +308,9 @@ void LayoutsTest::hostileLayouts_data()
     QTest::newRow("a unit in brackets and a grid of the unit")
         << QByteArray("Concentration (uM)\r\n,1\r\nA,7\r\nConcentration_units\r\n,1\r\nA,nM\r\n") << 96
         << "The layout has bad lines:\nline 5: a second grid of Concentration_units (the first on line 2)" << "";
+    QTest::newRow("a character no file can keep in a grid's unit")
+        << QByteArray("Concentration (u\x03M),1\r\nA,7\r\n") << 96
+        << "The layout has bad lines:\nline 2: Concentration_units holds U+0003, which a plate cannot keep" << "";
     QTest::newRow("two columns of the concentration")
         << QByteArray("Well,Concentration,Sample,concentration\r\nA1,1,x,2\r\n") << 96
         << "The layout has bad lines:\nline 1: the column Concentration is named twice, as fields 2 and 4" << "";

@@ -492,8 +492,8 @@ bool readTable(CsvReader *reader, const CsvRecord &header, const CellSyntax &syn
 // A grid being read: what its cells fill in, and the rows it gave so far.
 struct Grid
 {
-    const LayoutColumn *column = nullptr; // nullptr for a grid of something the plate does not keep
-    int unitColumn = -1;                  // the plate column its unit in brackets fills, or -1
+    const LayoutColumn *column = nullptr;     // nullptr for a grid of something the plate does not keep
+    const LayoutColumn *unitColumn = nullptr; // the column its unit in brackets fills, or nullptr
     QString unit;
     int columns = 0;
     QHash<int, int> lineOfRow;
@@ -538,8 +538,9 @@ bool readGrids(CsvReader *reader, const CellSyntax &syntax, QList<GivenWell> *we
                 if (well == byWell.end())
                     well = byWell.insert(wellKey(row, c), emptyWell(line.line, row, c));
                 putCell(&*well, *grid.column, text, syntax, line.line, &bad);
-                if (grid.unitColumn >= 0)
-                    well->cells[grid.unitColumn] = grid.unit;
+                // The unit is checked as a cell of its own column would be.
+                if (grid.unitColumn)
+                    putCell(&*well, *grid.unitColumn, grid.unit, syntax, line.line, &bad);
             }
             continue;
         }
@@ -568,7 +569,7 @@ bool readGrids(CsvReader *reader, const CellSyntax &syntax, QList<GivenWell> *we
         const int unitRead = grid.unit.isEmpty() ? -1 : unitReadColumnOf(grid.column->plateColumn);
         if (unitRead >= 0) {
             fields.append(unitRead);
-            grid.unitColumn = readColumns().at(unitRead).plateColumn;
+            grid.unitColumn = &readColumns().at(unitRead);
         }
         for (int field : fields) {
             if (lineOfField.contains(field)) {
@@ -607,7 +608,11 @@ bool readLayoutFile(const QString &fileName, QByteArray *bytes, QString *error)
     return readRegularFile(fileName, tr("layouts"), bytes, error);
 }
 
-bool readLayout(const QByteArray &bytes, const PlateFormat *plate, ExperimentContent *content, QString *error)
+namespace {
+
+// The wells a layout gives, read from its text, which is held only while
+// they are read.
+bool readWells(const QByteArray &bytes, QList<GivenWell> *wells, QString *error)
 {
     QString text;
     if (!decodedLayout(bytes, &text, error))
@@ -635,17 +640,21 @@ bool readLayout(const QByteArray &bytes, const PlateFormat *plate, ExperimentCon
         } while (!grids && !namesWells && reader.next(&record));
     }
     CsvReader reader(text, syntax.separator);
-    QList<GivenWell> wells;
-    if (grids) {
-        if (!readGrids(&reader, syntax, &wells, error))
-            return false;
-    } else {
-        CsvRecord header;
-        while (reader.next(&header) && header.isBlank()) {
-        }
-        if (!readTable(&reader, header, syntax, &wells, error))
-            return false;
+    if (grids)
+        return readGrids(&reader, syntax, wells, error);
+    CsvRecord header;
+    while (reader.next(&header) && header.isBlank()) {
     }
+    return readTable(&reader, header, syntax, wells, error);
+}
+
+} // namespace
+
+bool readLayout(const QByteArray &bytes, const PlateFormat *plate, ExperimentContent *content, QString *error)
+{
+    QList<GivenWell> wells;
+    if (!readWells(bytes, &wells, error))
+        return false;
     if (wells.isEmpty()) {
         *error = tr("The layout names no well");
         return false;
