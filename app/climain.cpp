@@ -103,7 +103,7 @@ int importLayout(const QString &layoutFile, const QString &target)
     QByteArray bytes;
     QString error;
     ExperimentContent content;
-    if (!readExperimentFile(layoutFile, &bytes, &error) || !readLayout(bytes, nullptr, &content, &error)) {
+    if (!readLayoutFile(layoutFile, &bytes, &error) || !readLayout(bytes, nullptr, &content, &error)) {
         say(stderr, tr("Cannot import layout %1:\n%2.\n").arg(layoutFile, error));
         return failed;
     }

@@ -146,6 +146,12 @@ bool ExperimentFiles::writeExperiment(const QString &fileName)
 {
     const QByteArray bytes = document->experimentBytes();
     QString error;
+    // A file that Open would refuse is not written: the plate stays unsaved, and the user is told why.
+    if (!opensAgain(bytes, experimentKeys(plate->model()->columnKeys()), &error)) {
+        QMessageBox::warning(window, tr("Could not save"),
+                             tr("Cannot save %1: the file could not be opened again:\n%2.").arg(fileName, error));
+        return false;
+    }
     if (!writeExperimentFile(fileName, bytes, &error)) {
         QMessageBox::warning(window, tr("Could not save"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return false;

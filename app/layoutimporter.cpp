@@ -29,7 +29,7 @@ void LayoutImporter::importLayout()
     QString error;
     ExperimentContent content;
     const PlateFormat format = plate->format();
-    if (!readExperimentFile(fileName, &bytes, &error) || !readLayout(bytes, &format, &content, &error)) {
+    if (!readLayoutFile(fileName, &bytes, &error) || !readLayout(bytes, &format, &content, &error)) {
         QMessageBox::warning(window, tr("Cannot import layout"),
                              tr("Cannot import layout %1:\n%2.").arg(fileName, error));
         return;

@@ -2,6 +2,7 @@
 
 #include "core/plan/labwarecatalogue.h"
 #include "core/plate/plateformat.h"
+#include "dilution/countspinbox.h"
 #include "dilution/decimalspinbox.h"
 
 #include <QComboBox>
@@ -83,7 +84,7 @@ QWidget *PipettingLimitsDialog::limitsGroup(const PipettingLimits &current, cons
     wellCapacitySpin = volumeField(current.wellCapacity, 0.0001, 100000, group);
     tubeCapacitySpin = volumeField(current.tubeCapacity, 0.0001, 1000000, group);
     deadVolumeSpin = volumeField(current.deadVolume, 0, 1000000, group);
-    mixCyclesSpin = new QSpinBox(group);
+    mixCyclesSpin = new CountSpinBox(group);
     mixCyclesSpin->setRange(1, 20);
     mixCyclesSpin->setValue(current.mixCycles);
     // named after themselves, for the tests that fill the dialog in

@@ -23,8 +23,9 @@ DecimalSpinBox::DecimalSpinBox(QWidget *parent)
     : QDoubleSpinBox(parent)
     , numberShape(new QDoubleValidator(this))
 {
+    // A group separator is never taken: "1,5" would become 15.
     QLocale plain = locale();
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     setLocale(plain);
     numberShape->setLocale(plain);
     // The spin box rounds every value to its decimals; with as many as a
@@ -48,11 +49,14 @@ QString DecimalSpinBox::textFromValue(double value) const
 
 double DecimalSpinBox::valueFromText(const QString &text) const
 {
-    return kept(locale().toDouble(text.trimmed()));
+    return kept(locale().toDouble(withDecimalPoint(text).trimmed()));
 }
 
 QValidator::State DecimalSpinBox::validate(QString &input, int &pos) const
 {
+    // A comma and a point both mark the decimals, and become the field's
+    // own decimal point as they are typed.
+    input = withDecimalPoint(input);
     // A keystroke that makes the text no number at all is dropped; one on
     // the way to a number ("1e", "0.") is let through.
     const QValidator::State shape = numberShape->validate(input, pos);
@@ -90,11 +94,17 @@ void DecimalSpinBox::setFieldName(const QString &name)
 bool DecimalSpinBox::outOfRange(const QString &input) const
 {
     bool number = false;
-    const double typed = locale().toDouble(input.trimmed(), &number);
+    const double typed = locale().toDouble(withDecimalPoint(input).trimmed(), &number);
     if (!number)
         return false;
     const double value = kept(typed);
     return value < minimum() || value > maximum();
+}
+
+QString DecimalSpinBox::withDecimalPoint(QString text) const
+{
+    const QChar point = locale().decimalPoint();
+    return text.replace(QLatin1Char(','), point).replace(QLatin1Char('.'), point);
 }
 
 void DecimalSpinBox::setRefused(const QString &text)

@@ -5,7 +5,9 @@
 class QDoubleValidator;
 
 // A number field of the dilution form that never turns a typed value into
-// another number: it keeps what is typed to six significant digits, whatever
+// another number: a comma and a point both mark the decimals ("1,5" is
+// 1.5), no group separator is taken, and it keeps what is typed to six
+// significant digits, whatever
 // the size of the number, and shows values without needless trailing zeros.
 // A typed value outside its range is not quietly clamped but refused: the
 // field is marked, says why, and counts as refused until a value in range
@@ -35,6 +37,8 @@ signals:
 private:
     // whether a typed text is a number that the field cannot hold
     bool outOfRange(const QString &input) const;
+    // the text with each comma or point as the field's decimal point
+    QString withDecimalPoint(QString text) const;
     void setRefused(const QString &text);
 
     QDoubleValidator *numberShape;

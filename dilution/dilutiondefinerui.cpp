@@ -1,6 +1,7 @@
 #include "dilution/dilutiondefinerui.h"
 
 #include "core/plate/plateformat.h"
+#include "dilution/countspinbox.h"
 #include "dilution/decimalspinbox.h"
 
 #include <QComboBox>
@@ -147,14 +148,14 @@ void DilutionDefinerUi::setupUi(QWidget *form)
     fieldsLayout->addWidget(vehicleInStockSpin, 13, 1);
     fieldsLayout->addWidget(vehicleInWellsLabel, 14, 0);
     fieldsLayout->addWidget(vehicleInWellsSpin, 14, 1);
-    controlsSpinBox = named(new QSpinBox(form), "controlsSpinBox");
+    controlsSpinBox = named(new CountSpinBox(form), "controlsSpinBox");
     controlsSpinBox->setRange(0, PlateFormat::standardFormats().constLast().wellCount());
     controlsLabel = label(form, "controlsLabel", controlsSpinBox);
     fieldsLayout->addWidget(controlsLabel, 15, 0);
     fieldsLayout->addWidget(controlsSpinBox, 15, 1);
 
     replicatesLayout = named(new QHBoxLayout, "replicatesLayout");
-    replicatesSpinBox = named(new QSpinBox(form), "replicatesSpinBox");
+    replicatesSpinBox = named(new CountSpinBox(form), "replicatesSpinBox");
     replicatesSpinBox->setRange(1, PlateFormat::standardFormats().constLast().wellCount());
     replicatesSpinBox->setValue(1);
     replicatesLabel = label(form, "replicatesLabel", replicatesSpinBox);

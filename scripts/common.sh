@@ -19,6 +19,9 @@ ensure_packages() {
 }
 
 build_packages=(cmake g++ make qtbase5-dev)
+# What fuzzing needs: clang with libFuzzer and the sanitizers, and llvm for
+# the coverage of a run.
+fuzz_packages=(clang libclang-rt-14-dev llvm)
 
 # build DIR [cmake options...]: configures and builds into DIR below the project.
 build() {

@@ -132,16 +132,18 @@ void BadInputTest::openFile_data()
     repeated.reserve(50 * 1024 * 1024 + a1.size());
     while (repeated.size() < 50 * 1024 * 1024)
         repeated += a1;
-    QTest::newRow("50 MB of repeated records") << document(repeated) << QString() << recordCells("A1", "repeated");
+    // Which of two records of a well was meant is not guessed: the file is refused.
+    QTest::newRow("50 MB of one record repeated")
+        << document(repeated) << unreadable + "The file names the well A1 twice, on line 3 and on line 4"
+        << QStringList();
 
     QByteArray many;
-    QStringList manyChanges;
     const QStringList names = PlateFormat().wellNames();
     for (int k = 0; k < 10000; ++k)
         many += record(names.at(k % 96).toLatin1(), "s" + QByteArray::number(k));
-    for (int w = 0; w < 96; ++w)
-        manyChanges += recordCells(names.at(w), "s" + QString::number(9984 + w - (w >= 16 ? 96 : 0)));
-    QTest::newRow("10,000 records") << document(many) << QString() << manyChanges;
+    QTest::newRow("10,000 records, every well many times")
+        << document(many) << unreadable + "The file names the well A1 twice, on line 3 and on line 99"
+        << QStringList();
 
     // Elements inside a record are no records, but nested deeper than any
     // file nests them they refuse the file, closed or not.

@@ -67,8 +67,14 @@ void ConverterTest::convert_data()
     QTest::newRow("from no kind /ul") << 1000.0 << 1.0 << "/ul" << "ng/ul" << notANumber;
     QTest::newRow("to no kind ul") << 1000.0 << 1.0 << "ng/ul" << "ul" << notANumber;
     QTest::newRow("from empty unit") << 1000.0 << 1.0 << "" << "mM" << notANumber;
-    QTest::newRow("from unknown volume part is infinite") << 1000.0 << 1.0 << "ng/uL" << "ng/ul" << inf;
-    QTest::newRow("to unknown volume part gives 0") << 1000.0 << 1.0 << "ng/ul" << "ng/uL" << 0.0;
+    // Instruments and spreadsheets write a litre after a prefix in capitals.
+    QTest::newRow("ng/uL is ng/ul") << 1000.0 << 1.0 << "ng/uL" << "ng/ul" << 1.0;
+    QTest::newRow("micro sign and capital: \u00b5g/mL to ng/ul") << 1000.0 << 5.0 << QStringLiteral("\u00b5g/mL")
+                                                                 << "ng/ul" << 5.0;
+    QTest::newRow("mg/L stays grams per litre") << 1000.0 << 5.0 << "mg/L" << "ug/ml" << 5.0;
+    // A prefix's case is its meaning: "U" is none.
+    QTest::newRow("from unknown volume part is infinite") << 1000.0 << 1.0 << "ng/UL" << "ng/ul" << inf;
+    QTest::newRow("to unknown volume part gives 0") << 1000.0 << 1.0 << "ng/ul" << "ng/UL" << 0.0;
     QTest::newRow("mM/ml is mass per volume, mass part unknown") << 1000.0 << 1.0 << "mM/ml" << "ng/ul" << 0.0;
     QTest::newRow("unknown to unknown is NaN") << 1000.0 << 1.0 << "xg/ul" << "xg/ul" << notANumber;
 }
@@ -120,8 +126,14 @@ void ConverterTest::quantities_data()
     QTest::addColumn<double>("expected");
     QTest::newRow("toBaseVolume ul") << "toBaseVolume" << 50.0 << "ul" << 5e-5;
     QTest::newRow("fromBaseVolume ul") << "fromBaseVolume" << 5e-5 << "ul" << 50.0;
-    QTest::newRow("fromBaseVolume uL is infinite") << "fromBaseVolume" << 1.0 << "uL" << inf;
-    QTest::newRow("toBaseVolume uL is 0") << "toBaseVolume" << 1.0 << "uL" << 0.0;
+    QTest::newRow("toBaseVolume uL") << "toBaseVolume" << 50.0 << "uL" << 5e-5;
+    QTest::newRow("toBaseVolume mL") << "toBaseVolume" << 2.0 << "mL" << 0.002;
+    QTest::newRow("fromBaseVolume nL") << "fromBaseVolume" << 1e-9 << "nL" << 1.0;
+    QTest::newRow("toBaseVolume \u00b5L") << "toBaseVolume" << 50.0 << QStringLiteral("\u00b5L") << 5e-5;
+    QTest::newRow("toBaseVolume \u03bcl") << "toBaseVolume" << 50.0 << QStringLiteral("\u03bcl") << 5e-5;
+    QTest::newRow("fromBaseVolume UL is infinite") << "fromBaseVolume" << 1.0 << "UL" << inf;
+    QTest::newRow("toBaseVolume UL is 0") << "toBaseVolume" << 1.0 << "UL" << 0.0;
+    QTest::newRow("toBaseMolar mM is milli, not mega") << "toBaseMolar" << 5.0 << "mM" << 5e-3;
     QTest::newRow("fromBaseAmount ng") << "fromBaseAmount" << 1e-9 << "ng" << 1.0;
     QTest::newRow("fromBaseAmount mM") << "fromBaseAmount" << 0.001 << "mM" << 1.0;
     QTest::newRow("fromBaseAmount ul is NaN") << "fromBaseAmount" << 1.0 << "ul" << notANumber;

@@ -51,6 +51,8 @@ private slots:
     void unitsStayAsTyped();
     void numbersKeepSixDigits_data();
     void numbersKeepSixDigits();
+    void countsTakeNoSeparator_data();
+    void countsTakeNoSeparator();
     void everyFieldShownOnALaptop_data();
     void everyFieldShownOnALaptop();
     void highestAndFactor();
@@ -324,6 +326,7 @@ void DilutionDefinerTest::unitsStayAsTyped_data()
     QTest::addColumn<int>("leaveBy");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("kept"); // what the plate keeps, where not the unit as typed
     const QString knownConcentrations =
             "Known concentration units: a mass (g, mg, ug, ng, pg) per a volume (L, ml, ul, nl, pl), such as "
             "ng/ul, or a molar unit (M, mM, uM, nM, pM).";
@@ -333,29 +336,42 @@ void DilutionDefinerTest::unitsStayAsTyped_data()
     const int series = PlateColumn::ConcUnits;
     const int volume = PlateColumn::VolumeUnits;
     // "M" once became "mg/ml", a thousand times another unit.
-    QTest::newRow("stock M") << "unitsConcCombo" << "M" << tab << stock << QString();
-    QTest::newRow("stock M, Enter") << "unitsConcCombo" << "M" << enter << stock << QString();
-    QTest::newRow("stock mM") << "unitsConcCombo" << "mM" << tab << stock << QString();
-    QTest::newRow("stock uM, Enter") << "unitsConcCombo" << "uM" << enter << stock << QString();
-    QTest::newRow("stock ug/ul, not offered") << "unitsConcCombo" << "ug/ul" << tab << stock << QString();
-    QTest::newRow("stock mg/L, not offered") << "unitsConcCombo" << "mg/L" << enter << stock << QString();
-    QTest::newRow("series M") << "outputUnitCombo" << "M" << tab << series << QString();
-    QTest::newRow("series nM, Enter") << "outputUnitCombo" << "nM" << enter << series << QString();
-    QTest::newRow("series pg/ul") << "outputUnitCombo" << "pg/ul" << tab << series << QString();
-    QTest::newRow("volume ul") << "unitsVolCombo" << "ul" << tab << volume << QString();
-    QTest::newRow("volume L, not offered") << "unitsVolCombo" << "L" << tab << volume << QString();
-    QTest::newRow("volume pl, Enter") << "unitsVolCombo" << "pl" << enter << volume << QString();
+    QTest::newRow("stock M") << "unitsConcCombo" << "M" << tab << stock << QString() << QString();
+    QTest::newRow("stock M, Enter") << "unitsConcCombo" << "M" << enter << stock << QString() << QString();
+    QTest::newRow("stock mM") << "unitsConcCombo" << "mM" << tab << stock << QString() << QString();
+    QTest::newRow("stock uM, Enter") << "unitsConcCombo" << "uM" << enter << stock << QString() << QString();
+    QTest::newRow("stock ug/ul, not offered") << "unitsConcCombo" << "ug/ul" << tab << stock << QString() << QString();
+    QTest::newRow("stock mg/L, not offered") << "unitsConcCombo" << "mg/L" << enter << stock << QString() << QString();
+    QTest::newRow("series M") << "outputUnitCombo" << "M" << tab << series << QString() << QString();
+    QTest::newRow("series nM, Enter") << "outputUnitCombo" << "nM" << enter << series << QString() << QString();
+    QTest::newRow("series pg/ul") << "outputUnitCombo" << "pg/ul" << tab << series << QString() << QString();
+    QTest::newRow("volume ul") << "unitsVolCombo" << "ul" << tab << volume << QString() << QString();
+    QTest::newRow("volume L, not offered") << "unitsVolCombo" << "L" << tab << volume << QString() << QString();
+    QTest::newRow("volume pl, Enter") << "unitsVolCombo" << "pl" << enter << volume << QString() << QString();
     // Case makes a unit: these are none, and no item is put in their place.
     QTest::newRow("stock MG/ML") << "unitsConcCombo" << "MG/ML" << tab << stock
-                                 << "The stock unit \"MG/ML\" is not known. " + knownConcentrations;
+                                 << "The stock unit \"MG/ML\" is not known. " + knownConcentrations << QString();
     QTest::newRow("stock Mg/ml, Enter") << "unitsConcCombo" << "Mg/ml" << enter << stock
-                                        << "The stock unit \"Mg/ml\" is not known. " + knownConcentrations;
+                                        << "The stock unit \"Mg/ml\" is not known. " + knownConcentrations << QString();
     QTest::newRow("series um") << "outputUnitCombo" << "um" << tab << series
-                               << "The series unit \"um\" is not known. " + knownConcentrations;
+                               << "The series unit \"um\" is not known. " + knownConcentrations << QString();
     QTest::newRow("volume UL, Enter") << "unitsVolCombo" << "UL" << enter << volume
-                                      << "The volume unit \"UL\" is not known. Known volume units: L, ml, ul, nl, pl.";
+                                      << "The volume unit \"UL\" is not known. Known volume units: L, ml, ul, nl, pl." << QString();
     QTest::newRow("volume l") << "unitsVolCombo" << "l" << tab << volume
-                              << "The volume unit \"l\" is not known. Known volume units: L, ml, ul, nl, pl.";
+                              << "The volume unit \"l\" is not known. Known volume units: L, ml, ul, nl, pl." << QString();
+    // Other spellings of known units are kept as the program spells them.
+    QTest::newRow("volume uL") << "unitsVolCombo" << "uL" << tab << volume << QString() << "ul";
+    QTest::newRow("volume mL, Enter") << "unitsVolCombo" << "mL" << enter << volume << QString() << "ml";
+    QTest::newRow("volume nL") << "unitsVolCombo" << "nL" << tab << volume << QString() << "nl";
+    QTest::newRow("volume \u00b5l") << "unitsVolCombo" << QStringLiteral("\u00b5l") << tab << volume << QString()
+                                  << "ul";
+    QTest::newRow("volume \u00b5L") << "unitsVolCombo" << QStringLiteral("\u00b5L") << tab << volume << QString()
+                                  << "ul";
+    QTest::newRow("series \u00b5M") << "outputUnitCombo" << QStringLiteral("\u00b5M") << tab << series << QString()
+                                  << "uM";
+    QTest::newRow("stock \u00b5g/ml") << "unitsConcCombo" << QStringLiteral("\u00b5g/ml") << tab << stock
+                                    << QString() << "ug/ml";
+    QTest::newRow("stock ug/mL") << "unitsConcCombo" << "ug/mL" << tab << stock << QString() << "ug/ml";
 }
 
 // A unit box keeps exactly the unit typed and the apply writes it; what is
@@ -367,6 +383,7 @@ void DilutionDefinerTest::unitsStayAsTyped()
     QFETCH(int, leaveBy);
     QFETCH(int, column);
     QFETCH(QString, refusal);
+    QFETCH(QString, kept);
     auto *combo = window->dilutionDefiner()->findChild<QComboBox *>(box);
     QVERIFY(combo);
     PlateHarness::dragOver(window->plateView(), "A1", "A2");
@@ -378,7 +395,7 @@ void DilutionDefinerTest::unitsStayAsTyped()
     if (refusal.isEmpty()) {
         QVERIFY(boxes.boxes.isEmpty());
         for (const QString &well : QStringList{"A1", "A2"})
-            QCOMPARE(PlateHarness::plateCell(window, well, column).toString(), typed);
+            QCOMPARE(PlateHarness::plateCell(window, well, column).toString(), kept.isEmpty() ? typed : kept);
     } else {
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().text, refusal);
@@ -403,6 +420,10 @@ void DilutionDefinerTest::numbersKeepSixDigits_data()
     QTest::newRow("six digits stay") << "maxValueSpin" << "12.3456" << 12.3456 << "12.3456";
     QTest::newRow("well volume") << "totalVolumeSpin" << "33.3333333" << 33.3333 << "33.3333";
     QTest::newRow("molar mass") << "molarMassSpinBox" << "123.456789" << 123.457 << "123.457";
+    // A comma is a decimal point as much as a point is; a second separator is no number.
+    QTest::newRow("a decimal comma") << "maxValueSpin" << "1,5" << 1.5 << "1.5";
+    QTest::newRow("a decimal comma in the well volume") << "totalVolumeSpin" << "12,25" << 12.25 << "12.25";
+    QTest::newRow("a decimal comma before an exponent") << "quantitySpin" << "2,5e-3" << 0.0025 << "0.0025";
     // Text that is no number is refused as it is typed.
     QTest::newRow("a letter is dropped") << "maxValueSpin" << "1x5" << 15.0 << "15";
     QTest::newRow("no number keeps the value") << "maxValueSpin" << "abc" << 10.0 << "10";
@@ -420,6 +441,30 @@ void DilutionDefinerTest::numbersKeepSixDigits()
     COMPARE_EXACTLY(spin->value(), value);
     QCOMPARE(spin->text(), shown);
     QVERIFY(spin->toolTip().isEmpty());
+}
+
+void DilutionDefinerTest::countsTakeNoSeparator_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::newRow("replicates 12") << "replicatesSpinBox" << "12" << 12;
+    // Once read as 15, a group separator taken away.
+    QTest::newRow("replicates 1,5 keep the count they had") << "replicatesSpinBox" << "1,5" << 1;
+    QTest::newRow("replicates 1.5 keep the count they had") << "replicatesSpinBox" << "1.5" << 1;
+    QTest::newRow("controls 1,000 keep the count they had") << "controlsSpinBox" << "1,000" << 0;
+}
+
+void DilutionDefinerTest::countsTakeNoSeparator()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    auto *spin = window->dilutionDefiner()->findChild<QSpinBox *>(field);
+    QVERIFY(spin);
+    typeAndLeave(spin, typed, Qt::Key_Tab);
+    QCOMPARE(spin->value(), value);
+    QCOMPARE(spin->text(), QString::number(value));
 }
 
 void DilutionDefinerTest::everyFieldShownOnALaptop_data()

@@ -41,6 +41,7 @@ private slots:
     void unreadableFiles();
     void failedSaveKeepsState();
     void failedSaveKeepsOldFile();
+    void saveRefusesWhatCannotOpenAgain();
     void newPlate();
     void modifiedFlag();
     void savesAreByteIdentical();
@@ -371,6 +372,26 @@ void ExperimentFileTest::failedSaveKeepsOldFile()
     QFile file(target);
     QVERIFY(file.open(QFile::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("old content\n"));
+    QVERIFY(window->workInProgress());
+}
+
+// Texts each within the limit of a cell can together pass the limit of a
+// file: Save says so and writes nothing, rather than a file Open refuses.
+void ExperimentFileTest::saveRefusesWhatCannotOpenAgain()
+{
+    window->plateView()->selectWells(PlateFormat().wellNames().mid(0, 33));
+    QAbstractItemModel *shown = window->selectionWidget()->proxyModel();
+    for (int row = 0; row < 33; ++row)
+        QVERIFY(shown->setData(shown->index(row, PlateColumn::Sample), QString(maxAttributeLength, 's')));
+    QVERIFY(window->workInProgress());
+    const QString target = save("too-large.xml");
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes.first().title, QStringLiteral("Could not save"));
+    QCOMPARE(boxes->boxes.first().text,
+             QStringLiteral("Cannot save %1: the file could not be opened again:\nIt would be larger than 64 MiB, "
+                            "the limit for experiment files.")
+                     .arg(target));
+    QVERIFY(!QFileInfo::exists(target));
     QVERIFY(window->workInProgress());
 }
 

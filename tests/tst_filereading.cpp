@@ -23,8 +23,8 @@ private slots:
     void limitsAreWrittenWhenTheirOwn();
     void hostileMarkup_data();
     void hostileMarkup();
-    void recordLimit_data();
-    void recordLimit();
+    void wellNamedTwice_data();
+    void wellNamedTwice();
     void invisibleCharactersNamed_data();
     void invisibleCharactersNamed();
     void attributesPerElement_data();
@@ -249,26 +249,34 @@ void FileReadingTest::hostileMarkup()
 
 // The last count of records a file may hold reads; one more refuses it,
 // where the reader stops: after the last record's tag.
-void FileReadingTest::recordLimit_data()
+void FileReadingTest::wellNamedTwice_data()
 {
-    QTest::addColumn<int>("records");
+    QTest::addColumn<QByteArray>("records"); // from the third line of the file on
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("250,000") << 250000 << QString();
-    QTest::newRow("250,001") << 250001 << "The file holds more than 250000 records, the limit at line 3, column 3500014";
+    QTest::newRow("the same spelling, on one line")
+        << QByteArray("<W Well=\"A1\" Sample=\"a\"/><W Well=\"A1\"/>")
+        << "The file names the well A1 twice, on line 3 and on line 3 at line 3, column 39";
+    QTest::newRow("A10 and later an empty A_10")
+        << QByteArray("<Well Well=\"A10\" Concentration=\"5\"/>\n<Well Well=\"B1\"/>\n<Well Well=\"A_10\"/>")
+        << "The file names the well A10 twice, on line 3 and on line 5 at line 5, column 19";
+    QTest::newRow("lower and upper case")
+        << QByteArray("<Well Well=\"h_12\"/>\n<Well Well=\"H12\"/>")
+        << "The file names the well H12 twice, on line 3 and on line 4 at line 4, column 18";
+    QTest::newRow("a million records of one well stop at the second")
+        << QByteArray("<W Well=\"A1\"/>").repeated(1000000)
+        << "The file names the well A1 twice, on line 3 and on line 3 at line 3, column 28";
 }
 
-void FileReadingTest::recordLimit()
+// Which of two records of a well the user meant is not for the reader to
+// guess: the file is refused, naming the well and both lines.
+void FileReadingTest::wellNamedTwice()
 {
-    QFETCH(int, records);
+    QFETCH(QByteArray, records);
     QFETCH(QString, refusal);
     ExperimentContent content;
     QString error;
-    const bool read = readExperiment(document(QByteArray("<W Well=\"A1\"/>").repeated(records)), fileKeys(),
-                                     &content, &error);
+    QVERIFY(!readExperiment(document(records), fileKeys(), &content, &error));
     QCOMPARE(error, refusal);
-    QCOMPARE(read, refusal.isEmpty());
-    if (read)
-        QCOMPARE(content.records.size(), 1);
 }
 
 void FileReadingTest::invisibleCharactersNamed_data()
@@ -356,18 +364,19 @@ void FileReadingTest::largeFilesAreReadWhole_data()
     QTest::newRow("UTF-16 with its byte order mark") << "UTF-16";
 }
 
-// A file of many records, far larger than the pieces it is read in, with
-// characters of two, three and four bytes that pieces cut through: every
-// well gets its last record, character for character.
+// A file of every well of a 1536-well plate, far larger than the pieces it
+// is read in, with characters of two, three and four bytes that pieces cut
+// through: every well gets its record, character for character.
 void FileReadingTest::largeFilesAreReadWhole()
 {
     QFETCH(QString, encoding);
-    const QStringList names = PlateFormat().wellNames();
-    const int count = 6000;
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<TessaroDoc>\n").arg(encoding);
-    for (int k = 0; k < count; ++k) {
-        text += QStringLiteral(" <Well Well=\"%1\" Sample=\"\u00b5g \u20ac %2 \U0001D11E\" Concentration=\"%2\"/>\n")
-                        .arg(names.at(k % PlateFormat().wellCount()))
+    const PlateFormat plate = PlateFormat::ofWellCount(1536);
+    const QStringList names = plate.wellNames();
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<TessaroDoc Rows=\"32\" Columns=\"48\">\n")
+                           .arg(encoding);
+    for (int k = 0; k < plate.wellCount(); ++k) {
+        text += QStringLiteral(" <Well Well=\"%1\" Sample=\"%2\" Concentration=\"%3\"/>\n")
+                        .arg(names.at(k), QStringLiteral("\u00b5g \u20ac %1 \U0001D11E").arg(k).repeated(12))
                         .arg(k);
     }
     text += QStringLiteral("</TessaroDoc>\n");
@@ -382,13 +391,11 @@ void FileReadingTest::largeFilesAreReadWhole()
     ExperimentContent content;
     QString error;
     QVERIFY2(readExperiment(bytes, keys, &content, &error), qPrintable(error));
-    QCOMPARE(content.records.size(), PlateFormat().wellCount());
+    QCOMPARE(content.records.size(), plate.wellCount());
     for (const WellRecord &record : qAsConst(content.records)) {
-        // The last of the records 0..5999 that name the well of this row.
-        const int last = record.row + (count - 1 - record.row) / PlateFormat().wellCount() * PlateFormat().wellCount();
         QCOMPARE(record.cells.at(PlateColumn::Sample),
-                 QStringLiteral("\u00b5g \u20ac %1 \U0001D11E").arg(last));
-        QCOMPARE(record.cells.at(PlateColumn::Concentration), QString::number(last));
+                 QStringLiteral("\u00b5g \u20ac %1 \U0001D11E").arg(record.row).repeated(12));
+        QCOMPARE(record.cells.at(PlateColumn::Concentration), QString::number(record.row));
     }
 
     // Cut short inside a record, it is refused as before.

@@ -183,6 +183,14 @@ void FileSafetyTest::unwritableCharactersAreRefusedWhereTyped()
     QVERIFY(PlateHarness::plateCell(window, "A1", PlateColumn::Buffer).toString().isEmpty());
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Buffer: the character U+0001 cannot be kept in an experiment file."));
+
+    // So does a text longer than a saved file could open again; the longest one is kept.
+    QVERIFY(!table->setData(table->index(0, PlateColumn::Buffer), QString(maxAttributeLength + 1, 'b')));
+    QVERIFY(PlateHarness::plateCell(window, "A1", PlateColumn::Buffer).toString().isEmpty());
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Buffer: a text longer than 2097152 characters cannot be kept in an experiment file."));
+    QVERIFY(table->setData(table->index(0, PlateColumn::Buffer), QString(maxAttributeLength, 'b')));
+    QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Buffer).toString().size(), maxAttributeLength);
 }
 
 void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile_data()
@@ -374,7 +382,7 @@ void FileSafetyTest::hostileFiles_data()
     for (int k = 0; k < 1000000; ++k)
         manyRecords += "<W Well=\"A1\"/>";
     QTest::newRow("1,000,000 records") << "file" << document(manyRecords)
-                                       << unreadable + "The file holds more than 250000 records, the limit"
+                                       << unreadable + "The file names the well A1 twice, on line 3 and on line 3"
                                        << QStringList();
     QTest::newRow("a 10 MB attribute") << "file" << document(sampleRecord("A1", QByteArray(10000000, 'a')))
                                        << unreadable + "An attribute is longer than 2097152 characters, the limit"

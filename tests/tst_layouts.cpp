@@ -30,6 +30,12 @@ private slots:
     void layoutsFromElsewhere();
     void refusals_data();
     void refusals();
+    void hostileLayouts_data();
+    void hostileLayouts();
+    void separatorsAndEncodings_data();
+    void separatorsAndEncodings();
+    void formulaTextsAreGuarded_data();
+    void formulaTextsAreGuarded();
     void picklistAgreesWithItsVolumes_data();
     void picklistAgreesWithItsVolumes();
 };
@@ -112,7 +118,11 @@ QString plateCells(const ExperimentContent &content)
 // The fields of a CSV's lines after its header, by the header's names.
 QList<QHash<QString, QString>> csvTable(const QByteArray &bytes)
 {
-    const QList<CsvRecord> records = csvRecords(QString::fromUtf8(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    CsvReader reader(text);
+    QList<CsvRecord> records;
+    for (CsvRecord record; reader.next(&record);)
+        records.append(record);
     QList<QHash<QString, QString>> lines;
     for (int k = 1; k < records.size(); ++k) {
         QHash<QString, QString> line;
@@ -250,6 +260,180 @@ void LayoutsTest::refusals()
     const PlateFormat plate;
     QVERIFY(!readLayout(layout, &plate, &content, &said));
     QCOMPARE(said, error);
+}
+
+void LayoutsTest::hostileLayouts_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<int>("plateWells"); // the plate the window holds, or 0 for the smallest that fits
+    QTest::addColumn<QString>("refusal"); // empty where the layout is taken
+    QTest::addColumn<QString>("cells");   // what a taken layout puts into the plate
+    const QByteArray header = "Well,Sample,Concentration\r\n";
+    QTest::newRow("a NUL byte in a field")
+        << header + QByteArray("A1,a\0b,1\r\nA2,x,2\r\nA3,y,3\r\n", 27) << 96
+        << "The layout is no text: line 2 holds a NUL byte" << "";
+    QTest::newRow("Latin-1, not UTF-8")
+        << header + "A1,caf\xE9,1\r\n" << 96
+        << "The layout is not UTF-8 or UTF-16 text: line 2 holds the byte 0xe9, which is no character there; "
+           "save the layout as UTF-8"
+        << "";
+    QTest::newRow("a surrogate written as UTF-8")
+        << header + "A1,x,1\r\nA2,\xED\xA0\x80,2\r\n" << 96
+        << "The layout is not UTF-8 or UTF-16 text: line 3 holds the byte 0xed, which is no character there; "
+           "save the layout as UTF-8"
+        << "";
+    QTest::newRow("a quote that is never closed")
+        << header + "A1,\"open,1\r\nA2,x,2\r\n" << 96
+        << "The layout cannot be read on: line 2 opens a quoted field that no quote closes" << "";
+    QTest::newRow("a line wider than any layout")
+        << header + "A1,x,1" + QByteArray(5000, ',') + "\r\n" << 96
+        << "The layout cannot be read on: line 2 has more than 4096 fields" << "";
+    QTest::newRow("a grid's column 49 on a 1536-well plate")
+        << "Concentration\r\n," + QByteArray("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
+                                              "25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49")
+               + "\r\nA" + QByteArray(48, ',') + ",7\r\nB,1\r\n"
+        << 0 << "The layout does not fit a plate of 1536 wells (32 x 48): line 3 names the well A49" << "";
+    QTest::newRow("a grid's row past any plate")
+        << QByteArray("Concentration\r\n,1,2\r\nA,1,2\r\nAZ,3,4\r\n") << 0
+        << "The layout has bad lines:\nline 4: 'AZ' is no row of a plate" << "";
+    QTest::newRow("a grid's value past its last column")
+        << QByteArray("Concentration\r\n,1,2\r\nA,1,2,3\r\n") << 96
+        << "The layout has bad lines:\nline 3: a value stands past the grid's last column, 2" << "";
+    QTest::newRow("a grid's row given twice")
+        << QByteArray("Concentration\r\n,1\r\nA,1\r\nB,2\r\na,3\r\n") << 96
+        << "The layout has bad lines:\nline 5: the row A is given again (first on line 3)" << "";
+    QTest::newRow("two grids of the concentration, in two units")
+        << QByteArray("Concentration (ng/ul)\r\n,1\r\nA,7\r\n\r\nConcentration (uM)\r\n,1\r\nA,7\r\n") << 96
+        << "The layout has bad lines:\nline 6: a second grid of Concentration (the first on line 2)" << "";
+    QTest::newRow("a unit in brackets and a grid of the unit")
+        << QByteArray("Concentration (uM)\r\n,1\r\nA,7\r\nConcentration_units\r\n,1\r\nA,nM\r\n") << 96
+        << "The layout has bad lines:\nline 5: a second grid of Concentration_units (the first on line 2)" << "";
+    QTest::newRow("a character no file can keep in a grid's unit")
+        << QByteArray("Concentration (u\x03M),1\r\nA,7\r\n") << 96
+        << "The layout has bad lines:\nline 2: Concentration_units holds U+0003, which a plate cannot keep" << "";
+    QTest::newRow("two columns of the concentration")
+        << QByteArray("Well,Concentration,Sample,concentration\r\nA1,1,x,2\r\n") << 96
+        << "The layout has bad lines:\nline 1: the column Concentration is named twice, as fields 2 and 4" << "";
+    QTest::newRow("a well in two spellings")
+        << header + "A_10,x,1\r\nB1,y,2\r\na010,z,3\r\n" << 96
+        << "The layout has bad lines:\nline 4: the well A10 is given again (first on line 2)" << "";
+    QTest::newRow("a Sample longer than a saved plate can open")
+        << header + "A1," + QByteArray(maxAttributeLength + 1, 's') + ",1\r\n" << 96
+        << "The layout has bad lines:\nline 2: Sample is longer than 2097152 characters, which a plate cannot keep"
+        << "";
+    QTest::newRow("texts that together make a plate too large to save")
+        << header + [] {
+               QByteArray lines;
+               for (int row = 0; row < 16; ++row)
+                   lines += "AB"[row / 12] + QByteArray::number(row % 12 + 1) + ",\"" + QByteArray(maxAttributeLength / 2, '<')
+                           + "\",1\r\n";
+               return lines;
+           }()
+        << 96
+        << "The layout would make a plate that cannot be saved: It would be larger than 64 MiB, the limit for "
+           "experiment files"
+        << "";
+    QTest::newRow("a Sample of exactly the longest length is taken whole")
+        << header + "A1,\"" + QByteArray(maxAttributeLength, 's') + "\",1\r\n" << 96 << ""
+        << "A1||" + QString(maxAttributeLength, 's') + "||1||||||||";
+    QTest::newRow("formula-like texts lose the apostrophe the export put before them")
+        << header + "A1,'=SUM(A1),1\r\nA2,'-x,'-2\r\nA3,''+y,3\r\nA4,'plain,4\r\n" << 96 << ""
+        << "A1||=SUM(A1)||1||||||||\nA2||-x||-2||||||||\nA3||'+y||3||||||||\nA4||'plain||4||||||||";
+}
+
+// What a hostile or damaged layout would have changed silently is refused
+// whole, naming its line; what is merely unusual is taken exactly.
+void LayoutsTest::hostileLayouts()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(int, plateWells);
+    QFETCH(QString, refusal);
+    QFETCH(QString, cells);
+    const PlateFormat plate = PlateFormat::ofWellCount(plateWells == 0 ? 96 : plateWells);
+    ExperimentContent content;
+    QString error;
+    const bool read = readLayout(layout, plateWells == 0 ? nullptr : &plate, &content, &error);
+    QCOMPARE(error, refusal);
+    QCOMPARE(read, refusal.isEmpty());
+    if (read)
+        QCOMPARE(plateCells(content), cells);
+}
+
+void LayoutsTest::separatorsAndEncodings_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    const QString commas = QStringLiteral("Well,Sample,Concentration,Molar_mass\r\nA1,\u00b5g \u20ac \U0001D11E,1.5,"
+                                          "300\r\nB2,\"a, b\",2.25,\r\n");
+    const QString semicolons = QStringLiteral("Well;Sample;Concentration;Molar_mass\r\nA1;\u00b5g \u20ac \U0001D11E;"
+                                              "1,5;300\r\nB2;a, b;2,25;\r\n");
+    const QString tabs = QString(commas).replace(QLatin1String("\"a, b\""), QLatin1String("a, b"))
+                                 .replace(QLatin1Char(','), QLatin1Char('\t'))
+                                 .replace(QLatin1String("a\t b"), QLatin1String("a, b"));
+    auto utf16 = [](const QString &text, QSysInfo::Endian order, bool mark) {
+        QByteArray bytes;
+        const QString marked = mark ? QChar(0xFEFF) + text : text;
+        for (const QChar c : marked) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xFF);
+            bytes.append(order == QSysInfo::LittleEndian ? low : high).append(order == QSysInfo::LittleEndian ? high : low);
+        }
+        return bytes;
+    };
+    QTest::newRow("UTF-8, commas") << commas.toUtf8();
+    QTest::newRow("UTF-8 with a byte order mark") << "\xEF\xBB\xBF" + commas.toUtf8();
+    QTest::newRow("semicolons and decimal commas") << semicolons.toUtf8();
+    QTest::newRow("tabs, LF lines") << QString(tabs).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8();
+    QTest::newRow("UTF-16 little-endian with its mark") << utf16(commas, QSysInfo::LittleEndian, true);
+    QTest::newRow("UTF-16 big-endian with its mark") << utf16(commas, QSysInfo::BigEndian, true);
+    QTest::newRow("UTF-16 little-endian without a mark, semicolons") << utf16(semicolons, QSysInfo::LittleEndian, false);
+    QTest::newRow("UTF-16 big-endian without a mark, tabs") << utf16(tabs, QSysInfo::BigEndian, false);
+}
+
+// The same wells, whatever the encoding and the separator the file was saved with.
+void LayoutsTest::separatorsAndEncodings()
+{
+    QFETCH(QByteArray, layout);
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readLayout(layout, nullptr, &content, &error), qPrintable(error));
+    QCOMPARE(plateCells(content), QStringLiteral("A1||\u00b5g \u20ac \U0001D11E||1.5||||||||300\nB2||a, b||2.25||||||||"));
+}
+
+void LayoutsTest::formulaTextsAreGuarded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written"); // the field in the layout, quotes taken away
+    QTest::newRow("=") << "=HYPERLINK(\"x\")" << "'=HYPERLINK(\"x\")";
+    QTest::newRow("+") << "+1+cmd" << "'+1+cmd";
+    QTest::newRow("-") << "-2+3" << "'-2+3";
+    QTest::newRow("@") << "@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("tab") << "\tx" << "'\tx";
+    QTest::newRow("carriage return") << "\rx" << "'\rx";
+    QTest::newRow("an apostrophe of the user's before =") << "'=x" << "''=x";
+    QTest::newRow("an apostrophe of the user's alone") << "'plain" << "'plain";
+    QTest::newRow("a negative number") << "-5" << "-5";
+    QTest::newRow("= inside") << "a=b" << "a=b";
+}
+
+// A name a spreadsheet would run as a formula is written with an apostrophe
+// before it, and a layout read back gives the name as it was.
+void LayoutsTest::formulaTextsAreGuarded()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QObject owner;
+    Model model(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
+    table->setData(table->index(0, PlateColumn::Sample), name);
+    table->setData(table->index(0, PlateColumn::Concentration), 1.0);
+    const QByteArray layout = layoutCsv(table);
+    const QList<QHash<QString, QString>> lines = csvTable(layout);
+    QCOMPARE(lines.first().value("Sample"), written);
+
+    ExperimentContent content;
+    QString error;
+    QVERIFY2(readLayout(layout, nullptr, &content, &error), qPrintable(error));
+    QCOMPARE(content.records.first().cells.at(PlateColumn::Sample), name);
 }
 
 void LayoutsTest::picklistAgreesWithItsVolumes_data()

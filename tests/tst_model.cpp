@@ -284,10 +284,10 @@ void ModelTest::updateLine_data()
     QTest::newRow("negative stock clears both") << "ng/ul" << "ng/ul" << QVariant(10.0) << QVariant(-3.0)
                                                 << QVariant(50.0) << none << none;
     QTest::newRow("unknown stock unit gives zero stock volume")
-        << "ng/ul" << "ng/uL" << QVariant(10.0) << QVariant(100.0) << QVariant(50.0)
+        << "ng/ul" << "ng/UL" << QVariant(10.0) << QVariant(100.0) << QVariant(50.0)
         << QVariant(0.0) << QVariant(50.0);
     QTest::newRow("unknown target unit gives infinity")
-        << "ng/uL" << "ng/ul" << QVariant(10.0) << QVariant(100.0) << QVariant(50.0)
+        << "ng/UL" << "ng/ul" << QVariant(10.0) << QVariant(100.0) << QVariant(50.0)
         << QVariant(inf) << QVariant(-inf);
     QTest::newRow("unit of no kind gives NaN") << "xyz" << "ng/ul" << QVariant(10.0) << QVariant(100.0)
                                                << QVariant(50.0) << QVariant(nan) << QVariant(nan);

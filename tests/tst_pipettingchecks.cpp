@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
+
 // The checks before the bench, without a window: a plate table with its
 // volume recomputation, filled as an apply would, and the findings of every
 // series on it. Each check fires at its limit and not just inside it.
@@ -24,6 +27,8 @@ private slots:
     void directFindings();
     void seriesAreCheckedApart();
     void repeatedChecksFollowEveryChange();
+    void rememberedChecksReadEveryInput_data();
+    void rememberedChecksReadEveryInput();
     void textThatIsNoNumber_data();
     void textThatIsNoNumber();
     void findingsDifferInAnyWord();
@@ -363,6 +368,81 @@ void PipettingChecksTest::repeatedChecksFollowEveryChange()
     // needs 2 ul of the 50 ng/ul stock.
     table->setData(table->index(b1, PlateColumn::Concentration), "1");
     QCOMPARE(findingTexts(checks.check(seriesRows(table), standard)), QStringList());
+}
+
+void PipettingChecksTest::rememberedChecksReadEveryInput_data()
+{
+    QTest::addColumn<QString>("input");
+    for (const char *input : {"well", "concentration", "well volume", "dilution name", "concentration unit",
+                              "volume unit", "stock concentration", "stock unit", "molar mass", "vehicle",
+                              "vehicle in stock", "vehicle in wells", "unreadable number",
+                              "minimum volume", "well capacity", "tube capacity", "dead volume"})
+        QTest::newRow(input) << QString::fromLatin1(input);
+}
+
+// The findings a check remembers are those a fresh check finds, whichever
+// input changed since, and once it changes back, those of before: each
+// change here changes what a fresh check finds, so a memory that passed one
+// over would show the findings of before.
+void PipettingChecksTest::rememberedChecksReadEveryInput()
+{
+    QFETCH(QString, input);
+    // 100 uM down by 1:3 in 100 ul from a 10 mg/ml stock of molar mass 300,
+    // and a control, in more DMSO than the stock holds; the first well
+    // above the well capacity.
+    QList<SeriesRow> before;
+    for (int k = 0; k < 4; ++k) {
+        SeriesRow row;
+        row.well = wellName(0, k);
+        row.concentration = k < 3 ? 100 / std::pow(3.0, k) : 0.0;
+        row.wellVolume = k == 0 ? 200 : 100;
+        row.dilutionName = QStringLiteral("Compound 7");
+        row.concentrationUnit = QStringLiteral("uM");
+        row.volumeUnit = QStringLiteral("ul");
+        row.stockConcentration = 10;
+        row.stockUnit = QStringLiteral("mg/ml");
+        row.molarMass = 300;
+        row.vehicle = QStringLiteral("DMSO");
+        row.vehicleInStock = 100;
+        row.vehicleInWells = 150;
+        row.role = k < 3 ? QString() : controlRole;
+        before.append(row);
+    }
+    PipettingLimits limitsBefore;
+    limitsBefore.minimumVolume = 0.5;
+    limitsBefore.wellCapacity = 150;
+
+    QList<SeriesRow> after = before;
+    PipettingLimits limitsAfter = limitsBefore;
+    SeriesRow &first = after[0];
+    const QHash<QString, std::function<void()>> changes = {
+        {"well", [&] { first.well = QStringLiteral("B1"); }},
+        {"concentration", [&] { first.concentration = QString(); }},
+        {"well volume", [&] { first.wellVolume = 100; }},
+        {"dilution name", [&] { for (SeriesRow &row : after) row.dilutionName = QStringLiteral("Compound 8"); }},
+        {"concentration unit", [&] { for (SeriesRow &row : after) row.concentrationUnit = QStringLiteral("mM"); }},
+        {"volume unit", [&] { for (SeriesRow &row : after) row.volumeUnit = QStringLiteral("nl"); }},
+        {"stock concentration", [&] { for (SeriesRow &row : after) row.stockConcentration = 0.01; }},
+        {"stock unit", [&] { for (SeriesRow &row : after) row.stockUnit = QStringLiteral("ug/ml"); }},
+        {"molar mass", [&] { for (SeriesRow &row : after) row.molarMass = 300000; }},
+        {"vehicle", [&] { for (SeriesRow &row : after) row.vehicle = QStringLiteral("Ethanol"); }},
+        {"vehicle in stock", [&] { for (SeriesRow &row : after) row.vehicleInStock = 0.5; }},
+        {"vehicle in wells", [&] { for (SeriesRow &row : after) row.vehicleInWells = 1; }},
+        {"unreadable number", [&] { first.unreadableNumbers.append({PlateColumn::WellVolume, QStringLiteral("1,5")}); }},
+        {"minimum volume", [&] { limitsAfter.minimumVolume = 90; }},
+        {"well capacity", [&] { limitsAfter.wellCapacity = 250; }},
+        {"tube capacity", [&] { limitsAfter.tubeCapacity = 10; }},
+        {"dead volume", [&] { limitsAfter.deadVolume = 1000; }}};
+    changes.value(input)();
+
+    const QStringList found = findingTexts(checkPlate(before, limitsBefore));
+    const QStringList foundAfter = findingTexts(checkPlate(after, limitsAfter));
+    QVERIFY2(foundAfter != found, qPrintable(found.join('\n')));
+    PlateChecks checks;
+    QCOMPARE(findingTexts(checks.check(before, limitsBefore)), found);
+    QCOMPARE(findingTexts(checks.check(after, limitsAfter)), foundAfter);
+    QCOMPARE(findingTexts(checks.check(before, limitsBefore)), found);
+    QCOMPARE(findingTexts(checks.check(after, limitsAfter)), foundAfter);
 }
 
 void PipettingChecksTest::textThatIsNoNumber_data()

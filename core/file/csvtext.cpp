@@ -1,13 +1,38 @@
 #include "core/file/csvtext.h"
 
+#include <cmath>
+
 namespace {
 
-QString csvField(const QString &field)
+// Whether the text, past any apostrophes at its start, begins as a
+// spreadsheet formula does.
+bool startsAsFormula(const QString &text)
 {
+    int first = 0;
+    while (first < text.size() && text.at(first) == QLatin1Char('\''))
+        ++first;
+    if (first == text.size())
+        return false;
+    const QChar c = text.at(first);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+            || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+bool isNumber(const QString &text)
+{
+    bool number = false;
+    const double value = text.toDouble(&number);
+    return number && std::isfinite(value);
+}
+
+QString csvField(QString field)
+{
+    if (startsAsFormula(field) && !isNumber(field))
+        field.prepend(QLatin1Char('\''));
     if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
         && !field.contains(QLatin1Char('\r')))
         return field;
-    return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + field.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace
@@ -24,57 +49,9 @@ QByteArray csvBytes(const QList<QStringList> &lines)
     return text.toUtf8();
 }
 
-bool CsvRecord::isBlank() const
+QString withoutFormulaGuard(const QString &field)
 {
-    for (const QString &field : fields) {
-        if (!field.trimmed().isEmpty())
-            return false;
-    }
-    return true;
-}
-
-QList<CsvRecord> csvRecords(const QString &text)
-{
-    QList<CsvRecord> records;
-    CsvRecord record{1, {}};
-    QString field;
-    bool quoted = false;
-    int line = 1;
-    const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < size && text.at(i + 1) == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            record.fields.append(field);
-            field.clear();
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            record.fields.append(field);
-            field.clear();
-            records.append(record);
-            record = CsvRecord{++line, {}};
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !record.fields.isEmpty()) {
-        record.fields.append(field);
-        records.append(record);
-    }
-    return records;
+    if (field.startsWith(QLatin1Char('\'')) && startsAsFormula(field))
+        return field.mid(1);
+    return field;
 }

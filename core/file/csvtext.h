@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file/csvreader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -7,21 +9,14 @@
 // Comma-separated text as RFC 4180 writes it: fields that hold a comma, a
 // quote or a line break in double quotes, quotes doubled, lines ended by
 // CR LF. Every CSV the program writes goes through csvBytes, and every one
-// it reads through csvRecords.
+// it reads through a CsvReader.
 
+// A text field that a spreadsheet would take for a formula (it starts with
+// =, +, -, @, a tab or a carriage return) is written with an apostrophe in
+// front, which spreadsheets hide; so is one that already starts with
+// apostrophes before such a character, so that reading takes exactly one
+// away. A number ("-5", "+1e3") is written as it is.
 QByteArray csvBytes(const QList<QStringList> &lines);
 
-// One record of a CSV text and the line of the text it starts on (from 1):
-// a quoted field may span lines, so records and lines can part.
-struct CsvRecord
-{
-    int line = 0;
-    QStringList fields;
-
-    // a record of no fields or of empty fields only
-    bool isBlank() const;
-};
-
-// The records of a text, in order, blank ones included. Lines may end with
-// CR LF or LF alone; a quote inside an unquoted field is kept as it is.
-QList<CsvRecord> csvRecords(const QString &text);
+// A field as written, without the apostrophe that csvBytes put in front.
+QString withoutFormulaGuard(const QString &field);

@@ -478,6 +478,11 @@ bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QStri
 
 bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *error)
 {
+    return readRegularFile(fileName, QStringLiteral("experiment files"), bytes, error);
+}
+
+bool readRegularFile(const QString &fileName, const QString &kind, QByteArray *bytes, QString *error)
+{
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
         // A pipe or a device would block or never end; a folder holds no plate.
@@ -485,8 +490,9 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
         return false;
     }
     if (info.size() > maxExperimentBytes) {
-        *error = QStringLiteral("It is larger than %1 MiB, the limit for experiment files")
-                         .arg(maxExperimentBytes / (1024 * 1024));
+        *error = QStringLiteral("It is larger than %1 MiB, the limit for %2")
+                         .arg(maxExperimentBytes / (1024 * 1024))
+                         .arg(kind);
         return false;
     }
     QFile file(fileName);
@@ -509,8 +515,9 @@ bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *err
             break;
         bytes->append(piece);
         if (bytes->size() > maxExperimentBytes) {
-            *error = QStringLiteral("It is larger than %1 MiB, the limit for experiment files")
-                             .arg(maxExperimentBytes / (1024 * 1024));
+            *error = QStringLiteral("It is larger than %1 MiB, the limit for %2")
+                             .arg(maxExperimentBytes / (1024 * 1024))
+                             .arg(kind);
             return false;
         }
     }
@@ -528,8 +535,8 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
     // The whole file at once: handed over in pieces, a long comment or
     // processing instruction is parsed again with every piece.
     QXmlStreamReader reader(bytes);
-    QHash<int, int> recordOfRow;
-    int records = 0;
+    // the line of each well's record, to name both when a well is named again
+    QHash<int, qint64> lineOfRow;
     // Only the root's own children are records; whatever is nested inside a
     // record is passed over.
     int depth = 0;
@@ -563,11 +570,6 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                 return false;
             if (depth != 2)
                 break;
-            if (++records > maxExperimentRecords) {
-                *error = readerError(reader, QStringLiteral("The file holds more than %1 records, the limit")
-                                                     .arg(maxExperimentRecords));
-                return false;
-            }
             diagnostic() << "ELEMENT" << reader.name();
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &attribute : attributes) {
@@ -592,6 +594,17 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                 return false;
             }
             const QString name = wellName(row / content->format.columns(), row % content->format.columns());
+            // Two records of one well, in whatever spelling, leave it unsaid
+            // which the user meant: neither is taken over the other.
+            if (lineOfRow.contains(row)) {
+                *error = readerError(reader, QStringLiteral("The file names the well %1 twice, on line %2 and "
+                                                            "on line %3")
+                                                     .arg(exportWellName(name))
+                                                     .arg(lineOfRow.value(row))
+                                                     .arg(reader.lineNumber()));
+                return false;
+            }
+            lineOfRow.insert(row, reader.lineNumber());
             WellRecord record;
             record.row = row;
             for (int column = 0; column < PlateColumn::Count; ++column)
@@ -608,12 +621,7 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                     return false;
                 }
             }
-            if (recordOfRow.contains(row)) {
-                content->records[recordOfRow.value(row)] = record;
-            } else {
-                recordOfRow.insert(row, content->records.size());
-                content->records.append(record);
-            }
+            content->records.append(record);
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -632,6 +640,17 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
         return false;
     }
     return true;
+}
+
+bool opensAgain(const QByteArray &bytes, const QStringList &keys, QString *error)
+{
+    if (bytes.size() > maxExperimentBytes) {
+        *error = QStringLiteral("It would be larger than %1 MiB, the limit for experiment files")
+                         .arg(maxExperimentBytes / (1024 * 1024));
+        return false;
+    }
+    ExperimentContent content;
+    return readExperiment(bytes, keys, &content, error);
 }
 
 void clearPlate(QAbstractItemModel *plateTable)

@@ -19,7 +19,6 @@ class QVariant;
 
 // Limits that no real plate comes near; a file beyond one is refused whole.
 constexpr qint64 maxExperimentBytes = 64 * 1024 * 1024;
-constexpr int maxExperimentRecords = 250000;
 constexpr int maxAttributeLength = 2 * 1024 * 1024;
 constexpr int maxAttributesPerElement = 64;
 // Records are the root's children; anything nested in them is read past.
@@ -81,6 +80,13 @@ bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QStri
 // (a missing file, a folder, a pipe, a device, a larger file) is refused at
 // once with the reason in error.
 bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *error);
+// The same for any kind of file the program reads, whose name the refusal
+// of a larger file gives: "It is larger than 64 MiB, the limit for layouts".
+bool readRegularFile(const QString &fileName, const QString &kind, QByteArray *bytes, QString *error);
+
+// Whether the bytes of a plate, as experimentBytes writes them, would open
+// again: a file that Open refuses is never written. Error says why not.
+bool opensAgain(const QByteArray &bytes, const QStringList &keys, QString *error);
 
 // One record of a file as it will be written into its well: the texts of
 // every column (index 0 is the well name) and the molar mass text.
@@ -92,9 +98,8 @@ struct WellRecord
 };
 
 // What reading an experiment found: the plate's size, its pipetting limits
-// (the defaults of its size where the file gives none), and for each well
-// named its last record (a later record of the same well replaces the
-// earlier one whole).
+// (the defaults of its size where the file gives none), and the record of
+// each well named, in the order of the file.
 struct ExperimentContent
 {
     PlateFormat format;
@@ -107,8 +112,9 @@ struct ExperimentContent
 // any other than a standard size is refused; so is a pipetting limit that
 // is no usable number. Every element under the root is a record, whatever
 // its name; it reaches the well its "Well" attribute names, spelt as the
-// plate does ("A_10") or as the exports do ("A10"), in either case, and a
-// record that names no well of the plate refuses the file. Bytes that are not well-formed XML, whose root is not
+// plate does ("A_10") or as the exports do ("A10"), in either case; a
+// record that names no well of the plate, or a well already named, refuses
+// the file. Bytes that are not well-formed XML, whose root is not
 // TessaroDoc, whose document type declares anything, that name no well or
 // that pass a limit give false and the reason, with the line and column
 // where reading stopped.

@@ -3,6 +3,7 @@
 #include "core/file/csvtext.h"
 #include "core/plate/model.h"
 #include "core/plate/plateformat.h"
+#include "core/plate/platetable.h"
 #include "core/plate/wellnames.h"
 
 #include <QCoreApplication>
@@ -53,21 +54,6 @@ const QList<LayoutColumn> &readColumns()
     return columns;
 }
 
-// The unit column that a number column's unit in brackets goes to.
-int unitColumnOf(int plateColumn)
-{
-    switch (plateColumn) {
-    case PlateColumn::Concentration:
-        return PlateColumn::ConcUnits;
-    case PlateColumn::WellVolume:
-        return PlateColumn::VolumeUnits;
-    case PlateColumn::StockConc:
-        return PlateColumn::StockConcUnits;
-    default:
-        return -1;
-    }
-}
-
 int readColumnIndex(const QString &name)
 {
     const QString wanted = name.trimmed();
@@ -90,6 +76,13 @@ bool parseAnyWellName(const QString &given, int *row, int *column)
     const QString name = number < 10 ? letters + QString::number(number)
                                      : letters + QLatin1Char('_') + QString::number(number);
     return parseWellName(name, row, column);
+}
+
+// A well as a key, whatever its row and column: a grid may reach past the
+// largest plate, and such a well must not fall onto another.
+qint64 wellKey(int row, int column)
+{
+    return (qint64(row) << 32) | quint32(column);
 }
 
 // One well as the layout gives it, before the plate's size is known.
@@ -139,24 +132,43 @@ QString roleOfLayout(const QString &text)
     return text.trimmed().compare(controlRole, Qt::CaseInsensitive) == 0 ? controlRole : QString();
 }
 
-// Puts one cell of a column into a well, checked; a bad cell is noted with its line instead.
-void putCell(GivenWell *well, const LayoutColumn &column, const QString &given, int line, BadLines *bad)
+// How a layout's cells are written: the separator found in it, and with a
+// semicolon, a comma in a number is its decimal point.
+struct CellSyntax
 {
+    QChar separator = QLatin1Char(',');
+    bool decimalComma() const { return separator == QLatin1Char(';'); }
+};
+
+// Puts one cell of a column into a well, checked; a bad cell is noted with its line instead.
+void putCell(GivenWell *well, const LayoutColumn &column, const QString &cell, const CellSyntax &syntax, int line,
+             BadLines *bad)
+{
+    const QString given = withoutFormulaGuard(cell);
     const QString unwritable = unwritableCharacter(given);
     if (!unwritable.isEmpty()) {
         bad->add(line, tr("%1 holds %2, which a plate cannot keep").arg(column.name, unwritable));
         return;
     }
+    // What a saved plate could not open again is not taken either.
+    if (given.size() > maxAttributeLength) {
+        bad->add(line, tr("%1 is longer than %2 characters, which a plate cannot keep")
+                               .arg(column.name)
+                               .arg(maxAttributeLength));
+        return;
+    }
     QString text = column.number ? given.trimmed() : given;
+    if (column.number && syntax.decimalComma())
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
     if (column.number && !text.isEmpty()) {
         bool number = false;
         const double value = text.toDouble(&number);
         if (!number || !std::isfinite(value)) {
-            bad->add(line, tr("%1 is not a number: '%2'").arg(column.name, quoted(text)));
+            bad->add(line, tr("%1 is not a number: '%2'").arg(column.name, quoted(given.trimmed())));
             return;
         }
         if (column.plateColumn == PlateColumn::Count && !(value > 0)) {
-            bad->add(line, tr("%1 is not a positive number: '%2'").arg(column.name, quoted(text)));
+            bad->add(line, tr("%1 is not a positive number: '%2'").arg(column.name, quoted(given.trimmed())));
             return;
         }
     }
@@ -179,65 +191,142 @@ GivenWell emptyWell(int line, int row, int column)
     return well;
 }
 
-bool readTable(const QList<CsvRecord> &records, int headerAt, QList<GivenWell> *wells, QString *error)
+// The line of the text that the character at index is on, counted as a
+// CsvReader counts them: a line ends with CR LF, LF or CR.
+template <typename Text>
+int lineAt(const Text &text, int index)
 {
-    const QStringList header = records.at(headerAt).fields;
-    int wellField = -1;
-    QHash<int, int> columnOfField;
-    for (int field = 0; field < header.size(); ++field) {
-        if (header.at(field).trimmed().compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0)
-            wellField = field;
-        const int column = readColumnIndex(header.at(field));
-        if (column >= 0 && !columnOfField.values().contains(column))
-            columnOfField.insert(field, column);
+    int line = 1;
+    for (int i = 0; i < index; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= index || text[i + 1] != '\n')))
+            ++line;
     }
-    const int concentration = readColumnIndex(QStringLiteral("Concentration"));
-    QStringList missing;
-    if (wellField < 0)
-        missing.append(QStringLiteral("Well"));
-    if (!columnOfField.values().contains(concentration))
-        missing.append(QStringLiteral("Concentration"));
-    if (!missing.isEmpty()) {
-        *error = tr("The layout has no column %1: a layout names each well in the column Well and its "
-                    "concentration in the column Concentration")
-                         .arg(missing.join(tr(" and no column ")));
-        return false;
+    return line;
+}
+
+// The index of the first byte that does not belong to well-formed UTF-8
+// (no overlong forms, no surrogates, nothing past U+10FFFF), or -1.
+int firstInvalidUtf8(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    for (int i = 0; i < size;) {
+        const uchar lead = data[i];
+        int length = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > size)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            const uchar next = data[i + k];
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += length;
     }
-    BadLines bad;
-    QHash<int, int> lineOfWell;
-    for (int k = headerAt + 1; k < records.size(); ++k) {
-        const CsvRecord &record = records.at(k);
-        if (record.isBlank())
-            continue;
-        const QString name = record.fields.value(wellField);
-        int row = 0;
-        int column = 0;
-        if (name.trimmed().isEmpty()) {
-            bad.add(record.line, tr("no well is named"));
-            continue;
-        }
-        if (!parseAnyWellName(name, &row, &column)) {
-            bad.add(record.line, tr("'%1' is no well name").arg(quoted(name)));
-            continue;
-        }
-        const int key = row * largestPlateColumns + column;
-        if (lineOfWell.contains(key)) {
-            bad.add(record.line, tr("the well %1 is given again (first on line %2)")
-                                         .arg(exportWellName(wellName(row, column)))
-                                         .arg(lineOfWell.value(key)));
-            continue;
-        }
-        lineOfWell.insert(key, record.line);
-        GivenWell well = emptyWell(record.line, row, column);
-        for (auto it = columnOfField.constBegin(); it != columnOfField.constEnd(); ++it)
-            putCell(&well, readColumns().at(it.value()), record.fields.value(it.key()), record.line, &bad);
-        wells->append(well);
+    return -1;
+}
+
+// The text of a layout in UTF-8, with or without a byte order mark, or in
+// UTF-16 of either byte order, told by its mark or, without one, by the
+// zero bytes of its first two characters, as an ASCII header has them.
+bool decodedLayout(const QByteArray &bytes, QString *text, QString *error)
+{
+    const auto byte = [&bytes](int i) { return i < bytes.size() ? uchar(bytes.at(i)) : 0x100; };
+    int utf16 = 0; // 1 little-endian, 2 big-endian
+    int skipped = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        skipped = 3;
+    } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        utf16 = 1;
+        skipped = 2;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        utf16 = 2;
+        skipped = 2;
+    } else if (bytes.size() >= 4 && byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0) {
+        utf16 = 1;
+    } else if (bytes.size() >= 4 && byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0) {
+        utf16 = 2;
     }
-    if (!bad.isEmpty()) {
-        *error = bad.text();
+    if (utf16 == 0) {
+        const QByteArray body = QByteArray::fromRawData(bytes.constData() + skipped, bytes.size() - skipped);
+        const int invalid = firstInvalidUtf8(body);
+        if (invalid >= 0) {
+            *error = tr("The layout is not UTF-8 or UTF-16 text: line %1 holds the byte 0x%2, which is no "
+                        "character there; save the layout as UTF-8")
+                             .arg(lineAt(body.constData(), invalid))
+                             .arg(uchar(body.at(invalid)), 2, 16, QLatin1Char('0'));
+            return false;
+        }
+        // With its size: a NUL byte must not end the text.
+        *text = QString::fromUtf8(body.constData(), body.size());
+    } else {
+        if ((bytes.size() - skipped) % 2 != 0) {
+            *error = tr("The layout is not UTF-16 text: it ends in half a character");
+            return false;
+        }
+        text->resize((bytes.size() - skipped) / 2);
+        for (int k = 0; k < text->size(); ++k) {
+            const int first = skipped + 2 * k;
+            const ushort low = uchar(bytes.at(utf16 == 1 ? first : first + 1));
+            const ushort high = uchar(bytes.at(utf16 == 1 ? first + 1 : first));
+            (*text)[k] = QChar(ushort(high << 8 | low));
+        }
+        for (int k = 0; k < text->size(); ++k) {
+            const QChar c = text->at(k);
+            const bool paired = c.isHighSurrogate() && k + 1 < text->size() && text->at(k + 1).isLowSurrogate();
+            if (paired) {
+                ++k;
+            } else if (c.isSurrogate()) {
+                *error = tr("The layout is not UTF-16 text: line %1 holds half of a character").arg(lineAt(*text, k));
+                return false;
+            }
+        }
+    }
+    const int nul = text->indexOf(QChar(0));
+    if (nul >= 0) {
+        *error = tr("The layout is no text: line %1 holds a NUL byte").arg(lineAt(*text, nul));
         return false;
     }
     return true;
+}
+
+// The separator of a layout: of comma, semicolon and tab, the one its first
+// line with any of them holds most often, outside quotes.
+QChar separatorOf(const QString &text)
+{
+    const QChar candidates[] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
+    int counts[3] = {0, 0, 0};
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) {
+            if (counts[0] + counts[1] + counts[2] > 0)
+                break;
+        } else if (!quoted) {
+            for (int k = 0; k < 3; ++k)
+                counts[k] += c == candidates[k] ? 1 : 0;
+        }
+    }
+    const int most = int(std::max_element(counts, counts + 3) - counts);
+    return candidates[most];
 }
 
 // The column numbers of a grid's top line, or an empty list for a line that is none.
@@ -257,6 +346,20 @@ QList<int> gridColumns(const CsvRecord &record)
     return numbers;
 }
 
+// A grid's line: one or two letters, then values.
+bool isGridLine(const CsvRecord &record)
+{
+    static const QRegularExpression letters(QStringLiteral("^\\s*[A-Za-z]{1,2}\\s*$"));
+    if (!letters.match(record.fields.value(0)).hasMatch())
+        return false;
+    for (int field = 1; field < record.fields.size(); ++field) {
+        if (!record.fields.at(field).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The row of a grid's line, or -1 for letters that name no row of any plate.
 int gridRow(const QString &letters)
 {
     int row = 0;
@@ -270,55 +373,222 @@ bool isGridTop(const CsvRecord &record)
     return gridRow(record.fields.value(0)) < 0 && !gridColumns(record).isEmpty();
 }
 
-bool readGrids(const QList<CsvRecord> &records, QList<GivenWell> *wells, QString *error)
+// The read column that a number column's unit in brackets goes to, or -1.
+int unitReadColumnOf(int plateColumn)
 {
-    static const QRegularExpression namedUnit(QStringLiteral("^(.*?)\\s*\\(([^()]*)\\)\\s*$"));
-    QMap<int, GivenWell> byWell;
+    int unitColumn = -1;
+    switch (plateColumn) {
+    case PlateColumn::Concentration:
+        unitColumn = PlateColumn::ConcUnits;
+        break;
+    case PlateColumn::WellVolume:
+        unitColumn = PlateColumn::VolumeUnits;
+        break;
+    case PlateColumn::StockConc:
+        unitColumn = PlateColumn::StockConcUnits;
+        break;
+    default:
+        return -1;
+    }
+    for (int k = 0; k < readColumns().size(); ++k) {
+        if (readColumns().at(k).plateColumn == unitColumn)
+            return k;
+    }
+    return -1;
+}
+
+// The experiment file of a plate read from a layout, as Save writes it, and
+// the keys it is written with.
+QByteArray plateBytes(const ExperimentContent &content, QStringList *keys)
+{
+    QObject owner;
+    Model model(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
+    table->resetPlate(content.format);
+    writeRecords(content, table);
+    *keys = experimentKeys(model.columnKeys());
+    return experimentBytes(table, *keys, content.limits);
+}
+
+bool readTable(CsvReader *reader, const CsvRecord &header, const CellSyntax &syntax, QList<GivenWell> *wells,
+               QString *error)
+{
     BadLines bad;
-    bool concentrations = false;
-    QString previousName;
-    for (int k = 0; k < records.size(); ++k) {
-        const CsvRecord &top = records.at(k);
-        const QList<int> columns = isGridTop(top) ? gridColumns(top) : QList<int>();
-        if (columns.isEmpty()) {
-            if (!top.isBlank())
-                previousName = top.fields.value(0).trimmed();
+    int wellField = -1;
+    QHash<int, int> columnOfField;
+    QHash<int, int> fieldOfColumn;
+    for (int field = 0; field < header.fields.size(); ++field) {
+        const bool names = header.fields.at(field).trimmed().compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0;
+        const int column = readColumnIndex(header.fields.at(field));
+        const QString name = names ? QStringLiteral("Well") : column >= 0 ? readColumns().at(column).name : QString();
+        const int earlier = names ? wellField : fieldOfColumn.value(column, -1);
+        if (!name.isEmpty() && earlier >= 0) {
+            // Which of the two the user meant is not for the program to guess.
+            bad.add(header.line, tr("the column %1 is named twice, as fields %2 and %3")
+                                         .arg(name)
+                                         .arg(earlier + 1)
+                                         .arg(field + 1));
             continue;
         }
-        QString name = top.fields.value(0).trimmed().isEmpty() ? previousName : top.fields.value(0).trimmed();
-        previousName.clear();
-        QString unit;
-        const QRegularExpressionMatch match = namedUnit.match(name);
-        if (match.hasMatch()) {
-            name = match.captured(1);
-            unit = match.captured(2).trimmed();
+        if (names)
+            wellField = field;
+        if (column >= 0) {
+            columnOfField.insert(field, column);
+            fieldOfColumn.insert(column, field);
         }
-        const int read = readColumnIndex(name);
-        const LayoutColumn *column = read >= 0 ? &readColumns().at(read) : nullptr;
-        if (column && column->plateColumn == PlateColumn::Concentration)
-            concentrations = true;
-        const int unitColumn = column ? unitColumnOf(column->plateColumn) : -1;
-        // The grid's lines follow its top line until a line that is no row of it.
-        for (; k + 1 < records.size(); ++k) {
-            const CsvRecord &line = records.at(k + 1);
+    }
+    const int concentration = readColumnIndex(QStringLiteral("Concentration"));
+    QStringList missing;
+    if (wellField < 0)
+        missing.append(QStringLiteral("Well"));
+    if (!fieldOfColumn.contains(concentration))
+        missing.append(QStringLiteral("Concentration"));
+    if (!missing.isEmpty()) {
+        *error = tr("The layout has no column %1: a layout names each well in the column Well and its "
+                    "concentration in the column Concentration")
+                         .arg(missing.join(tr(" and no column ")));
+        return false;
+    }
+    QHash<qint64, int> lineOfWell;
+    CsvRecord record;
+    while (reader->next(&record)) {
+        if (record.isBlank())
+            continue;
+        const QString name = withoutFormulaGuard(record.fields.value(wellField));
+        int row = 0;
+        int column = 0;
+        if (name.trimmed().isEmpty()) {
+            bad.add(record.line, tr("no well is named"));
+            continue;
+        }
+        if (!parseAnyWellName(name, &row, &column)) {
+            bad.add(record.line, tr("'%1' is no well name").arg(quoted(name)));
+            continue;
+        }
+        const qint64 key = wellKey(row, column);
+        if (lineOfWell.contains(key)) {
+            bad.add(record.line, tr("the well %1 is given again (first on line %2)")
+                                         .arg(exportWellName(wellName(row, column)))
+                                         .arg(lineOfWell.value(key)));
+            continue;
+        }
+        lineOfWell.insert(key, record.line);
+        GivenWell well = emptyWell(record.line, row, column);
+        for (auto it = columnOfField.constBegin(); it != columnOfField.constEnd(); ++it)
+            putCell(&well, readColumns().at(it.value()), record.fields.value(it.key()), syntax, record.line, &bad);
+        wells->append(well);
+    }
+    if (!reader->error().isEmpty()) {
+        *error = tr("The layout cannot be read on: %1").arg(reader->error());
+        return false;
+    }
+    if (!bad.isEmpty()) {
+        *error = bad.text();
+        return false;
+    }
+    return true;
+}
+
+// A grid being read: what its cells fill in, and the rows it gave so far.
+struct Grid
+{
+    const LayoutColumn *column = nullptr;     // nullptr for a grid of something the plate does not keep
+    const LayoutColumn *unitColumn = nullptr; // the column its unit in brackets fills, or nullptr
+    QString unit;
+    int columns = 0;
+    QHash<int, int> lineOfRow;
+};
+
+bool readGrids(CsvReader *reader, const CellSyntax &syntax, QList<GivenWell> *wells, QString *error)
+{
+    static const QRegularExpression namedUnit(QStringLiteral("^(.*?)\\s*\\(([^()]*)\\)\\s*$"));
+    QMap<qint64, GivenWell> byWell;
+    QHash<int, int> lineOfField; // the top line of the grid of each read column
+    BadLines bad;
+    QString previousName;
+    Grid grid;
+    bool inGrid = false;
+    CsvRecord line;
+    while (reader->next(&line)) {
+        // The grid's lines follow its top line until a line that is no line of it.
+        if (inGrid && isGridLine(line)) {
             const int row = gridRow(line.fields.value(0));
-            if (row < 0)
-                break;
-            for (int c = 0; c < columns.size() && column; ++c) {
+            if (row < 0) {
+                bad.add(line.line, tr("'%1' is no row of a plate").arg(quoted(line.fields.value(0).trimmed())));
+                continue;
+            }
+            if (grid.lineOfRow.contains(row)) {
+                bad.add(line.line, tr("the row %1 is given again (first on line %2)")
+                                           .arg(rowLetters(row))
+                                           .arg(grid.lineOfRow.value(row)));
+                continue;
+            }
+            grid.lineOfRow.insert(row, line.line);
+            for (int c = grid.columns + 1; c < line.fields.size(); ++c) {
+                if (!line.fields.at(c).trimmed().isEmpty()) {
+                    bad.add(line.line, tr("a value stands past the grid's last column, %1").arg(grid.columns));
+                    break;
+                }
+            }
+            for (int c = 0; c < grid.columns && grid.column; ++c) {
                 const QString text = line.fields.value(c + 1);
                 if (text.trimmed().isEmpty())
                     continue;
-                const int key = row * largestPlateColumns + c;
-                auto well = byWell.find(key);
+                auto well = byWell.find(wellKey(row, c));
                 if (well == byWell.end())
-                    well = byWell.insert(key, emptyWell(line.line, row, c));
-                putCell(&*well, *column, text, line.line, &bad);
-                if (unitColumn >= 0 && !unit.isEmpty() && well->cells.at(unitColumn).isEmpty())
-                    well->cells[unitColumn] = unit;
+                    well = byWell.insert(wellKey(row, c), emptyWell(line.line, row, c));
+                putCell(&*well, *grid.column, text, syntax, line.line, &bad);
+                // The unit is checked as a cell of its own column would be.
+                if (grid.unitColumn)
+                    putCell(&*well, *grid.unitColumn, grid.unit, syntax, line.line, &bad);
+            }
+            continue;
+        }
+        inGrid = false;
+        if (!isGridTop(line)) {
+            if (!line.isBlank())
+                previousName = line.fields.value(0).trimmed();
+            continue;
+        }
+        inGrid = true;
+        grid = Grid();
+        grid.columns = gridColumns(line).size();
+        QString name = line.fields.value(0).trimmed().isEmpty() ? previousName : line.fields.value(0).trimmed();
+        previousName.clear();
+        const QRegularExpressionMatch match = namedUnit.match(name);
+        if (match.hasMatch()) {
+            name = match.captured(1);
+            grid.unit = match.captured(2).trimmed();
+        }
+        const int read = readColumnIndex(name);
+        if (read < 0)
+            continue;
+        grid.column = &readColumns().at(read);
+        // A unit in brackets is a grid of the unit column as well.
+        QList<int> fields{read};
+        const int unitRead = grid.unit.isEmpty() ? -1 : unitReadColumnOf(grid.column->plateColumn);
+        if (unitRead >= 0) {
+            fields.append(unitRead);
+            grid.unitColumn = &readColumns().at(unitRead);
+        }
+        for (int field : fields) {
+            if (lineOfField.contains(field)) {
+                bad.add(line.line, tr("a second grid of %1 (the first on line %2)")
+                                           .arg(readColumns().at(field).name)
+                                           .arg(lineOfField.value(field)));
+                break;
             }
         }
+        for (int field : fields) {
+            if (!lineOfField.contains(field))
+                lineOfField.insert(field, line.line);
+        }
     }
-    if (!concentrations) {
+    if (!reader->error().isEmpty()) {
+        *error = tr("The layout cannot be read on: %1").arg(reader->error());
+        return false;
+    }
+    if (!lineOfField.contains(readColumnIndex(QStringLiteral("Concentration")))) {
         *error = tr("The layout has no grid named Concentration: a plate-shaped layout gives the wells' "
                     "concentrations in a grid under a line that names it");
         return false;
@@ -333,26 +603,57 @@ bool readGrids(const QList<CsvRecord> &records, QList<GivenWell> *wells, QString
 
 } // namespace
 
+bool readLayoutFile(const QString &fileName, QByteArray *bytes, QString *error)
+{
+    return readRegularFile(fileName, tr("layouts"), bytes, error);
+}
+
+namespace {
+
+// The wells a layout gives, read from its text, which is held only while
+// they are read.
+bool readWells(const QByteArray &bytes, QList<GivenWell> *wells, QString *error)
+{
+    QString text;
+    if (!decodedLayout(bytes, &text, error))
+        return false;
+    const CellSyntax syntax{separatorOf(text)};
+    // Read twice, a record at a time: first to tell a table from grids.
+    CsvRecord first;
+    bool grids = false;
+    {
+        CsvReader reader(text, syntax.separator);
+        while (reader.next(&first) && first.isBlank()) {
+        }
+        if (first.fields.isEmpty() || first.isBlank()) {
+            *error = reader.error().isEmpty() ? tr("The layout is empty: it names no well")
+                                              : tr("The layout cannot be read on: %1").arg(reader.error());
+            return false;
+        }
+        // A table names its Well column in its first line; grids have a top line of column numbers.
+        bool namesWells = false;
+        for (const QString &field : first.fields)
+            namesWells = namesWells || field.trimmed().compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0;
+        CsvRecord record = first;
+        do {
+            grids = !namesWells && isGridTop(record);
+        } while (!grids && !namesWells && reader.next(&record));
+    }
+    CsvReader reader(text, syntax.separator);
+    if (grids)
+        return readGrids(&reader, syntax, wells, error);
+    CsvRecord header;
+    while (reader.next(&header) && header.isBlank()) {
+    }
+    return readTable(&reader, header, syntax, wells, error);
+}
+
+} // namespace
+
 bool readLayout(const QByteArray &bytes, const PlateFormat *plate, ExperimentContent *content, QString *error)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QList<CsvRecord> records = csvRecords(text);
-    int first = 0;
-    while (first < records.size() && records.at(first).isBlank())
-        ++first;
-    if (first == records.size()) {
-        *error = tr("The layout is empty: it names no well");
-        return false;
-    }
-    // A table names its Well column in its first line; grids have a top line of column numbers.
-    bool namesWells = false;
-    for (const QString &field : records.at(first).fields)
-        namesWells = namesWells || field.trimmed().compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0;
-    const bool table = namesWells || std::none_of(records.cbegin(), records.cend(), isGridTop);
     QList<GivenWell> wells;
-    if (!(table ? readTable(records, first, &wells, error) : readGrids(records, &wells, error)))
+    if (!readWells(bytes, &wells, error))
         return false;
     if (wells.isEmpty()) {
         *error = tr("The layout names no well");
@@ -383,28 +684,33 @@ bool readLayout(const QByteArray &bytes, const PlateFormat *plate, ExperimentCon
             return false;
         }
     }
-    content->format = format;
-    content->limits = PipettingLimits::defaults(format);
-    content->records.clear();
+    ExperimentContent read;
+    read.format = format;
+    read.limits = PipettingLimits::defaults(format);
     for (GivenWell &well : wells) {
         WellRecord record;
         record.row = format.wellIndex(wellName(well.row, well.column));
         well.cells[PlateColumn::Well] = wellName(well.row, well.column);
         record.cells = well.cells;
         record.molarMass = well.molarMass;
-        content->records.append(record);
+        read.records.append(record);
     }
-    std::sort(content->records.begin(), content->records.end(),
+    std::sort(read.records.begin(), read.records.end(),
               [](const WellRecord &a, const WellRecord &b) { return a.row < b.row; });
+    // A layout is taken only as a plate that, once saved, opens again.
+    QString unsaved;
+    QStringList keys;
+    const QByteArray saved = plateBytes(read, &keys);
+    if (!opensAgain(saved, keys, &unsaved)) {
+        *error = tr("The layout would make a plate that cannot be saved: %1").arg(unsaved);
+        return false;
+    }
+    *content = read;
     return true;
 }
 
 QByteArray layoutExperimentBytes(const ExperimentContent &content)
 {
-    QObject owner;
-    Model model(&owner);
-    PlateTable *table = model.createPlateTable(&owner);
-    table->resetPlate(content.format);
-    writeRecords(content, table);
-    return experimentBytes(table, experimentKeys(model.columnKeys()), content.limits);
+    QStringList keys;
+    return plateBytes(content, &keys);
 }

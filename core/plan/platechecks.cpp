@@ -1,35 +1,5 @@
 #include "core/plan/platechecks.h"
 
-#include <algorithm>
-
-namespace {
-
-bool sameUnreadable(const SeriesRow &a, const SeriesRow &b)
-{
-    return std::equal(a.unreadableNumbers.cbegin(), a.unreadableNumbers.cend(), b.unreadableNumbers.cbegin(),
-                      b.unreadableNumbers.cend(), [](const UnreadableNumber &x, const UnreadableNumber &y) {
-                          return x.column == y.column && x.text == y.text;
-                      });
-}
-
-// Whether two rows read the same in everything a check reads.
-bool sameRow(const SeriesRow &a, const SeriesRow &b)
-{
-    return a.well == b.well && a.concentration.userType() == b.concentration.userType()
-            && a.concentration == b.concentration && sameNumber(a.wellVolume, b.wellVolume)
-            && sameNumber(a.stockVolume, b.stockVolume) && sameNumber(a.bufferVolume, b.bufferVolume)
-            && a.dilutionName == b.dilutionName && a.sample == b.sample && a.buffer == b.buffer
-            && a.concentrationUnit == b.concentrationUnit && a.volumeUnit == b.volumeUnit
-            && sameNumber(a.stockConcentration, b.stockConcentration) && a.stockUnit == b.stockUnit
-            && sameNumber(a.molarMass, b.molarMass) && sameUnreadable(a, b);
-}
-
-bool sameRows(const QList<SeriesRow> &a, const QList<SeriesRow> &b)
-{
-    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), sameRow);
-}
-
-} // namespace
 
 QList<Finding> PlateChecks::check(const QList<SeriesRow> &rows, const PipettingLimits &limits)
 {
@@ -42,13 +12,13 @@ QList<Finding> PlateChecks::check(const QList<Series> &found, const PipettingLim
     QList<Finding> findings;
     // Each series checked alone is planned as the first on the bench.
     for (const Series &members : found) {
-        CheckedSeries series{members.rows, 0, 0, {}};
-        const QList<Finding> *before = checkedBefore(series, limits);
+        CheckedSeries series{{members.rows, limits, {0, 0}}, {}};
+        const QList<Finding> *before = checkedBefore(series.key);
         series.findings = before ? *before : checkPlateSeries(members, limits);
         findings += series.findings;
         now.append(series);
     }
-    remember(now, limits);
+    remember(std::move(now));
     return findings;
 }
 
@@ -58,35 +28,40 @@ QList<Finding> PlateChecks::checkPlans(const QList<SeriesPlan> &plans, const Pip
     QList<Finding> findings;
     int preDilutions = 0;
     for (const SeriesPlan &plan : plans) {
-        CheckedSeries series{plan.series.rows, now.size(), preDilutions, {}};
-        const QList<Finding> *before = checkedBefore(series, limits);
+        CheckedSeries series{{plan.series.rows, limits, {now.size(), preDilutions}}, {}};
+        const QList<Finding> *before = checkedBefore(series.key);
         series.findings = before ? *before : checkSeries(plan, limits);
         findings += series.findings;
         now.append(series);
         preDilutions += plan.plan.preDilutions.size();
     }
-    remember(now, limits);
+    remember(std::move(now));
     return findings;
 }
 
-const QList<Finding> *PlateChecks::checkedBefore(const CheckedSeries &wanted, const PipettingLimits &limits) const
+bool PlateChecks::BenchPlace::operator==(const BenchPlace &other) const
 {
-    // Under other limits every series is checked again: none is looked up.
-    if (!(limits == checkedLimits))
-        return nullptr;
+    return index == other.index && firstPreDilution == other.firstPreDilution;
+}
+
+bool PlateChecks::CheckKey::operator==(const CheckKey &other) const
+{
+    return place == other.place && limits == other.limits && rows == other.rows;
+}
+
+const QList<Finding> *PlateChecks::checkedBefore(const CheckKey &wanted) const
+{
     for (const QList<CheckedSeries> *checks : {&lastChecked, &checkedBeforeLast}) {
         for (const CheckedSeries &series : *checks) {
-            if (series.index == wanted.index && series.firstPreDilution == wanted.firstPreDilution
-                && sameRows(series.rows, wanted.rows))
+            if (series.key == wanted)
                 return &series.findings;
         }
     }
     return nullptr;
 }
 
-void PlateChecks::remember(QList<CheckedSeries> now, const PipettingLimits &limits)
+void PlateChecks::remember(QList<CheckedSeries> now)
 {
-    checkedBeforeLast = limits == checkedLimits ? std::move(lastChecked) : QList<CheckedSeries>();
+    checkedBeforeLast = std::move(lastChecked);
     lastChecked = std::move(now);
-    checkedLimits = limits;
 }

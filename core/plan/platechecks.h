@@ -2,12 +2,13 @@
 
 #include "core/plan/pipettingchecks.h"
 
-// Checks a plate again after each change. A series whose rows read exactly
-// as they did at one of the last two checks, under the same limits and at
-// the same place on the bench (the execution's findings name its racks),
-// keeps the findings it had; only new and changed series are checked again, so an
-// apply to one series of a full plate checks that series alone, and a check
-// of the whole plate after Calculate of a few series checks none of them twice.
+// Checks a plate again after each change. A series keeps the findings it
+// had at one of the last two checks when everything its check reads is as
+// it was then: its rows, whole, the limits, whole (the labware with them),
+// and its place on the bench (the execution's findings name its racks).
+// Only new and changed series are checked again, so an apply to one series
+// of a full plate checks that series alone, and a check of the whole plate
+// after Calculate of a few series checks none of them twice.
 class PlateChecks
 {
 public:
@@ -20,22 +21,33 @@ public:
     QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits &limits);
 
 private:
-    struct CheckedSeries
+    // a series' number on the bench and its first pre-dilution tube
+    struct BenchPlace
     {
-        QList<SeriesRow> rows;
-        // its number on the bench and its first pre-dilution tube
         int index = 0;
         int firstPreDilution = 0;
+        bool operator==(const BenchPlace &other) const;
+    };
+    // Every input a series' check reads, each compared whole by its own
+    // equality: a field added to a row or to the limits is compared there.
+    struct CheckKey
+    {
+        QList<SeriesRow> rows;
+        PipettingLimits limits;
+        BenchPlace place;
+        bool operator==(const CheckKey &other) const;
+    };
+    struct CheckedSeries
+    {
+        CheckKey key;
         QList<Finding> findings;
     };
 
-    // the findings of a series checked before under these limits at this
-    // place on the bench, or null
-    const QList<Finding> *checkedBefore(const CheckedSeries &series, const PipettingLimits &limits) const;
+    // the findings of a series checked before with these inputs, or null
+    const QList<Finding> *checkedBefore(const CheckKey &wanted) const;
     // the series of this check become the last; those of the last, the one before
-    void remember(QList<CheckedSeries> now, const PipettingLimits &limits);
+    void remember(QList<CheckedSeries> now);
 
     QList<CheckedSeries> lastChecked;
     QList<CheckedSeries> checkedBeforeLast;
-    PipettingLimits checkedLimits;
 };

@@ -155,6 +155,24 @@ bool sameNumber(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+bool UnreadableNumber::operator==(const UnreadableNumber &other) const
+{
+    return column == other.column && text == other.text;
+}
+
+bool SeriesRow::operator==(const SeriesRow &other) const
+{
+    return well == other.well && concentration.userType() == other.concentration.userType()
+            && concentration == other.concentration && sameNumber(wellVolume, other.wellVolume)
+            && sameNumber(stockVolume, other.stockVolume) && sameNumber(bufferVolume, other.bufferVolume)
+            && dilutionName == other.dilutionName && sample == other.sample && buffer == other.buffer
+            && concentrationUnit == other.concentrationUnit && volumeUnit == other.volumeUnit
+            && sameNumber(stockConcentration, other.stockConcentration) && stockUnit == other.stockUnit
+            && sameNumber(molarMass, other.molarMass) && vehicle == other.vehicle
+            && sameNumber(vehicleInStock, other.vehicleInStock) && sameNumber(vehicleInWells, other.vehicleInWells)
+            && role == other.role && unreadableNumbers == other.unreadableNumbers;
+}
+
 QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
 {
     QList<SeriesRow> rows;

@@ -15,6 +15,8 @@ struct UnreadableNumber
 {
     int column = 0; // the PlateColumn
     QString text;   // the cell as it stands
+
+    bool operator==(const UnreadableNumber &other) const;
 };
 
 // One row of the plate table as the series, plans, checks and exports read it.
@@ -53,6 +55,10 @@ struct SeriesRow
     }
     // a control holds the series' vehicle share and none of its stock
     bool isControl() const;
+    // Whether two rows read the same in every field, numbers bit for bit.
+    // Whatever remembers what it made of a row keys it on the whole row, so
+    // that a field added here is compared here, and nowhere else.
+    bool operator==(const SeriesRow &other) const;
 };
 
 // One dilution series: the wells with a concentration that share dilution

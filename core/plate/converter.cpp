@@ -65,17 +65,6 @@ void Converter::fillTables()
     molarUnits[QStringLiteral("nM")] = 1e-9;
     molarUnits[QStringLiteral("pM")] = 1e-12;
 
-    // "ug" is also written with the micro sign or the Greek small mu.
-    for (QMap<QString, double> *table : {&massUnits, &volumeUnits, &molarUnits}) {
-        for (const QString &unit : table->keys()) {
-            if (unit.startsWith(QLatin1Char('u'))) {
-                const double size = table->value(unit);
-                table->insert(QChar(0x00B5) + unit.mid(1), size);
-                table->insert(QChar(0x03BC) + unit.mid(1), size);
-            }
-        }
-    }
-
     unitKinds[massPerVolKind] = 0;
     unitKinds[molarKind] = 1;
 }
@@ -112,12 +101,25 @@ QString Converter::amountUnit(const QString &unit)
 
 double Converter::toBaseVolume(double value, const QString &unit)
 {
-    return value * volumeUnits.value(unit);
+    return value * volumeUnits.value(plainUnit(unit));
 }
 
 QString Converter::plainUnit(QString unit)
 {
-    return unit.replace(QChar(0x00B5), QLatin1Char('u')).replace(QChar(0x03BC), QLatin1Char('u'));
+    const QChar micro(0x00B5);
+    const QChar mu(0x03BC);
+    // Most units are plain already, and this runs for every recomputed row:
+    // such a unit is returned as it is, without a copy.
+    if (!unit.contains(micro) && !unit.contains(mu) && !unit.endsWith(QLatin1Char('L')))
+        return unit;
+    unit.replace(micro, QLatin1Char('u')).replace(mu, QLatin1Char('u'));
+    // A litre is "L" alone, and a prefix before it takes "l"; instruments
+    // and spreadsheets write "uL" and "mL". Prefixes keep their case, which
+    // is their meaning ("M" is molar, "m" milli).
+    const int volume = unit.indexOf(QLatin1Char('/')) + 1;
+    if (unit.size() - volume == 2 && unit.endsWith(QLatin1Char('L')) && QStringLiteral("munp").contains(unit.at(volume)))
+        unit[unit.size() - 1] = QLatin1Char('l');
+    return unit;
 }
 
 double Converter::toMicrolitres(double value, const QString &unit)
@@ -128,27 +130,27 @@ double Converter::toMicrolitres(double value, const QString &unit)
 
 double Converter::fromBaseVolume(double value, const QString &unit)
 {
-    return value / volumeUnits.value(unit);
+    return value / volumeUnits.value(plainUnit(unit));
 }
 
 double Converter::toBaseMass(double value, const QString &unit)
 {
-    return value * massUnits.value(unit);
+    return value * massUnits.value(plainUnit(unit));
 }
 
 double Converter::fromBaseMass(double value, const QString &unit)
 {
-    return value / massUnits.value(unit);
+    return value / massUnits.value(plainUnit(unit));
 }
 
 double Converter::toBaseMolar(double value, const QString &unit)
 {
-    return value * molarUnits.value(unit);
+    return value * molarUnits.value(plainUnit(unit));
 }
 
 double Converter::fromBaseMolar(double value, const QString &unit)
 {
-    return value / molarUnits.value(unit);
+    return value / molarUnits.value(plainUnit(unit));
 }
 
 double Converter::toBaseAmount(double value, const QString &unit)
@@ -169,8 +171,9 @@ double Converter::fromBaseAmount(double value, const QString &unit)
     return notANumber;
 }
 
-double Converter::scaleMassPerVolume(double value, const QString &unit, const QString &direction)
+double Converter::scaleMassPerVolume(double value, const QString &given, const QString &direction)
 {
+    const QString unit = plainUnit(given);
     const int slash = unit.indexOf(QLatin1Char('/'));
     const double m = massUnits.value(unit.left(slash));
     const double v = volumeUnits.value(slash < 0 ? QString() : unit.mid(slash + 1));
@@ -183,7 +186,7 @@ double Converter::scaleMassPerVolume(double value, const QString &unit, const QS
 
 double Converter::scaleMolar(double value, const QString &unit, const QString &direction)
 {
-    const double m = molarUnits.value(molarPrefix(unit));
+    const double m = molarUnits.value(molarPrefix(plainUnit(unit)));
     const double l = volumeUnits.value(QStringLiteral("L"));
     if (direction == forward)
         return (value * m) / l;
@@ -205,12 +208,13 @@ namespace {
 // Reading a unit text takes longer than converting with it, and a plate
 // converts with a handful of units all the time: each is read once. A file
 // full of odd unit texts cannot make the cache grow without end.
-ParsedUnit parsedUnit(const QString &unit)
+ParsedUnit parsedUnit(const QString &given)
 {
     static QHash<QString, ParsedUnit> cache;
-    const auto found = cache.constFind(unit);
+    const auto found = cache.constFind(given);
     if (found != cache.cend())
         return *found;
+    const QString unit = Converter::plainUnit(given);
     if (cache.size() >= 64)
         cache.clear();
     Converter::fillTables();
@@ -229,7 +233,7 @@ ParsedUnit parsedUnit(const QString &unit)
         parsed.volume = Converter::volumeUnits.value(QStringLiteral("L"));
         parsed.known = Converter::molarUnits.contains(unit);
     }
-    return *cache.insert(unit, parsed);
+    return *cache.insert(given, parsed);
 }
 
 } // namespace
@@ -256,7 +260,7 @@ double Converter::convert(double value, const QString &fromUnit, const QString &
 bool Converter::knowsVolumeUnit(const QString &unit)
 {
     fillTables();
-    return volumeUnits.contains(unit);
+    return volumeUnits.contains(plainUnit(unit));
 }
 
 bool Converter::knowsConcentrationUnit(const QString &unit)

@@ -29,7 +29,8 @@ public:
     // plain quantities to and from their base units
     static double toBaseVolume(double value, const QString &unit);
     static double fromBaseVolume(double value, const QString &unit);
-    // a unit as the plate table keeps it: "µg/ml" and "μg/ml" as "ug/ml"
+    // a unit as the plate table keeps it and the tables name it: "µg/ml"
+    // and "μg/ml" as "ug/ml", "uL" and "µL" as "ul", "mg/mL" as "mg/ml"
     static QString plainUnit(QString unit);
     // a volume in ul, as the bench's limits and the robots' files count it
     static double toMicrolitres(double value, const QString &unit);

@@ -42,12 +42,20 @@ bool ModQSortProxyModel::refuses(int column, const QVariant &value)
     // A text no experiment file can hold is refused where it is typed.
     if (value.userType() != QMetaType::QString)
         return false;
-    const QString character = unwritableCharacter(value.toString());
-    if (character.isEmpty())
-        return false;
-    emit writeRefused(tr("%1: the character %2 cannot be kept in an experiment file.")
-                              .arg(headerData(column, Qt::Horizontal).toString(), character));
-    return true;
+    const QString text = value.toString();
+    const QString character = unwritableCharacter(text);
+    if (!character.isEmpty()) {
+        emit writeRefused(tr("%1: the character %2 cannot be kept in an experiment file.")
+                                  .arg(headerData(column, Qt::Horizontal).toString(), character));
+        return true;
+    }
+    if (text.size() > maxAttributeLength) {
+        emit writeRefused(tr("%1: a text longer than %2 characters cannot be kept in an experiment file.")
+                                  .arg(headerData(column, Qt::Horizontal).toString())
+                                  .arg(maxAttributeLength));
+        return true;
+    }
+    return false;
 }
 
 bool ModQSortProxyModel::setData(const QModelIndex &index, const QVariant &value, int role)

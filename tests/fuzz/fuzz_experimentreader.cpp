@@ -17,7 +17,6 @@
 #include <QStandardItemModel>
 
 #include <cstdint>
-#include <ctime>
 
 namespace {
 
@@ -30,31 +29,6 @@ const QStringList &fileKeys()
     return keys;
 }
 
-// The processor time this thread has used: what another process on the
-// machine does not change, unlike the clock on the wall.
-qint64 threadNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// A pass over the bytes that does a multiplication on each, one after the
-// other: linear in the size by construction, whatever the bytes hold, and
-// so the yardstick that reading a file must stay within a multiple of.
-// (The XML reader is no yardstick: on a hostile file it is as slow as the
-// reading that calls it.)
-qint64 byteScanNanoseconds(const QByteArray &bytes)
-{
-    const qint64 start = threadNanoseconds();
-    quint32 hash = 2166136261u;
-    for (const char byte : bytes)
-        hash = (hash ^ uchar(byte)) * 16777619u;
-    volatile quint32 kept = hash;
-    (void)kept;
-    return threadNanoseconds() - start;
-}
-
 // Reading takes at most this many byte scans of the same bytes, and 50 ms
 // more for the clock's grain and what a first reading sets up. The slowest
 // reading per byte seen was about 300 scans (a refusal that quotes a number
@@ -62,23 +36,6 @@ qint64 byteScanNanoseconds(const QByteArray &bytes)
 // reads passes the bound on the hostile seeds of a few hundred kilobytes.
 constexpr qint64 scansPerReading = 1000;
 constexpr qint64 slackNanoseconds = 50000000;
-
-// Reads the bytes as Open does and says whether that stayed within the
-// bound, both timed in this thread's processor time, so that a busy machine
-// cannot raise a false alarm; the least of three readings counts.
-bool readInLinearTime(const QByteArray &bytes, ExperimentContent *content, QString *error, bool *loaded)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        *content = ExperimentContent();
-        error->clear();
-        const qint64 start = threadNanoseconds();
-        *loaded = readExperiment(bytes, fileKeys(), content, error);
-        const qint64 reading = threadNanoseconds() - start;
-        if (reading <= scansPerReading * byteScanNanoseconds(bytes) + slackNanoseconds)
-            return true;
-    }
-    return false;
-}
 
 QHash<int, WellRecord> recordsByRow(const ExperimentContent &content)
 {
@@ -103,7 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     ExperimentContent content;
     bool loaded = false;
-    require(readInLinearTime(bytes, &content, &error, &loaded), "reading slower than linear in the file's size");
+    // Read as Open reads.
+    require(readInLinearTime(bytes, scansPerReading, slackNanoseconds,
+                             [&] {
+                                 content = ExperimentContent();
+                                 error.clear();
+                                 loaded = readExperiment(bytes, keys, &content, &error);
+                             }),
+            "reading slower than linear in the file's size");
     if (!loaded) {
         require(!error.isEmpty(), "a refused file without a reason");
         return 0;
