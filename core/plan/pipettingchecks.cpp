@@ -328,7 +328,10 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
                                procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
     }
 
-    checkVehicleShare(check, in, plan);
+    // A stock weaker than the series also brings more than all of its
+    // vehicle to the top level; that is the same fault, said once above.
+    if (!plan.sampleAboveStock)
+        checkVehicleShare(check, in, plan);
     // Each diluent is a tube of its own, made from the vehicle and the buffer.
     const QString tubeCapacity = tr("tube capacity");
     for (const Diluent &diluent : plan.diluents) {
