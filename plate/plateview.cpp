@@ -332,18 +332,13 @@ void PlateView::setWellNotes(const PlateNotes &notes)
 QString PlateView::wellToolTip(int row) const
 {
     const QAbstractItemModel *table = proxyModel->sourceModel();
-    auto text = [table, row](int column) {
-        const QVariant value = table->index(row, column).data(Qt::DisplayRole);
-        bool number = false;
-        const double asNumber = value.toDouble(&number);
-        return number ? procedureNumber(asNumber) : value.toString();
-    };
+    auto text = [table, row](int column) { return readableCell(table->index(row, column).data(Qt::DisplayRole)); };
     QStringList lines{text(PlateColumn::Well)};
     if (!text(PlateColumn::Concentration).isEmpty()) {
         const QString volumeUnit = text(PlateColumn::VolumeUnits);
         lines << tr("Concentration: %1 %2").arg(text(PlateColumn::Concentration), text(PlateColumn::ConcUnits))
-              << tr("Stock volume: %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
-              << tr("Buffer volume: %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
+              << tr("Stock volume (direct dilution): %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
+              << tr("Buffer volume (direct dilution): %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
     }
     lines += wellNotes.wellNotes(row);
     return lines.join(QLatin1Char('\n'));

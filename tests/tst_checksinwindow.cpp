@@ -117,7 +117,7 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
     QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
     // Every well tells its name, concentration and volumes.
     QCOMPARE(hoveredToolTip(0),
-             QStringLiteral("A1\nConcentration: 12.5 ng/ul\nStock volume: 1.25 ul\nBuffer volume: 98.75 ul"));
+             QStringLiteral("A1\nConcentration: 12.5 ng/ul\nStock volume (direct dilution): 1.25 ul\nBuffer volume (direct dilution): 98.75 ul"));
     QCOMPARE(hoveredToolTip(4), QStringLiteral("A5"));
     // A change after a tool tip was shown shows in the next one.
     window->undoAct()->trigger();
