@@ -79,15 +79,17 @@ void PlateView::followFormat()
 void PlateView::placeLegend()
 {
     legendItem->setPos(plateItem->boundingRect().bottomLeft());
-    legendItem->setWidth(plateItem->boundingRect().width(), plateItem->labelScale());
+    // The legend's letters grow with the plate's columns, so that on screen
+    // they read as large under a plate of 1536 wells as under one of 96.
+    const double letterScale = std::max(1.0, double(plateItem->format().columns()) / PlateFormat().columns());
+    legendItem->setWidth(plateItem->boundingRect().width(), letterScale);
     fitScene();
 }
 
 void PlateView::fitScene()
 {
-    QRectF shown = plateItem->boundingRect();
-    if (!legendItem->boundingRect().isEmpty())
-        shown |= legendItem->mapRectToScene(legendItem->boundingRect());
+    const QRectF shown =
+            plateItem->boundingRect() | legendItem->mapRectToScene(legendItem->boundingRect());
     drawing->setSceneRect(shown);
     graphicsView->fitInView(shown, Qt::KeepAspectRatio);
 }
@@ -308,13 +310,13 @@ void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &
         const SeriesRow &row = rows.at(r);
         WellLook look = plateItem->look(r);
         look.fillLevel = shading.levels.at(r);
+        look.hue = shading.hues.at(r);
         look.wellLabel = wellLabel(row);
         look.controlMark = row.isControl();
         anyControl = anyControl || look.controlMark;
         plateItem->setLook(r, look);
     }
-    if (legendItem->setEntries(shading.legend, anyControl))
-        fitScene();
+    legendItem->setEntries(shading.legend, anyControl);
 }
 
 void PlateView::setWellNotes(const PlateNotes &notes)

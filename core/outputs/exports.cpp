@@ -234,7 +234,7 @@ ReportContent reportContent(const Report &report)
         for (int c = 0; c < format.columns(); ++c) {
             const QString well = wellName(r, c);
             const int k = rowOfWell.value(well, -1);
-            content.wellReds.append(shadingRed(k >= 0 ? shading.levels.at(k) : 0));
+            content.wellColours.append(k >= 0 ? shading.colour(k) : ShadeColour());
             content.wellLabels.append(k >= 0 ? wellLabel(report.rows.at(k)) : QString());
             content.controls.append(k >= 0 && report.rows.at(k).isControl());
         }
