@@ -2,12 +2,21 @@
 
 #include "core/plan/dilutionplan.h"
 
-ReadableNumberDelegate::ReadableNumberDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+ReadableNumberDelegate::ReadableNumberDelegate(const QVector<int> &columns, QObject *parent)
+    : QStyledItemDelegate(parent), numberColumns(columns)
 {
 }
 
-QString ReadableNumberDelegate::displayText(const QVariant &value, const QLocale &) const
+QString ReadableNumberDelegate::shownText(const QModelIndex &index) const
 {
-    return readableCell(value);
+    QStyleOptionViewItem option;
+    initStyleOption(&option, index);
+    return option.text;
+}
+
+void ReadableNumberDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (numberColumns.contains(index.column()))
+        option->text = readableCell(index.data(Qt::DisplayRole));
 }

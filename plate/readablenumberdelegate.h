@@ -1,16 +1,25 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <QVector>
 
-// Shows the number cells of the well table as a person reads them, with
-// six significant digits, however many digits a file or a calculation
-// gave the cell. Editing a cell starts from what it holds, every digit.
+// Draws and edits the cells of the well table, showing its number columns
+// as a person reads them, with six significant digits, however many digits
+// a file or a calculation gave the cell. Editing a cell starts from what it
+// holds, every digit.
 class ReadableNumberDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit ReadableNumberDelegate(QObject *parent);
+    ReadableNumberDelegate(const QVector<int> &numberColumns, QObject *parent);
 
-    QString displayText(const QVariant &value, const QLocale &locale) const override;
+    // the text a cell shows
+    QString shownText(const QModelIndex &index) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    QVector<int> numberColumns;
 };

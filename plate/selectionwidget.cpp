@@ -29,11 +29,10 @@ SelectionWidget::SelectionWidget()
     QFont cellFont = table->font();
     cellFont.setStyleStrategy(QFont::PreferNoShaping);
     table->setFont(cellFont);
-    auto *numbers = new ReadableNumberDelegate(table);
-    for (int column : {PlateColumn::Concentration, PlateColumn::StockVolume, PlateColumn::BufferVolume,
-                       PlateColumn::WellVolume, PlateColumn::StockConc, PlateColumn::VehicleInStock,
-                       PlateColumn::VehicleInWells})
-        table->setItemDelegateForColumn(column, numbers);
+    table->setItemDelegate(new ReadableNumberDelegate(
+            {PlateColumn::Concentration, PlateColumn::StockVolume, PlateColumn::BufferVolume, PlateColumn::WellVolume,
+             PlateColumn::StockConc, PlateColumn::VehicleInStock, PlateColumn::VehicleInWells},
+            table));
     selection = table->selectionModel();
 
     // The table takes the whole dock: every pixel shows a column.

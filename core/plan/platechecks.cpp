@@ -21,7 +21,8 @@ bool sameRow(const SeriesRow &a, const SeriesRow &b)
             && a.dilutionName == b.dilutionName && a.sample == b.sample && a.buffer == b.buffer
             && a.concentrationUnit == b.concentrationUnit && a.volumeUnit == b.volumeUnit
             && sameNumber(a.stockConcentration, b.stockConcentration) && a.stockUnit == b.stockUnit
-            && sameNumber(a.molarMass, b.molarMass) && sameUnreadable(a, b);
+            && sameNumber(a.molarMass, b.molarMass) && sameUnreadable(a, b)
+            && a.emptyNumbers == b.emptyNumbers;
 }
 
 bool sameRows(const QList<SeriesRow> &a, const QList<SeriesRow> &b)
