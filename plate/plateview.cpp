@@ -79,9 +79,12 @@ void PlateView::followFormat()
 void PlateView::placeLegend()
 {
     legendItem->setPos(plateItem->boundingRect().bottomLeft());
-    // The legend's letters grow with the plate's columns, so that on screen
-    // they read as large under a plate of 1536 wells as under one of 96.
-    const double letterScale = std::max(1.0, double(plateItem->format().columns()) / PlateFormat().columns());
+    // The legend's letters grow with the plate as its labels do, and past
+    // them with its columns, so that under a plate of 1536 wells they still
+    // read at three quarters of their size under one of 96; two columns of
+    // entries stay side by side under 384 wells.
+    const double widthScale = 0.75 * plateItem->format().columns() / PlateFormat().columns();
+    const double letterScale = std::max(plateItem->labelScale(), widthScale);
     legendItem->setWidth(plateItem->boundingRect().width(), letterScale);
     fitScene();
 }
