@@ -314,6 +314,21 @@ void ChecksInWindowTest::importedGridSaysWhatItLacks()
     const QString lacks = QStringLiteral(": no stock concentration, no stock unit, no well volume, no volume unit");
     QCOMPARE(said, QStringList({"A1" + lacks, "A2" + lacks, "B1" + lacks, "B2" + lacks}));
     QCOMPARE(window->plateView()->legend()->seriesText(0), QStringLiteral("(no name): 0.370 uM to 10.0 uM, log scale"));
+
+    // The same grid made a plate of its own size by the command line and
+    // opened: the findings are there as soon as the plate is.
+    QFile file(dir.filePath("reader.tessaro"));
+    QVERIFY(file.open(QFile::WriteOnly));
+    file.write("<!DOCTYPE TessaroDoc>\n<TessaroDoc Rows=\"2\" Columns=\"3\">\n"
+               " <Well Well=\"A1\" Concentration=\"10\" Concunits=\"uM\"/>\n"
+               " <Well Well=\"A2\" Concentration=\"1\" Concunits=\"uM\"/>\n</TessaroDoc>\n");
+    file.close();
+    boxes->answerBoxes({"Discard"});
+    boxes->answerFileDialogs({file.fileName()});
+    window->openAct()->trigger();
+    QCOMPARE(window->notes().findings().size(), 2);
+    QCOMPARE(listed->rowCount(), 2);
+    QCOMPARE(listed->index(1, 0).data().toString(), "A2" + lacks);
 }
 
 // A plate saved with 17 digits and opened again: the table and the tool
