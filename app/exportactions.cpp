@@ -1,6 +1,7 @@
 #include "app/exportactions.h"
 
 #include "app/experimentdocument.h"
+#include "app/findingsbox.h"
 #include "app/lastfolder.h"
 #include "app/platestate.h"
 #include "core/file/experimentfile.h"
@@ -47,7 +48,7 @@ void ExportActions::exportShownWells(Format format)
     // Nothing is exported from a cell that holds no number: it reads as 0.
     const QStringList unreadable = unreadableNumberTexts(report.rows);
     if (!unreadable.isEmpty()) {
-        QMessageBox::warning(window, tr("Plan cannot be made"), unreadable.join(QLatin1Char('\n')));
+        FindingsBox::warn(window, tr("Plan cannot be made"), unreadable);
         return;
     }
     QByteArray bytes;
@@ -60,7 +61,7 @@ void ExportActions::exportShownWells(Format format)
     } else if (format != Format::Pdf) {
         const QStringList refusals = planRefusals(plans);
         if (!refusals.isEmpty()) {
-            QMessageBox::warning(window, tr("Plan cannot be made"), refusals.join(QLatin1Char('\n')));
+            FindingsBox::warn(window, tr("Plan cannot be made"), refusals);
             return;
         }
         const bool direct = format == Format::DirectTransfers || format == Format::DirectWorklist;
@@ -115,7 +116,7 @@ void ExportActions::exportPicklist()
     if (!picklist.refusal.isEmpty())
         refusals.append(picklist.refusal);
     if (!refusals.isEmpty()) {
-        QMessageBox::warning(window, tr("Plan cannot be made"), refusals.join(QLatin1Char('\n')));
+        FindingsBox::warn(window, tr("Plan cannot be made"), refusals);
         return;
     }
     if (!confirmUnpipettable(picklist.findings))
@@ -140,7 +141,7 @@ void ExportActions::exportLayout()
     // reads back as the same plate.
     const QStringList unreadable = unreadableNumberTexts(plate->rows());
     if (!unreadable.isEmpty()) {
-        QMessageBox::warning(window, tr("Plan cannot be made"), unreadable.join(QLatin1Char('\n')));
+        FindingsBox::warn(window, tr("Plan cannot be made"), unreadable);
         return;
     }
     const QString fileName = exportFileName(tr("CSV (*.csv)"), QStringLiteral("csv"));
@@ -203,10 +204,9 @@ bool ExportActions::confirmUnpipettable(const QList<Finding> &problems)
 {
     if (problems.isEmpty())
         return true;
-    QMessageBox box(QMessageBox::Warning, tr("Plan cannot be pipetted"),
+    FindingsBox box(tr("Plan cannot be pipetted"),
                     tr("A robot would be asked for volumes that cannot be pipetted as written:"),
-                    QMessageBox::NoButton, window);
-    box.setInformativeText(findingTexts(problems).join(QLatin1Char('\n')));
+                    findingTexts(problems), window);
     QPushButton *exportAnyway = box.addButton(tr("Export Anyway"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

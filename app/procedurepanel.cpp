@@ -1,5 +1,6 @@
 #include "app/procedurepanel.h"
 
+#include "app/findingsbox.h"
 #include "app/platestate.h"
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
@@ -47,7 +48,7 @@ void ProcedurePanel::calculate()
                                  : planned.incomplete    ? QStringList{incompleteRefusal()}
                                                          : planned.refusals;
     if (!refusals.isEmpty()) {
-        QMessageBox::warning(this, tr("Ooops!"), refusals.join(QLatin1Char('\n')));
+        FindingsBox::warn(this, tr("Ooops!"), refusals);
         return;
     }
     for (const QString &caution : planned.cautions)

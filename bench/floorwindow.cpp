@@ -119,8 +119,10 @@ void FloorWindow::setRecentFiles(const QStringList &files, const QStringList &ke
 void FloorWindow::showPlate()
 {
     const QList<double> &levels = floor->levels();
-    for (int well = 0; well < wells.size(); ++well)
-        wells.at(well)->setBrush(QColor(shadingRed(levels.value(well)), 255, 255));
+    for (int well = 0; well < wells.size(); ++well) {
+        const ShadeColour colour = shadeColour(levels.value(well), 0);
+        wells.at(well)->setBrush(QColor(colour.red, colour.green, colour.blue));
+    }
     findingLines->setStringList(floor->findingTexts());
     statusBar()->showMessage(floor->findingTexts().value(0));
 }

@@ -16,7 +16,7 @@ constexpr double barWidth = 50;
 constexpr double letterPixels = 13;
 // More series than fit in these rows are counted, not listed: a plate of
 // many small series keeps its wells large.
-constexpr int mostRows = 4;
+constexpr int mostRows = 3;
 
 QString tr(const char *text)
 {
@@ -36,17 +36,14 @@ void LegendItem::setWidth(double width, double letterScale)
     update();
 }
 
-bool LegendItem::setEntries(const QList<SeriesShading> &series, bool controls)
+void LegendItem::setEntries(const QList<SeriesShading> &series, bool controls)
 {
     if (series == shown && controls == withControls)
-        return false;
-    const double height = boundingRect().height();
-    prepareGeometryChange();
+        return;
     shown = series;
     withControls = controls;
     measureColumns();
     update();
-    return boundingRect().height() != height;
 }
 
 QString LegendItem::seriesText(int series) const
@@ -84,9 +81,7 @@ int LegendItem::rowCount() const
 
 QRectF LegendItem::boundingRect() const
 {
-    if (placeCount() == 0)
-        return QRectF();
-    return QRectF(0, 0, plateWidth, rowHeight * scale * (rowCount() + 0.5));
+    return QRectF(0, 0, plateWidth, rowHeight * scale * (mostRows + 0.5));
 }
 
 QRectF LegendItem::placeRect(int place) const

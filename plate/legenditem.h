@@ -7,7 +7,9 @@
 
 // The legend under the drawn plate: each series' colours from its lowest
 // to its highest concentration, with both and their unit, and the mark of a
-// control well when the plate holds controls. The plate view hands it the
+// control well when the plate holds controls. It has a room of its own, a
+// few rows high whether it shows anything or not, and wraps its entries
+// into the room's columns. The plate view hands it the
 // scales that the shading worked out for the series, so a change of the
 // plate costs the legend nothing per well.
 class LegendItem : public QGraphicsItem
@@ -19,8 +21,9 @@ public:
     // plate's are
     void setWidth(double width, double letterScale);
     // Shows these series and, with controls, the control mark, repainting
-    // only what changed. Whether the legend's height changed.
-    bool setEntries(const QList<SeriesShading> &series, bool controls);
+    // only what changed. The legend's room stays as it is: the plate above
+    // keeps its size whatever the legend holds.
+    void setEntries(const QList<SeriesShading> &series, bool controls);
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;

@@ -198,8 +198,10 @@ QPixmap PlateItem::lookPixmap(const WellLook &look, bool withLabel, double scale
         cachedLooks.clear();
         cachedScale = scale;
     }
-    const quint32 shape = quint32(shadingRed(look.fillLevel)) | quint32(look.selected) << 8
-            | quint32(look.findingMark) << 9 | quint32(look.focusMark) << 10 | quint32(look.controlMark) << 11;
+    const ShadeColour colour = look.colour();
+    const quint64 shape = quint64(colour.red) | quint64(colour.green) << 8 | quint64(colour.blue) << 16
+            | quint64(look.selected) << 24 | quint64(look.findingMark) << 25 | quint64(look.focusMark) << 26
+            | quint64(look.controlMark) << 27;
     const LookKey key{shape, withLabel ? look.wellLabel : QString()};
     const auto found = cachedLooks.constFind(key);
     if (found != cachedLooks.cend())

@@ -55,7 +55,7 @@ private:
     PlateFormat plateFormat;
     QVector<WellLook> looks;
     // the looks painted so far, by shading, marks and label, at one scale
-    using LookKey = QPair<quint32, QString>;
+    using LookKey = QPair<quint64, QString>;
     QHash<LookKey, QPixmap> cachedLooks;
     double cachedScale = 0;
 };

@@ -79,15 +79,20 @@ void PlateView::followFormat()
 void PlateView::placeLegend()
 {
     legendItem->setPos(plateItem->boundingRect().bottomLeft());
-    legendItem->setWidth(plateItem->boundingRect().width(), plateItem->labelScale());
+    // The legend's letters grow with the plate as its labels do, and past
+    // them with its columns, so that under a plate of 1536 wells they still
+    // read at three quarters of their size under one of 96; two columns of
+    // entries stay side by side under 384 wells.
+    const double widthScale = 0.75 * plateItem->format().columns() / PlateFormat().columns();
+    const double letterScale = std::max(plateItem->labelScale(), widthScale);
+    legendItem->setWidth(plateItem->boundingRect().width(), letterScale);
     fitScene();
 }
 
 void PlateView::fitScene()
 {
-    QRectF shown = plateItem->boundingRect();
-    if (!legendItem->boundingRect().isEmpty())
-        shown |= legendItem->mapRectToScene(legendItem->boundingRect());
+    const QRectF shown =
+            plateItem->boundingRect() | legendItem->mapRectToScene(legendItem->boundingRect());
     drawing->setSceneRect(shown);
     graphicsView->fitInView(shown, Qt::KeepAspectRatio);
 }
@@ -308,13 +313,13 @@ void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &
         const SeriesRow &row = rows.at(r);
         WellLook look = plateItem->look(r);
         look.fillLevel = shading.levels.at(r);
+        look.hue = shading.hues.at(r);
         look.wellLabel = wellLabel(row);
         look.controlMark = row.isControl();
         anyControl = anyControl || look.controlMark;
         plateItem->setLook(r, look);
     }
-    if (legendItem->setEntries(shading.legend, anyControl))
-        fitScene();
+    legendItem->setEntries(shading.legend, anyControl);
 }
 
 void PlateView::setWellNotes(const PlateNotes &notes)
@@ -332,18 +337,13 @@ void PlateView::setWellNotes(const PlateNotes &notes)
 QString PlateView::wellToolTip(int row) const
 {
     const QAbstractItemModel *table = proxyModel->sourceModel();
-    auto text = [table, row](int column) {
-        const QVariant value = table->index(row, column).data(Qt::DisplayRole);
-        bool number = false;
-        const double asNumber = value.toDouble(&number);
-        return number ? procedureNumber(asNumber) : value.toString();
-    };
+    auto text = [table, row](int column) { return readableCell(table->index(row, column).data(Qt::DisplayRole)); };
     QStringList lines{text(PlateColumn::Well)};
     if (!text(PlateColumn::Concentration).isEmpty()) {
         const QString volumeUnit = text(PlateColumn::VolumeUnits);
         lines << tr("Concentration: %1 %2").arg(text(PlateColumn::Concentration), text(PlateColumn::ConcUnits))
-              << tr("Stock volume: %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
-              << tr("Buffer volume: %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
+              << tr("Stock volume (direct dilution): %1 %2").arg(text(PlateColumn::StockVolume), volumeUnit)
+              << tr("Buffer volume (direct dilution): %1 %2").arg(text(PlateColumn::BufferVolume), volumeUnit);
     }
     lines += wellNotes.wellNotes(row);
     return lines.join(QLatin1Char('\n'));

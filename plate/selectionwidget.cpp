@@ -5,6 +5,7 @@
 #include "core/plate/modqsortproxymodel.h"
 #include "core/plate/platetable.h"
 #include "core/plan/series.h"
+#include "plate/readablenumberdelegate.h"
 
 #include <QBrush>
 #include <QItemSelectionModel>
@@ -28,6 +29,10 @@ SelectionWidget::SelectionWidget()
     QFont cellFont = table->font();
     cellFont.setStyleStrategy(QFont::PreferNoShaping);
     table->setFont(cellFont);
+    table->setItemDelegate(new ReadableNumberDelegate(
+            {PlateColumn::Concentration, PlateColumn::StockVolume, PlateColumn::BufferVolume, PlateColumn::WellVolume,
+             PlateColumn::StockConc, PlateColumn::VehicleInStock, PlateColumn::VehicleInWells},
+            table));
     selection = table->selectionModel();
 
     // The table takes the whole dock: every pixel shows a column.

@@ -27,7 +27,8 @@ void WellLook::paint(QPainter *painter, bool withLabel) const
     painter->setBrush(Qt::NoBrush);
 
     QRadialGradient gradient(20, 20, 50);
-    gradient.setColorAt(0, QColor(shadingRed(fillLevel), 255, 255, 255));
+    const ShadeColour centre = colour();
+    gradient.setColorAt(0, QColor(centre.red, centre.green, centre.blue));
     gradient.setColorAt(0.8, Qt::white);
     painter->fillRect(QRect(1, 1, w, w), QBrush(gradient));
 
@@ -71,6 +72,6 @@ void WellLook::paint(QPainter *painter, bool withLabel) const
 
 bool WellLook::operator==(const WellLook &other) const
 {
-    return fillLevel == other.fillLevel && wellLabel == other.wellLabel && controlMark == other.controlMark
+    return fillLevel == other.fillLevel && hue == other.hue && wellLabel == other.wellLabel && controlMark == other.controlMark
             && selected == other.selected && focusMark == other.focusMark && findingMark == other.findingMark;
 }

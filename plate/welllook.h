@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/plate/shading.h"
+
 #include <QString>
 
 class QPainter;
@@ -13,9 +15,10 @@ constexpr double wellSize = 40.0;
 // keyboard's place and of a volume that cannot be pipetted.
 struct WellLook
 {
-    // the place of the concentration on its series' scale, 0 to 100, and
-    // the concentration as the well shows it ("3.70 uM")
+    // the place of the concentration on its series' scale, 0 to 100, the
+    // series' hue, and the concentration as the well shows it ("3.70 uM")
     double fillLevel = 0;
+    int hue = 0;
     QString wellLabel;
     // a control of its series, drawn as a ring
     bool controlMark = false;
@@ -24,6 +27,9 @@ struct WellLook
     bool focusMark = false;
     // a volume of this well cannot be pipetted: drawn as a warning corner
     bool findingMark = false;
+
+    // the colour of the well's centre
+    ShadeColour colour() const { return shadeColour(fillLevel, hue); }
 
     bool operator==(const WellLook &other) const;
     bool operator!=(const WellLook &other) const { return !(*this == other); }

@@ -18,8 +18,10 @@ void paintShadingBar(QPainter *painter, const QRectF &bar, const SeriesShading &
 {
     // The wells' levels run evenly on the series' scale, and so does the bar.
     QLinearGradient colours(bar.topLeft(), bar.topRight());
-    colours.setColorAt(0, QColor(shadingRed(series.lowestLevel), 255, 255));
-    colours.setColorAt(1, QColor(shadingRed(100), 255, 255));
+    for (const auto &end : {qMakePair(0, series.lowestLevel), qMakePair(1, 100.0)}) {
+        const ShadeColour colour = shadeColour(end.second, series.hue);
+        colours.setColorAt(end.first, QColor(colour.red, colour.green, colour.blue));
+    }
     painter->setBrush(colours);
     painter->drawRect(bar);
 }

@@ -80,7 +80,8 @@ QImage plateImage(const ReportContent &content)
                 painter.drawText(QRect(pitch * (c + 1), 0, pitch, pitch), Qt::AlignCenter, QString::number(c + 1));
             const QRectF square(pitch * (c + 1) + inset, pitch * (r + 1) + inset, pitch - 2 * inset,
                                 pitch - 2 * inset);
-            painter.setBrush(QColor(content.wellReds.value(well, 255), 255, 255));
+            const ShadeColour colour = content.wellColours.value(well);
+            painter.setBrush(QColor(colour.red, colour.green, colour.blue));
             painter.setPen(QPen(QColor(0, 162, 230), pitch >= 20 ? 2 : 1));
             painter.drawRoundedRect(square, pitch / 7.5, pitch / 7.5);
             if (content.controls.value(well))

@@ -51,7 +51,11 @@ void ModalBoxes::closeOpenBoxes()
         return;
     }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        boxes.append({box->windowTitle(), box->text()});
+        QList<QRect> buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+        boxes.append({box->windowTitle(), box->text(), box->informativeText(), box->detailedText(),
+                      box->frameGeometry(), buttons});
         if (!boxAnswers.isEmpty()) {
             const QString answer = boxAnswers.takeFirst();
             for (QAbstractButton *button : box->buttons()) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -22,6 +23,11 @@ public:
     {
         QString title;
         QString text;
+        QString informativeText;
+        QString detailedText;
+        // where the box and each of its buttons are on the screen
+        QRect frame;
+        QList<QRect> buttons;
     };
 
     ModalBoxes();

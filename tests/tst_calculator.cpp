@@ -157,7 +157,7 @@ void CalculatorTest::warnings_data()
         << "Add 168.75ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. ";
     QTest::newRow("stock of 50, both warnings")
         << 50.0
-        << QStringList{"Your sample concentration (100) is \n greater than stock concentration(50)!",
+        << QStringList{"Your sample concentration (100 ng/ul) is \n greater than stock concentration(50 ng/ul)!",
                        "Your stock concentration is too small. Continue only if you can handle negative volumes ;)"}
         << "Add -187.5ul of buffer to get to the total liquid volume of 187.5ul for all dilutions. ";
 }

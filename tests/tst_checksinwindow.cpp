@@ -6,8 +6,10 @@
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
 #include "modalboxes.h"
+#include "plate/legenditem.h"
 #include "plate/plateitem.h"
 #include "plate/plateview.h"
+#include "plate/readablenumberdelegate.h"
 #include "plate/selectionwidget.h"
 #include "plate/viewevents.h"
 #include "plateharness.h"
@@ -25,7 +27,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
@@ -46,6 +50,8 @@ private slots:
     void strongStockIsPreDiluted();
     void limitsDialogChangesTheChecks();
     void eachSizeKeepsItsWellCapacity();
+    void importedGridSaysWhatItLacks();
+    void fileOfManyDigitsReadsPlain();
 
 private:
     void applyWorkedExample(const QString &stock);
@@ -117,7 +123,7 @@ void ChecksInWindowTest::workedExampleHasNoFinding()
     QVERIFY(!shownCell("A1", PlateColumn::StockVolume).data(Qt::BackgroundRole).isValid());
     // Every well tells its name, concentration and volumes.
     QCOMPARE(hoveredToolTip(0),
-             QStringLiteral("A1\nConcentration: 12.5 ng/ul\nStock volume: 1.25 ul\nBuffer volume: 98.75 ul"));
+             QStringLiteral("A1\nConcentration: 12.5 ng/ul\nStock volume (direct dilution): 1.25 ul\nBuffer volume (direct dilution): 98.75 ul"));
     QCOMPARE(hoveredToolTip(4), QStringLiteral("A5"));
     // A change after a tool tip was shown shows in the next one.
     window->undoAct()->trigger();
@@ -282,6 +288,66 @@ void ChecksInWindowTest::eachSizeKeepsItsWellCapacity()
     QCOMPARE(capacityInDialog(QString()).first, 360.0);
     newSize(1536);
     QCOMPARE(window->limits().wellCapacity, 10.0);
+}
+
+// A plate reader's grid of concentrations alone, imported through the
+// File menu: the Findings dock says at once, without a change of the
+// selection, what each well lacks to be planned, and the legend names the
+// series that has no name.
+void ChecksInWindowTest::importedGridSaysWhatItLacks()
+{
+    QTemporaryDir dir;
+    QFile grid(dir.filePath("reader.csv"));
+    QVERIFY(grid.open(QFile::WriteOnly));
+    grid.write("Concentration (uM),1,2\nA,10,3.3333333333333335\nB,1.1111111111111112,0.37037037037037035\n");
+    grid.close();
+    boxes->answerFileDialogs({grid.fileName()});
+    for (QAction *action : window->fileMenu()->actions()) {
+        if (action->text() == "Import &Layout...")
+            action->trigger();
+    }
+    QVERIFY2(boxes->boxes.isEmpty(), qPrintable(boxes->boxes.value(0).text));
+    const QAbstractItemModel *listed = window->findingsList()->model();
+    QStringList said;
+    for (int row = 0; row < listed->rowCount(); ++row)
+        said.append(listed->index(row, 0).data().toString());
+    const QString lacks = QStringLiteral(": no stock concentration, no stock unit, no well volume, no volume unit");
+    QCOMPARE(said, QStringList({"A1" + lacks, "A2" + lacks, "B1" + lacks, "B2" + lacks}));
+    QCOMPARE(window->plateView()->legend()->seriesText(0), QStringLiteral("(no name): 0.370 uM to 10.0 uM, log scale"));
+
+    // The same grid made a plate of its own size by the command line and
+    // opened: the findings are there as soon as the plate is.
+    QFile file(dir.filePath("reader.tessaro"));
+    QVERIFY(file.open(QFile::WriteOnly));
+    file.write("<!DOCTYPE TessaroDoc>\n<TessaroDoc Rows=\"2\" Columns=\"3\">\n"
+               " <Well Well=\"A1\" Concentration=\"10\" Concunits=\"uM\"/>\n"
+               " <Well Well=\"A2\" Concentration=\"1\" Concunits=\"uM\"/>\n</TessaroDoc>\n");
+    file.close();
+    boxes->answerBoxes({"Discard"});
+    boxes->answerFileDialogs({file.fileName()});
+    window->openAct()->trigger();
+    QCOMPARE(window->notes().findings().size(), 2);
+    QCOMPARE(listed->rowCount(), 2);
+    QCOMPARE(listed->index(1, 0).data().toString(), "A2" + lacks);
+}
+
+// A plate saved with 17 digits and opened again: the table and the tool
+// tip show what they showed before it was saved, six significant digits,
+// while the cell keeps every digit for the plan.
+void ChecksInWindowTest::fileOfManyDigitsReadsPlain()
+{
+    boxes->answerFileDialogs({QFINDTESTDATA("data/vehicle.xml")});
+    window->openAct()->trigger();
+    PlateHarness::clickWell(window->plateView(), "A8");
+    const QModelIndex concentration = shownCell("A8", PlateColumn::Concentration);
+    QCOMPARE(concentration.data().toString(), QStringLiteral("0.0045724737082761778"));
+    const auto *delegate =
+            qobject_cast<ReadableNumberDelegate *>(window->selectionWidget()->tableView()->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->shownText(concentration), QStringLiteral("0.00457247"));
+    QCOMPARE(delegate->shownText(shownCell("A8", PlateColumn::Sample)), QStringLiteral("Compound 7"));
+    const QString tip = hoveredToolTip(7);
+    QVERIFY2(tip.contains("Concentration: 0.00457247 uM\n"), qPrintable(tip));
 }
 
 QTEST_MAIN(ChecksInWindowTest)

@@ -68,28 +68,29 @@ void EndToEndTest::road_data()
     QTest::addColumn<QString>("maxVal");
     QTest::addColumn<QList<double>>("concentrations");
     QTest::addColumn<QList<double>>("stockVolumes");
-    // the red of the lowest and the highest well, read above its label
-    QTest::addColumn<int>("firstRed");
-    QTest::addColumn<int>("lastRed");
+    // the blue of the lowest and the highest well, read above its label
+    QTest::addColumn<int>("firstBlue");
+    QTest::addColumn<int>("lastBlue");
     QTest::addColumn<QString>("procedure");
 
     // Both series step by a constant ratio, so they are shaded on a log
     // scale: the lowest of n concentrations is one even step of 100/n above
     // white, the highest full. Four points give levels 25 to 100, three 33.3
-    // to 100; the centre of a well is 255 - 2.5 * level red (192, 171 and 5
-    // for full). 14 units above the centre, where the label leaves the
-    // colour bare, the well's gradient (white at 40 of its 50 units) is 35%
-    // of the way to white: 192 + 0.35 * 63 = 214, 171 + 0.35 * 84 = 200 and
-    // 5 + 0.35 * 250 = 92.
+    // to 100. The first series is orange (230, 159, 0), a well's centre a
+    // share of 0.25 + 0.75 * level / 100 of the way from white to it: blue
+    // 255 - 255 * share, 143 at 25, 128 at 33.3 and 0 for full. 14 units
+    // above the centre, where the label leaves the colour bare, the well's
+    // gradient (white at 40 of its 50 units) is 35% of the way to white:
+    // 143 + 0.35 * 112 = 182, 128 + 0.35 * 127 = 172 and 0.35 * 255 = 89.
 
     QTest::newRow("mass series A1 to A4")
         << "A1" << "A4" << "1000" << "ng/ul" << "100" << "ng/ul" << "12.5" << "100"
-        << QList<double>{12.5, 25, 50, 100} << QList<double>{1.25, 2.5, 5, 10} << 214 << 92
+        << QList<double>{12.5, 25, 50, 100} << QList<double>{1.25, 2.5, 5, 10} << 182 << 89
         << WorkedExamples::massText;
 
     QTest::newRow("molar series B1 to B3")
         << "B1" << "B3" << "1000" << "uM" << "200" << "uM" << "1" << "100"
-        << QList<double>{1, 10, 100} << QList<double>{0.2, 2, 20} << 200 << 92
+        << QList<double>{1, 10, 100} << QList<double>{0.2, 2, 20} << 172 << 89
         << WorkedExamples::molarText;
 }
 
@@ -105,8 +106,8 @@ void EndToEndTest::road()
     QFETCH(QString, maxVal);
     QFETCH(QList<double>, concentrations);
     QFETCH(QList<double>, stockVolumes);
-    QFETCH(int, firstRed);
-    QFETCH(int, lastRed);
+    QFETCH(int, firstBlue);
+    QFETCH(int, lastBlue);
     QFETCH(QString, procedure);
     DilutionDefinerUi *form = window->dilutionDefiner()->form();
     ModQSortProxyModel *table = window->selectionWidget()->proxyModel();
@@ -145,18 +146,18 @@ void EndToEndTest::road()
         QCOMPARE(table->index(k, 2).data().toString(), QStringLiteral("Protein"));
     }
 
-    // 4. The plate is shaded: the highest well strong cyan, the lowest pale,
+    // 4. The plate is shaded: the highest well strong orange, the lowest pale,
     // an unselected well white. Each well's concentration is written across
     // its centre, so the colour is read above it.
     const QImage shot = window->plateView()->view()->viewport()->grab().toImage();
-    auto redAboveLabel = [this, &shot](const QString &well) {
+    auto blueAboveLabel = [this, &shot](const QString &well) {
         const int index = PlateFormat().wellNames().indexOf(well);
         const QPointF above = window->plateView()->plate()->wellRect(index).center() - QPointF(0, 14);
-        return shot.pixelColor(window->plateView()->view()->mapFromScene(above)).red();
+        return shot.pixelColor(window->plateView()->view()->mapFromScene(above)).blue();
     };
-    QVERIFY2(qAbs(redAboveLabel(last) - lastRed) <= 5, qPrintable(QString::number(redAboveLabel(last))));
-    QVERIFY2(qAbs(redAboveLabel(first) - firstRed) <= 5, qPrintable(QString::number(redAboveLabel(first))));
-    QCOMPARE(redAboveLabel("C5"), 255);
+    QVERIFY2(qAbs(blueAboveLabel(last) - lastBlue) <= 5, qPrintable(QString::number(blueAboveLabel(last))));
+    QVERIFY2(qAbs(blueAboveLabel(first) - firstBlue) <= 5, qPrintable(QString::number(blueAboveLabel(first))));
+    QCOMPARE(blueAboveLabel("C5"), 255);
 
     // 5. Calculate: the procedure, byte for byte.
     QTest::mouseClick(form->calculateButton, Qt::LeftButton);

@@ -51,6 +51,8 @@ private slots:
     void commandLineNeedsNoWidgets();
     void benchReadyPlans();
     void pdfReport();
+    void pdfKeepsEveryLineWhole();
+    void boxOfManyFindingsFitsTheScreen();
     void plate384ByHand();
     void picklistGoldenFiles_data();
     void picklistGoldenFiles();
@@ -514,6 +516,42 @@ void ExportsTest::windowAsksBeforeImpossibleRobotFiles()
     delete window;
 }
 
+// A direct transfer list of a whole plate whose weakest wells need less
+// stock than can be pipetted: the box that asks before the export counts
+// the findings, shows the first few, keeps every one in its scrolling
+// details, and fits a laptop's screen of 1366 x 768 with its buttons.
+void ExportsTest::boxOfManyFindingsFitsTheScreen()
+{
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    PlateHarness::dragOver(window->plateView(), "A1", "H_12");
+    PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
+    entry.stock = "100000";
+    entry.minVal = "0.001";
+    PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
+    QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
+    for (QAction *action : window->exportMenu()->actions()) {
+        if (action->text() == QLatin1String("Transfer list, direct (CSV)...")) {
+            boxes.answerBoxes({"Cancel"});
+            action->trigger();
+        }
+    }
+    QCOMPARE(boxes.boxes.size(), 1);
+    const ModalBoxes::Box &box = boxes.boxes.first();
+    QCOMPARE(box.title, QStringLiteral("Plan cannot be pipetted"));
+    const QStringList all = box.detailedText.split('\n');
+    QVERIFY2(all.size() > 20, qPrintable(box.detailedText));
+    QCOMPARE(box.informativeText, QStringLiteral("%1 problems; the first 5 here, every one under Show Details:\n")
+                                          .arg(all.size())
+                                          + all.mid(0, 5).join('\n'));
+    QVERIFY2(box.frame.width() <= 1366 && box.frame.height() <= 768,
+             qPrintable(QStringLiteral("%1 x %2").arg(box.frame.width()).arg(box.frame.height())));
+    QVERIFY(box.buttons.size() >= 2);
+    for (const QRect &button : box.buttons)
+        QVERIFY(box.frame.contains(button));
+    delete window;
+}
+
 // A well volume typed with a decimal comma: the window shows it as a
 // finding and every export says why nothing was made, before asking where
 // to write.
@@ -686,6 +724,48 @@ void ExportsTest::pdfReport()
     QCOMPARE(both.count("Total stock consumption"), 2);
 }
 
+
+// A plate of long names, read from a file that keeps 17 digits: the PDF's
+// text holds every line of the procedure whole (wrapped at the page's edge
+// between words, never cut), the well list's headings as whole words, and
+// the numbers as the procedure writes them.
+void ExportsTest::pdfKeepsEveryLineWhole()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QFile given(QFINDTESTDATA("data/vehicle.xml"));
+    QVERIFY(given.open(QFile::ReadOnly));
+    QByteArray xml = given.readAll();
+    xml.replace("\"Compound 7\"", "\"Compound 7 of the second kinase inhibitor screen, plate two\"")
+            .replace("\"Assay buffer\"", "\"Phosphate buffered saline with 0.05% Tween 20 and 1 mM EDTA\"");
+    const QString plate = dir.filePath("long-names.xml");
+    QFile made(plate);
+    QVERIFY(made.open(QFile::WriteOnly) && made.write(xml) == xml.size());
+    made.close();
+
+    QByteArray procedure;
+    QCOMPARE(cli({"procedure", plate, "--wells", "A1,A2,A3,A4,A5,A6,A7,A8,A9,A10"}, &procedure), 0);
+    const QString pdf = dir.filePath("long-names.pdf");
+    QByteArray out;
+    QCOMPARE(cli({"export", "pdf", plate, "-o", pdf}, &out), 0);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString extracted =
+            QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).simplified();
+    int whole = 0;
+    for (const QString &line : QString::fromUtf8(procedure).split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QVERIFY2(extracted.contains(line.simplified()), qPrintable(line + "\n---\n" + extracted));
+        ++whole;
+    }
+    QVERIFY(whole > 10);
+    for (const char *heading : {"Well", "Concentration", "Stock volume", "Buffer volume", "Well volume"})
+        QVERIFY2(extracted.contains(heading), heading);
+    QVERIFY(extracted.contains("0.00457247 uM"));
+    QVERIFY(!extracted.contains("0.0045724737"));
+}
 
 // A 384-well file made by hand, its series in rows O and P: the procedure
 // is the worked example's in those wells, the worklist counts the plate's

@@ -229,7 +229,7 @@ void MolarMassTest::sampleAboveStockInOneUnit_data()
     QTest::newRow("16 uM from a 1 mM stock") << "1" << "mM" << "2" << "16" << QStringList();
     QTest::newRow("5 uM from a 1000 nM stock")
         << "1000" << "nM" << "0.625" << "5"
-        << QStringList{"Your sample concentration (5) is \n greater than stock concentration(1000)!",
+        << QStringList{"Your sample concentration (5 uM) is \n greater than stock concentration(1000 nM)!",
                        "Your stock concentration is too small. Continue only if you can handle negative volumes ;)"};
     QTest::newRow("5 uM from a 5000 nM stock") << "5000" << "nM" << "0.625" << "5" << QStringList();
 }

@@ -272,7 +272,7 @@ void OperationsTest::faultsOfThePast_data()
     QTest::newRow("a pre-dilution stage in ml is compared with the tube in ul")
         << DilutionInputs{{"C1"}, {50}, {0.08}, 100000, "ng/ul", "ng/ul", "ml"} << smallTube << QStringList()
         << QStringList{"Total stock consumption for this dilution is: 9000ng",
-                       "You will need  9e-05ml of stock solution."}
+                       "You will need  0.00009ml of stock solution."}
         << QStringList{"d, mixing tube (C1): 0.09 ul of stock for the mix is below the minimum pipetting volume of "
                        "0.5 ul",
                        "d, mixing tube (C1): 180 ul mixed is above the mixing-tube capacity of 100 ul"};

@@ -108,8 +108,9 @@ void PlateViewTest::geometry()
     QCOMPARE(item->wellAt(QPointF(95, 70)), -1);
     QCOMPARE(item->wellAt(QPointF(639, 439)), 95);
     QCOMPARE(item->wellAt(QPointF(645, 445)), -1);
-    // The plate and its labels, drawn to fit the view: nothing to scroll.
-    QCOMPARE(plate->scene()->sceneRect(), QRectF(0, 0, 650, 450));
+    // The plate and its labels, with the legend's room of three and a half
+    // rows of 28 under them, drawn to fit the view: nothing to scroll.
+    QCOMPARE(plate->scene()->sceneRect(), QRectF(0, 0, 650, 450 + 98));
     QCOMPARE(plate->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(plate->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     const QRect shown = plate->view()->viewport()->rect();
@@ -355,12 +356,14 @@ void PlateViewTest::updateColors()
 
 // Two series applied through the form, as a user does: the legend lists
 // each with its range, unit and scale, the wells show their concentrations
-// in whole words, and a new plate empties the legend again.
+// in whole words, the plate keeps its size and place as the legend fills,
+// and a new plate empties the legend again.
 void PlateViewTest::seriesThroughTheForm()
 {
     DilutionDefinerUi *form = window->dilutionDefiner()->form();
     const LegendItem *legend = plate->legend();
     QCOMPARE(legend->seriesCount(), 0);
+    const QRect wellOnScreen = plate->view()->mapFromScene(plate->plate()->wellRect(95)).boundingRect();
     PlateHarness::dragOver(plate, "A1", "A8");
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
     entry.minVal = QStringLiteral("0.1");
@@ -391,13 +394,14 @@ void PlateViewTest::seriesThroughTheForm()
     QCOMPARE(legend->seriesText(1), QStringLiteral("BSA: 10.0 ng/ul to 40.0 ng/ul"));
     QCOMPARE(plate->plate()->look(13).wellLabel, QStringLiteral("20.0 ng/ul"));
     QCOMPARE(plate->plate()->look(13).fillLevel, 50.0);
+    QCOMPARE(plate->view()->mapFromScene(plate->plate()->wellRect(95)).boundingRect(), wellOnScreen);
 
     ModalBoxes boxes;
     boxes.answerBoxes({"Discard"});
     boxes.answerChoices({PlateFormat().description()});
     window->newSizeAct()->trigger();
     QCOMPARE(legend->seriesCount(), 0);
-    QCOMPARE(plate->scene()->sceneRect(), QRectF(0, 0, 650, 450));
+    QCOMPARE(plate->scene()->sceneRect(), QRectF(0, 0, 650, 450 + 98));
 }
 
 // A plate table that says which wells are controls, in its Role column:
@@ -445,27 +449,31 @@ QImage PlateViewTest::paintWell(const WellLook &well)
 void PlateViewTest::paintCentreColour_data()
 {
     QTest::addColumn<QVariant>("level");
-    QTest::addColumn<int>("red");
-    QTest::newRow("never set") << QVariant() << 255;
-    QTest::newRow("empty well") << QVariant(0.0) << 255;
-    QTest::newRow("half") << QVariant(50.0) << 130;
-    QTest::newRow("full") << QVariant(100.0) << 5;
-    QTest::newRow("negative concentration is white") << QVariant(-40.0) << 255;
-    QTest::newRow("beyond full is cyan") << QVariant(250.0) << 0;
+    QTest::addColumn<int>("hue");
+    QTest::addColumn<QColor>("centre");
+    QTest::newRow("never set") << QVariant() << 0 << QColor(Qt::white);
+    QTest::newRow("empty well") << QVariant(0.0) << 1 << QColor(Qt::white);
+    QTest::newRow("full, orange") << QVariant(100.0) << 0 << QColor(230, 159, 0);
+    QTest::newRow("half, sky blue") << QVariant(50.0) << 1 << QColor(149, 208, 241);
+    QTest::newRow("the faintest level, bluish green, is still tinted") << QVariant(0.01) << 2 << QColor(191, 231, 220);
+    QTest::newRow("negative concentration is white") << QVariant(-40.0) << 3 << QColor(Qt::white);
+    QTest::newRow("beyond full is full, vermilion") << QVariant(250.0) << 3 << QColor(213, 94, 0);
+    QTest::newRow("the eighth series takes the first hue again") << QVariant(100.0) << 7 << QColor(230, 159, 0);
 }
 
 void PlateViewTest::paintCentreColour()
 {
     QFETCH(QVariant, level);
-    QFETCH(int, red);
+    QFETCH(int, hue);
+    QFETCH(QColor, centre);
     WellLook well;
     well.fillLevel = level.toDouble();
-    const QColor centre = paintWell(well).pixelColor(22, 22);
+    well.hue = hue;
+    const QColor painted = paintWell(well).pixelColor(22, 22);
     // The pixel's centre lies a little off the gradient's centre.
-    QVERIFY2(qAbs(centre.red() - red) <= 5, qPrintable(QString::number(centre.red())));
-    QCOMPARE(centre.green(), 255);
-    QCOMPARE(centre.blue(), 255);
-    QCOMPARE(shadingRed(33.3), 171);
+    for (int component : {painted.red() - centre.red(), painted.green() - centre.green(),
+                          painted.blue() - centre.blue()})
+        QVERIFY2(qAbs(component) <= 5, qPrintable(painted.name() + " for " + centre.name()));
 }
 
 void PlateViewTest::paintOutline()

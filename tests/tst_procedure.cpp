@@ -27,6 +27,8 @@ private slots:
     void benchText();
     void warnings_data();
     void warnings();
+    void noRoundingNoise_data();
+    void noRoundingNoise();
     void substanceIsConserved();
     void gatheringKeepsBlanksAndSkipsEmptyCells();
     void findSeries_data();
@@ -273,6 +275,53 @@ void ProcedureTest::warnings()
     const DilutionPlan plan = planDilution(inputs, 1000, PipettingLimits());
     QCOMPARE(plan.sampleAboveStock, sampleAboveStock);
     QCOMPARE(plan.stockTooWeak, stockTooWeak);
+}
+
+// Volumes that the arithmetic leaves a hair from nothing (a stock as
+// strong as the top level in another unit, a remainder a hair above what
+// the next level needs) are no volumes: no line adds or discards them, and
+// no number is written with an exponent.
+void ProcedureTest::noRoundingNoise_data()
+{
+    QTest::addColumn<DilutionInputs>("inputs");
+    QTest::addColumn<PipettingLimits>("limits");
+    QTest::addColumn<QString>("mixLine");
+    auto series = [](int points, double top, double wellVolume, double stock, const QString &stockUnit,
+                     const QString &volumeUnit) {
+        DilutionInputs in;
+        for (int i = 0; i < points; ++i) {
+            in.wellNames.append(QStringLiteral("A%1").arg(i + 1));
+            in.concentrations.append(top / std::pow(3.0, i));
+            in.wellVolumes.append(wellVolume);
+        }
+        in.stockConcentration = stock;
+        in.stockUnit = stockUnit;
+        in.concentrationUnit = QStringLiteral("uM");
+        in.volumeUnit = volumeUnit;
+        return in;
+    };
+    PipettingLimits tiny;
+    tiny.minimumVolume = 1e-15;
+    QTest::newRow("0.3 ul, 8 points from a stock of the top level in mM")
+        << series(8, 10, 0.3, 0.01, "mM", "ul") << tiny
+        << "Add 0ul of buffer to get to the total liquid volume of 0.449931ul for all dilutions. ";
+    QTest::newRow("0.7 ul, 8 points from a stock of the top level in nM")
+        << series(8, 7, 0.7, 7000, "nM", "ul") << tiny
+        << "Add 0ul of buffer to get to the total liquid volume of 1.04984ul for all dilutions. ";
+    QTest::newRow("8 points in ml with a tiny minimum volume")
+        << series(8, 10, 0.05, 10, "mM", "ml") << tiny
+        << "Add 0.0749136ml of buffer to get to the total liquid volume of 0.0749886ml for all dilutions. ";
+}
+
+void ProcedureTest::noRoundingNoise()
+{
+    QFETCH(DilutionInputs, inputs);
+    QFETCH(PipettingLimits, limits);
+    QFETCH(QString, mixLine);
+    const QString text = procedureText(inputs, planDilution(inputs, 300, limits));
+    QVERIFY2(text.contains(mixLine), qPrintable(text));
+    QVERIFY2(!text.contains("Discard"), qPrintable(text));
+    QVERIFY2(!text.contains(QRegularExpression("\\de[-+]\\d|0\\.0{9}")), qPrintable(text));
 }
 
 // Over many generated plates, the procedure neither loses nor invents substance.

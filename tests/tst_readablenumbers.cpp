@@ -1,5 +1,8 @@
 // Every number meant for a person (the report, the plate map, the well
-// list) shows at most six significant digits, however many a cell holds.
+// list, the tool tips and the table, which read cells through
+// readableCell) shows at most six significant digits in plain decimals,
+// however many a cell holds and whether it holds them as a number or, as a
+// plate read from a file does, as text.
 
 #include "core/outputs/exports.h"
 #include "core/plan/series.h"
@@ -19,18 +22,18 @@ namespace {
 
 // One well of a series whose numbers came out of arithmetic, as a file of
 // 17 digits keeps them.
-QList<SeriesRow> rowsOf(double concentration, double wellVolume)
+QList<SeriesRow> rowsOf(const QVariant &concentration, double wellVolume, double stockVolume)
 {
     SeriesRow row;
     row.well = QStringLiteral("A1");
     row.concentration = concentration;
     row.wellVolume = wellVolume;
-    row.stockVolume = wellVolume / 3;
+    row.stockVolume = stockVolume;
     row.bufferVolume = wellVolume - row.stockVolume;
     row.dilutionName = QStringLiteral("d");
     row.concentrationUnit = QStringLiteral("uM");
     row.volumeUnit = QStringLiteral("ul");
-    row.stockConcentration = 3 * concentration;
+    row.stockConcentration = 3 * concentration.toDouble();
     row.stockUnit = QStringLiteral("uM");
     row.molarMass = 1000;
     return {row};
@@ -40,24 +43,36 @@ QList<SeriesRow> rowsOf(double concentration, double wellVolume)
 
 void ReadableNumbersTest::sixSignificantDigits_data()
 {
-    QTest::addColumn<double>("concentration");
+    QTest::addColumn<QVariant>("concentration");
     QTest::addColumn<double>("wellVolume");
+    QTest::addColumn<double>("stockVolume");
     QTest::addColumn<QString>("concentrationShown");
     QTest::addColumn<QString>("volumeShown");
     QTest::addColumn<QString>("stockVolumeShown");
-    QTest::newRow("a lowest of 10/3^7") << 10.0 / 2187 << 100.0 << "0.00457247" << "100" << "33.3333";
-    QTest::newRow("a rounding under 10") << 9.9999999999999947 << 9.9999999999999947 << "10" << "10" << "3.33333";
-    QTest::newRow("0.1 as a file keeps it") << 0.10000000000000001 << 12.5 << "0.1" << "12.5" << "4.16667";
+    QTest::newRow("a lowest of 10/3^7") << QVariant(10.0 / 2187) << 100.0 << 100.0 / 3 << "0.00457247" << "100"
+                                        << "33.3333";
+    QTest::newRow("the same read back from a file, as text")
+        << QVariant(QStringLiteral("0.0045724737082761778")) << 100.0 << 100.0 / 3 << "0.00457247" << "100"
+        << "33.3333";
+    QTest::newRow("a rounding under 10") << QVariant(9.9999999999999947) << 9.9999999999999947
+                                         << 9.9999999999999947 / 3 << "10" << "10" << "3.33333";
+    QTest::newRow("0.1 as a file keeps it, as text") << QVariant(QStringLiteral("0.10000000000000001")) << 12.5
+                                                     << 12.5 / 3 << "0.1" << "12.5" << "4.16667";
+    QTest::newRow("a stock volume too small for six digits before the exponent")
+        << QVariant(QStringLiteral("1e-05")) << 0.3 << 2.2862368541380889e-05 << "0.00001" << "0.3"
+        << "0.0000228624";
 }
 
 void ReadableNumbersTest::sixSignificantDigits()
 {
-    QFETCH(double, concentration);
+    QFETCH(QVariant, concentration);
     QFETCH(double, wellVolume);
+    QFETCH(double, stockVolume);
     QFETCH(QString, concentrationShown);
     QFETCH(QString, volumeShown);
     QFETCH(QString, stockVolumeShown);
-    const QList<SeriesRow> rows = rowsOf(concentration, wellVolume);
+    const QList<SeriesRow> rows = rowsOf(concentration, wellVolume, stockVolume);
+    QCOMPARE(readableCell(concentration), concentrationShown);
 
     const QStringList mapLine = QString::fromUtf8(plateMapCsv(rows, PlateFormat())).split("\r\n").value(1).split(',');
     QCOMPARE(mapLine.value(1), concentrationShown);
@@ -73,7 +88,8 @@ void ReadableNumbersTest::sixSignificantDigits()
                                    .html;
     QVERIFY2(report.contains(concentrationShown + " uM"), qPrintable(report));
     QVERIFY2(report.contains(volumeShown + " ul"), qPrintable(report));
-    QVERIFY(!report.contains("9999999") && !report.contains("0000001"));
+    QVERIFY2(report.contains(stockVolumeShown + " ul"), qPrintable(report));
+    QVERIFY(!report.contains("9999999") && !report.contains("0000001") && !report.contains("e-0"));
 }
 
 QTEST_MAIN(ReadableNumbersTest)

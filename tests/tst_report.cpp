@@ -175,8 +175,10 @@ void ReportTest::plateAsTheWindowDrawsIt()
     const ReportContent content = reportContent(report);
     QCOMPARE(content.wellLabels.mid(0, 5), QStringList({"9.00 uM", "3.00 uM", "1.00 uM", "0 uM", ""}));
     QCOMPARE(content.controls.mid(0, 5), QVector<bool>({false, false, false, true, false}));
-    // on a logarithmic scale: 1 uM a third of the way to full, not a ninth
-    QCOMPARE(content.wellReds.mid(0, 4), QVector<int>({5, 88, 171, 255}));
+    // on a logarithmic scale: 1 uM a third of the way to full, not a ninth,
+    // in the first series' orange
+    QCOMPARE(content.wellColours.mid(0, 4),
+             QVector<ShadeColour>({{230, 159, 0}, {236, 183, 64}, {243, 207, 128}, {255, 255, 255}}));
     QCOMPARE(content.legend.size(), 1);
     QCOMPARE(content.legend.first().legendText(), QStringLiteral("d: 1.00 uM to 9.00 uM, log scale"));
 
@@ -191,7 +193,7 @@ void ReportTest::plateAsTheWindowDrawsIt()
     QCOMPARE(plate.pixelColor(165, 36), QColor(Qt::white));
     QVERIFY(plate.height() > 30 * 9 + 2 * 16);
     const QColor bar = plate.pixelColor(15 + 44, 30 * 9 + 8 + 16 + 8);
-    QVERIFY2(bar.red() < 60 && bar.green() == 255, qPrintable(bar.name()));
+    QVERIFY2(bar.red() > 200 && bar.blue() < 60, qPrintable(bar.name()));
 }
 
 QTEST_MAIN(ReportTest)

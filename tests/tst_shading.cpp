@@ -15,6 +15,7 @@ private slots:
     void scaleAndLevels_data();
     void scaleAndLevels();
     void seriesShadeThemselves();
+    void eachSeriesItsHue();
     void concentrationLabel_data();
     void concentrationLabel();
     void labelLines_data();
@@ -145,6 +146,44 @@ void ShadingTest::seriesShadeThemselves()
     QCOMPARE(shading.legend.at(0).legendText(), QStringLiteral("weak: 1.00 uM to 3.00 uM"));
     QCOMPARE(shading.legend.at(1).legendText(), QStringLiteral("strong: 100 uM to 900 uM, log scale"));
     QCOMPARE(fillLevels(rows), shading.levels);
+}
+
+// Seven series on a plate: no two share a hue, in the wells or in the
+// legend, and each series' weakest well is tinted clearly apart from the
+// white of an empty well.
+void ShadingTest::eachSeriesItsHue()
+{
+    QList<SeriesRow> rows;
+    for (int s = 0; s < seriesHueCount; ++s) {
+        QList<SeriesRow> series = seriesOf(oneToThree(10, 8), QStringLiteral("compound %1").arg(s));
+        for (int k = 0; k < series.size(); ++k)
+            series[k].well = wellName(s, k);
+        rows += series;
+    }
+    SeriesRow empty;
+    empty.well = QStringLiteral("H_12");
+    rows.append(empty);
+    const PlateShading shading = plateShading(rows, findSeries(rows));
+    QCOMPARE(shading.legend.size(), seriesHueCount);
+    QList<int> hues;
+    QList<QPair<int, int>> fullColours;
+    for (int s = 0; s < seriesHueCount; ++s) {
+        const int top = s * 8;
+        const int weakest = top + 7;
+        QCOMPARE(shading.hues.at(top), shading.legend.at(s).hue);
+        QCOMPARE(shading.hues.at(weakest), shading.legend.at(s).hue);
+        QVERIFY(!hues.contains(shading.legend.at(s).hue));
+        hues.append(shading.legend.at(s).hue);
+        const ShadeColour full = shading.colour(top);
+        const QPair<int, int> key{full.red, full.green * 256 + full.blue};
+        QVERIFY(!fullColours.contains(key));
+        fullColours.append(key);
+        const ShadeColour faint = shading.colour(weakest);
+        const int distance = (255 - faint.red) + (255 - faint.green) + (255 - faint.blue);
+        QVERIFY2(distance >= 40, qPrintable(QStringLiteral("%1: %2 %3 %4").arg(s).arg(faint.red).arg(faint.green)
+                                                    .arg(faint.blue)));
+    }
+    QVERIFY(shading.colour(rows.size() - 1) == ShadeColour());
 }
 
 void ShadingTest::concentrationLabel_data()

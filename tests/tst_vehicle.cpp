@@ -170,6 +170,9 @@ void VehicleTest::shareOutOfReach_data()
         << doseResponse(10, 100, 4, 1, 0, 50, 100, 0.5)
         << "Compound 7, A1: 0.5% DMSO in the wells is below the 1% that the stock alone brings to the highest "
            "concentration";
+    QTest::newRow("a stock weaker than the series, said once and in units")
+        << doseResponse(0.005, 10, 4, 1, 0, 50, 100, 0.5)
+        << "Compound 7, A1: the stock (0.005 mM) cannot reach the highest concentration (10 uM)";
     QTest::newRow("above the stock's share")
         << doseResponse(10, 10, 4, 1, 0, 50, 50, 60)
         << "Compound 7, A1: 60% DMSO in the wells is above the 50% of the stock";
@@ -181,6 +184,8 @@ void VehicleTest::shareOutOfReach()
     QFETCH(QString, finding);
     const QStringList found = findingTexts(checkPlateSeries(findSeries(rows).first(), PipettingLimits()));
     QCOMPARE(found.value(0), finding);
+    // one fault, one finding: no second one of the share in other words
+    QCOMPARE(found.filter(" in the wells is ").size(), finding.contains(" in the wells is ") ? 1 : 0);
 }
 
 void VehicleTest::directOperationsKeepTheShareOrSayWhy_data()

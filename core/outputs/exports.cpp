@@ -27,16 +27,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Exports", text);
 }
 
-// A cell as a person reads it in the report, the plate map and the well
-// list: numbers with six significant digits, as the procedure writes them,
-// text as it is.
-QString cell(const QVariant &value)
-{
-    if (value.userType() == QMetaType::Double)
-        return procedureNumber(value.toDouble());
-    return value.toString();
-}
-
 // Where a place of the plate or a rack is on a liquid handler: counted
 // down the columns, the plate's by its size and a rack's by its type.
 int handlerPosition(const Place &place, const PlateFormat &plateFormat, const BenchLabware &labware)
@@ -113,7 +103,7 @@ QByteArray plateMapCsv(const QList<SeriesRow> &rows, const PlateFormat &format)
         QStringList line{rowLetters(r)};
         for (int c = 0; c < format.columns(); ++c) {
             const int k = rowOfWell.value(wellName(r, c), -1);
-            line.append(k >= 0 ? cell(rows.at(k).concentration) : QString());
+            line.append(k >= 0 ? readableCell(rows.at(k).concentration) : QString());
         }
         lines.append(line);
     }
@@ -144,7 +134,7 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
     for (const SeriesRow &row : rows) {
         if (!row.holdsSeries())
             continue;
-        QStringList line{exportWellName(row.well), row.dilutionName, row.sample, row.buffer, cell(row.concentration),
+        QStringList line{exportWellName(row.well), row.dilutionName, row.sample, row.buffer, readableCell(row.concentration),
                          row.concentrationUnit, procedureNumber(row.stockVolume),
                          procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume), row.volumeUnit,
                          procedureNumber(row.stockConcentration), row.stockUnit, procedureNumber(row.molarMass)};
@@ -252,7 +242,7 @@ ReportContent reportContent(const Report &report)
         for (int c = 0; c < format.columns(); ++c) {
             const QString well = wellName(r, c);
             const int k = rowOfWell.value(well, -1);
-            content.wellReds.append(shadingRed(k >= 0 ? shading.levels.at(k) : 0));
+            content.wellColours.append(k >= 0 ? shading.colour(k) : ShadeColour());
             content.wellLabels.append(k >= 0 ? wellLabel(report.rows.at(k)) : QString());
             content.controls.append(k >= 0 && report.rows.at(k).isControl());
         }
@@ -277,15 +267,21 @@ ReportContent reportContent(const Report &report)
                                                                        plan.series.exportWells().join(
                                                                                QStringLiteral(", ")))));
         }
-        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th>"
+        // A number keeps its unit on its line, so each
+        // column is as wide as its longest quantity and the headings
+        // break between their words alone.
+        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr><th>%1</th>"
                                "<th>%2</th><th>%3</th><th>%4</th><th>%5</th></tr>")
                         .arg(escaped(tr("Well")), escaped(tr("Concentration")), escaped(tr("Stock volume")),
                              escaped(tr("Buffer volume")), escaped(tr("Well volume")));
         for (const SeriesRow &row : plan.series.rows) {
             const QString well = row.isControl() ? tr("%1 (control)").arg(exportWellName(row.well))
                                                  : exportWellName(row.well);
-            html += QStringLiteral("<tr><td>%1</td><td>%2 %3</td><td>%4 %7</td><td>%5 %7</td><td>%6 %7</td></tr>")
-                            .arg(escaped(well), escaped(cell(row.concentration)),
+            html += QStringLiteral("<tr><td>%1</td><td style=\"white-space: nowrap\">%2 %3</td>"
+                                   "<td style=\"white-space: nowrap\">%4 %7</td>"
+                                   "<td style=\"white-space: nowrap\">%5 %7</td>"
+                                   "<td style=\"white-space: nowrap\">%6 %7</td></tr>")
+                            .arg(escaped(well), escaped(readableCell(row.concentration)),
                                  escaped(row.concentrationUnit), procedureNumber(row.stockVolume),
                                  procedureNumber(row.bufferVolume), procedureNumber(row.wellVolume),
                                  escaped(row.volumeUnit));
@@ -293,7 +289,10 @@ ReportContent reportContent(const Report &report)
         html += QStringLiteral("</table>");
         const QString procedure =
                 plan.refusal.isEmpty() ? procedureText(plan.series.inputs, plan.plan) : plan.refusal;
-        html += QStringLiteral("<%1>%2</%1><pre>%3</pre>").arg(heading, escaped(tr("Procedure")), escaped(procedure));
+        // Kept line for line, and wrapped at the page's edge between words: a
+        // procedure line cut there would lose the volume it ends with.
+        html += QStringLiteral("<%1>%2</%1><p style=\"white-space: pre-wrap\">%3</p>")
+                        .arg(heading, escaped(tr("Procedure")), escaped(procedure));
         html += QStringLiteral("<%1>%2</%1>").arg(heading, escaped(tr("Checks before the bench")));
         const QList<Finding> findings = checkSeries(plan, report.limits);
         if (findings.isEmpty()) {

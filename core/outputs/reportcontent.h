@@ -20,7 +20,7 @@ struct ReportContent
     QString html;
     QStringList rowLabels;  // the plate's row letters, top to bottom
     int columns = 0;
-    QVector<int> wellReds;  // each well's red component (shadingRed), row by row
+    QVector<ShadeColour> wellColours; // each well's colour, row by row
     QStringList wellLabels; // each well's concentration as the window shows it, row by row
     QVector<bool> controls; // whether each well is a control, row by row
     QList<SeriesShading> legend;

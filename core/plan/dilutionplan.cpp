@@ -175,7 +175,31 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
 
 QString procedureNumber(double value)
 {
-    return QString::number(value, 'g', 6);
+    const QString general = QString::number(value, 'g', 6);
+    if (!general.contains(QLatin1String("e-")))
+        return general;
+    // A small volume has the same six digits without an exponent:
+    // 0.0000228624, not 2.28624e-05.
+    const double rounded = general.toDouble();
+    const int magnitude = int(std::floor(std::log10(std::abs(rounded))));
+    QString plain = QString::number(rounded, 'f', std::max(0, 5 - magnitude));
+    if (plain.contains(QLatin1Char('.'))) {
+        while (plain.endsWith(QLatin1Char('0')))
+            plain.chop(1);
+        if (plain.endsWith(QLatin1Char('.')))
+            plain.chop(1);
+    }
+    return plain;
+}
+
+QString readableCell(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double)
+        return procedureNumber(value.toDouble());
+    const QString text = value.toString();
+    bool number = false;
+    const double read = text.toDouble(&number);
+    return number && std::isfinite(read) ? procedureNumber(read) : text;
 }
 
 QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan)
@@ -256,7 +280,7 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
                 prepared = std::max(needed.at(level),
                                     step.remaining * step.concentration / in.concentrations.at(next));
                 const double buffer = prepared - step.remaining;
-                if (!(std::abs(buffer) <= bufferCutOff))
+                if (!(std::abs(buffer) <= bufferCutOff) && !isRoundingNoise(buffer, prepared))
                     step.bufferAdded = buffer;
                 // A remainder kept above what the next level needs would
                 // carry its surplus on, growing by each dilution's factor:
@@ -264,7 +288,8 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
                 // Drawn off only once the buffer is in: without an
                 // addition the surplus is the level itself, and stays.
                 const double surplus = prepared - needed.at(level);
-                if (step.bufferAdded > 0 && surplus >= limits.minimumVolume / toUl * (1 - rounding)) {
+                if (step.bufferAdded > 0 && surplus >= limits.minimumVolume / toUl * (1 - rounding)
+                    && !isRoundingNoise(surplus, prepared)) {
                     step.discarded = surplus;
                     prepared = needed.at(level);
                 }

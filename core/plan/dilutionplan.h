@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <cmath>
 
 // What one pipetting calculation starts from: the wells ordered by
 // concentration, highest first, and the units of the series.
@@ -78,6 +81,16 @@ struct Diluent
 // replicates and rounding leave such differences.
 constexpr double bufferCutOff = 1e-08;
 
+// A volume below this share of the volume it is computed from is what the
+// arithmetic of doubles leaves behind, not liquid: it is no volume at all,
+// to be neither pipetted, discarded nor checked.
+constexpr double roundingNoise = 1e-9;
+
+inline bool isRoundingNoise(double volume, double computedFrom)
+{
+    return std::abs(volume) < roundingNoise * std::abs(computedFrom);
+}
+
 // The serial dilution of one series: its totals and every step. The
 // procedure text, the checks, the transfer lists and the report all read
 // these steps; none of them computes a volume again. Each warning is a fact
@@ -108,7 +121,11 @@ struct DilutionPlan
     // V(0), the liquid mixed from stock and buffer first
     double mixVolume() const { return steps.isEmpty() ? 0 : steps.first().prepared; }
     // the buffer mixed with the stock
-    double mixBuffer() const { return mixVolume() - stockVolume; }
+    double mixBuffer() const
+    {
+        const double buffer = mixVolume() - stockVolume;
+        return isRoundingNoise(buffer, mixVolume()) ? 0 : buffer;
+    }
 };
 
 // Computes the serial dilution for the bench's limits with the series'
@@ -125,5 +142,12 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan);
 // numbers, or an empty text when it can.
 QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan);
 
-// Every volume and amount in the procedure and its warnings is written this way.
+// Every volume and amount in the procedure and its warnings is written this
+// way: six significant digits, in plain decimals however small.
 QString procedureNumber(double value);
+
+// A cell as a person reads it (the well list, the plate map, the report,
+// tool tips, the table): a number, or text that reads as one as files
+// store it, through procedureNumber; other text as it is. Files keep every
+// digit; a plate read back shows what it showed before it was saved.
+QString readableCell(const QVariant &value);

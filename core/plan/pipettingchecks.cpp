@@ -122,11 +122,30 @@ public:
         findings.append(finding);
     }
 
-    void addUnreadable(const SeriesRow &row, const UnreadableNumber &cell)
+    // A cell that holds no number, or a well that lacks what a plan is
+    // made from, makes every volume of the series meaningless: said of
+    // each well, that is all there is to say. Returns whether anything was.
+    bool incomplete()
+    {
+        for (const SeriesRow &row : series.rows) {
+            for (const UnreadableNumber &cell : row.unreadableNumbers)
+                addAbout(row.well, cell.column, unreadableNumberText(row, cell));
+        }
+        if (!findings.isEmpty())
+            return true;
+        for (const SeriesRow &row : series.rows) {
+            const QList<int> missing = missingColumns(row);
+            if (!missing.isEmpty())
+                addAbout(row.well, missing.first(), missingFieldsText(row, missing));
+        }
+        return !findings.isEmpty();
+    }
+
+    // a finding of a cell of a well, named by the series
+    void addAbout(const QString &well, int column, const QString &text)
     {
         const QString name = series.dilutionName();
-        const QString text = unreadableNumberText(row, cell);
-        Finding finding = at(row.well, cell.column, 0, 0);
+        Finding finding = at(well, column, 0, 0);
         finding.words = name.isEmpty() ? text : name + QStringLiteral(": ") + text;
         findings.append(finding);
     }
@@ -351,13 +370,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
     Checker check(series, limits);
     const DilutionInputs &in = series.inputs;
 
-    // A cell that holds no number was read as 0: the plan made from it
-    // means nothing, so that is all there is to say.
-    for (const SeriesRow &row : series.rows) {
-        for (const UnreadableNumber &cell : row.unreadableNumbers)
-            check.addUnreadable(row, cell);
-    }
-    if (!check.findings.isEmpty())
+    if (check.incomplete())
         return check.findings;
 
     if (plan.sampleAboveStock) {
@@ -367,7 +380,10 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
                                procedureNumber(in.concentrations.value(0)), in.concentrationUnit));
     }
 
-    checkVehicleShare(check, in, plan);
+    // A stock weaker than the series also brings more than all of its
+    // vehicle to the top level; that is the same fault, said once above.
+    if (!plan.sampleAboveStock)
+        checkVehicleShare(check, in, plan);
     // Each diluent is a tube of its own, made from the vehicle and the buffer.
     const QString tubeCapacity = tr("tube capacity");
     for (const Diluent &diluent : plan.diluents) {
@@ -435,6 +451,8 @@ QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &lim
     const QString buffer = tr("buffer");
     const QString inWell = tr("in the well");
     const QString wellCapacity = tr("well capacity");
+    if (check.incomplete())
+        return check.findings;
     checkVehicleShare(check, series.inputs, planned.plan);
     for (const SeriesRow &row : series.rows) {
         if (check.pipetted(row.well, PlateColumn::StockVolume, stock, row.stockVolume))

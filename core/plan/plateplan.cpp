@@ -15,9 +15,11 @@ QStringList cautionsOf(const SeriesPlan &only)
 {
     QStringList cautions;
     if (only.plan.sampleAboveStock) {
-        cautions.append(tr("Your sample concentration (%1) is \n greater than stock concentration(%2)!")
-                                .arg(procedureNumber(only.series.inputs.concentrations.at(0)),
-                                     procedureNumber(only.series.inputs.stockConcentration)));
+        // Each with its unit: the two are often given in units of their own.
+        const DilutionInputs &in = only.series.inputs;
+        cautions.append(tr("Your sample concentration (%1 %2) is \n greater than stock concentration(%3 %4)!")
+                                .arg(procedureNumber(in.concentrations.at(0)), in.concentrationUnit,
+                                     procedureNumber(in.stockConcentration), in.stockUnit));
     }
     if (only.plan.stockTooWeak)
         cautions.append(tr("Your stock concentration is too small. Continue only if you can handle negative "

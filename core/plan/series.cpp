@@ -111,9 +111,15 @@ void orderForPlan(Series *series)
 // files store it; text that reads as no finite number is noted.
 double numberCell(const QVariant &value, int column, SeriesRow *row)
 {
+    if (!value.isValid()) {
+        row->emptyNumbers.append(column);
+        return 0;
+    }
     if (value.userType() != QMetaType::QString)
         return value.toDouble();
     const QString text = value.toString();
+    if (text.isEmpty())
+        row->emptyNumbers.append(column);
     bool number = false;
     const double read = text.toDouble(&number);
     if (number && std::isfinite(read))
@@ -138,6 +144,12 @@ QString cellWhat(int column)
         return tr("vehicle in stock");
     case PlateColumn::VehicleInWells:
         return tr("vehicle in wells");
+    case PlateColumn::ConcUnits:
+        return tr("concentration unit");
+    case PlateColumn::VolumeUnits:
+        return tr("volume unit");
+    case PlateColumn::StockConcUnits:
+        return tr("stock unit");
     default:
         return tr("stock concentration");
     }
@@ -170,7 +182,7 @@ bool SeriesRow::operator==(const SeriesRow &other) const
             && sameNumber(stockConcentration, other.stockConcentration) && stockUnit == other.stockUnit
             && sameNumber(molarMass, other.molarMass) && vehicle == other.vehicle
             && sameNumber(vehicleInStock, other.vehicleInStock) && sameNumber(vehicleInWells, other.vehicleInWells)
-            && role == other.role && unreadableNumbers == other.unreadableNumbers;
+            && role == other.role && unreadableNumbers == other.unreadableNumbers && emptyNumbers == other.emptyNumbers;
 }
 
 QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
@@ -274,6 +286,30 @@ QStringList unreadableNumberTexts(const QList<SeriesRow> &rows)
 QString unreadableNumberText(const SeriesRow &row, const UnreadableNumber &cell)
 {
     return tr("%1 of %2 is not a number: '%3'").arg(cellWhat(cell.column), row.well, visibleText(cell.text));
+}
+
+QList<int> missingColumns(const SeriesRow &row)
+{
+    QList<int> missing;
+    if (row.emptyNumbers.contains(PlateColumn::StockConc))
+        missing.append(PlateColumn::StockConc);
+    if (row.stockUnit.isEmpty())
+        missing.append(PlateColumn::StockConcUnits);
+    if (row.emptyNumbers.contains(PlateColumn::WellVolume))
+        missing.append(PlateColumn::WellVolume);
+    if (row.volumeUnit.isEmpty())
+        missing.append(PlateColumn::VolumeUnits);
+    if (row.concentrationUnit.isEmpty())
+        missing.append(PlateColumn::ConcUnits);
+    return missing;
+}
+
+QString missingFieldsText(const SeriesRow &row, const QList<int> &columns)
+{
+    QStringList fields;
+    for (int column : columns)
+        fields.append(tr("no %1").arg(cellWhat(column)));
+    return row.well + QStringLiteral(": ") + fields.join(QStringLiteral(", "));
 }
 
 QString noSeriesRefusal()

@@ -46,6 +46,9 @@ struct SeriesRow
     // the number cells whose text reads as no finite number; each of them
     // reads as 0 above, which must never be planned or exported
     QList<UnreadableNumber> unreadableNumbers;
+    // the number cells that hold nothing at all, as a grid imported from a
+    // plate reader leaves them; they read as 0 above too
+    QList<int> emptyNumbers;
 
     // an empty Concentration cell holds no series; 0 is a blank and counts.
     // A number is never empty: it is not formatted as text to learn that.
@@ -98,6 +101,13 @@ QList<SeriesRow> plateOrdered(QList<SeriesRow> rows);
 QStringList unreadableNumberTexts(const QList<SeriesRow> &rows);
 // the same for one cell of a row
 QString unreadableNumberText(const SeriesRow &row, const UnreadableNumber &cell);
+
+// What a row of a series lacks to be planned at all, as the columns of its
+// cells: an empty stock concentration or well volume, and an empty unit.
+// A grid of concentrations read from a plate reader lacks them all.
+QList<int> missingColumns(const SeriesRow &row);
+// what is said of those, such as "A1: no stock concentration, no well volume"
+QString missingFieldsText(const SeriesRow &row, const QList<int> &columns);
 
 // What is said when wells to be planned hold no series.
 QString noSeriesRefusal();

@@ -63,20 +63,32 @@ double levelOf(double concentration, const SeriesShading &shading)
 
 } // namespace
 
-int shadingRed(double level)
+ShadeColour shadeColour(double level, int hue)
 {
-    const double red = std::trunc(255 - 2.5 * level);
-    // Negative concentrations give levels below 0 and would leave the
-    // colour range; such a well is drawn white, an overfull one full cyan.
-    if (std::isnan(red))
-        return 255;
-    return static_cast<int>(std::clamp(red, 0.0, 255.0));
+    // Orange, sky blue, bluish green, vermilion, blue, reddish purple and
+    // yellow: hues kept apart by colour-blind readers as well.
+    static const ShadeColour hues[seriesHueCount] = {{230, 159, 0},  {86, 180, 233}, {0, 158, 115},
+                                                     {213, 94, 0},   {0, 114, 178},  {204, 121, 167},
+                                                     {240, 228, 66}};
+    // Negative concentrations give levels below 0: such a well is white,
+    // an overfull one full.
+    if (!(level > 0))
+        return ShadeColour();
+    // The weakest well is a quarter of the way from white to its hue.
+    constexpr double faintest = 0.25;
+    const double share = faintest + (1 - faintest) * std::min(level, 100.0) / 100;
+    const ShadeColour &full = hues[((hue % seriesHueCount) + seriesHueCount) % seriesHueCount];
+    auto mixed = [share](int component) { return int(std::lround(255 - (255 - component) * share)); };
+    return {mixed(full.red), mixed(full.green), mixed(full.blue)};
 }
 
 QString SeriesShading::legendText() const
 {
+    // A series of an imported grid may have no name; it is still one.
+    const QString name = dilutionName.isEmpty() ? QCoreApplication::translate("SeriesShading", "(no name)")
+                                                : dilutionName;
     const QString range = QCoreApplication::translate("SeriesShading", "%1: %2 to %3")
-                                  .arg(dilutionName, concentrationLabel(lowest, unit), concentrationLabel(highest, unit));
+                                  .arg(name, concentrationLabel(lowest, unit), concentrationLabel(highest, unit));
     return scale == ShadingScale::Logarithmic ? QCoreApplication::translate("SeriesShading", "%1, log scale").arg(range)
                                               : range;
 }
@@ -84,7 +96,8 @@ QString SeriesShading::legendText() const
 bool SeriesShading::operator==(const SeriesShading &other) const
 {
     return dilutionName == other.dilutionName && unit == other.unit && scale == other.scale
-            && lowest == other.lowest && highest == other.highest && lowestLevel == other.lowestLevel;
+            && lowest == other.lowest && highest == other.highest && lowestLevel == other.lowestLevel
+            && hue == other.hue;
 }
 
 // A dilution made by a constant ratio (1:3 at each step) spreads its
@@ -121,15 +134,22 @@ PlateShading plateShading(const QList<SeriesRow> &rows, const QList<Series> &fou
 {
     PlateShading shading;
     QHash<QString, double> levelOfWell;
+    QHash<QString, int> hueOfWell;
     for (const Series &series : found) {
-        const SeriesShading scale = shadingOf(series);
+        SeriesShading scale = shadingOf(series);
+        scale.hue = shading.legend.size() % seriesHueCount;
         shading.legend.append(scale);
-        for (const SeriesRow &row : series.rows)
+        for (const SeriesRow &row : series.rows) {
             levelOfWell.insert(row.well, levelOf(row.concentration.toDouble(), scale));
+            hueOfWell.insert(row.well, scale.hue);
+        }
     }
     shading.levels.reserve(rows.size());
-    for (const SeriesRow &row : rows)
+    shading.hues.reserve(rows.size());
+    for (const SeriesRow &row : rows) {
         shading.levels.append(levelOfWell.value(row.well, 0));
+        shading.hues.append(hueOfWell.value(row.well, 0));
+    }
     return shading;
 }
 

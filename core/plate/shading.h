@@ -6,11 +6,30 @@
 #include <QString>
 #include <QStringList>
 
-// How a well is shaded by its concentration, shared by the drawn plate and
-// the printed report: the red component of the well's centre colour for its
-// fill level (0 white, 100 full), kept within 0..255. Green and blue stay
-// at 255, so a full well is cyan.
-int shadingRed(double level);
+// A colour of the plate's shading, red, green and blue from 0 to 255: the
+// core paints nothing; the window and the report make their colours of it.
+struct ShadeColour
+{
+    int red = 255;
+    int green = 255;
+    int blue = 255;
+
+    bool operator==(const ShadeColour &other) const
+    {
+        return red == other.red && green == other.green && blue == other.blue;
+    }
+};
+
+// How many hues the series take in turn, from a palette that readers with
+// the common colour-vision deficiencies still tell apart.
+constexpr int seriesHueCount = 7;
+
+// How a well is shaded, shared by the drawn plate and the printed report:
+// its series' hue (0 to seriesHueCount - 1) mixed with white by its fill
+// level (100 full). A level of 0 or less (a blank, a negative or no
+// concentration) is the white of an empty well; any level above 0 keeps a
+// clear tint of the hue, so that the weakest well never looks empty.
+ShadeColour shadeColour(double level, int hue);
 
 // How a series spreads its concentrations over the colours: evenly by
 // their differences, or evenly by their ratios.
@@ -27,6 +46,8 @@ struct SeriesShading
     double highest = 0;
     // the fill level of the lowest concentration; the highest is at 100
     double lowestLevel = 0;
+    // the series' hue, by its place among the plate's series
+    int hue = 0;
 
     // what the legend says of it: "Lysozyme: 12.5 ng/ul to 100 ng/ul"
     QString legendText() const;
@@ -35,12 +56,17 @@ struct SeriesShading
     bool operator!=(const SeriesShading &other) const { return !(*this == other); }
 };
 
-// The plate's shading: a fill level for each row, in the rows' order (rows
-// of no series at 0), and the scale of each series, in the series' order.
+// The plate's shading: a fill level and a hue for each row, in the rows'
+// order (rows of no series at level 0), and the scale of each series, in
+// the series' order.
 struct PlateShading
 {
     QList<double> levels;
+    QList<int> hues;
     QList<SeriesShading> legend;
+
+    // the colour of a row's well
+    ShadeColour colour(int row) const { return shadeColour(levels.at(row), hues.at(row)); }
 };
 
 // The scale that steps most evenly through these concentrations.
