@@ -64,7 +64,23 @@ void ExperimentFiles::newPlateOfAnotherSize()
                                                  formats.indexOf(plate->format()), false, &chosen);
     if (!chosen)
         return;
-    setPlateFormat(formats.at(choices.indexOf(choice)));
+    const PlateFormat format = formats.at(choices.indexOf(choice));
+    setPlateFormat(format);
+    // The kept bench's plate type is for the size it was kept with: a robot
+    // would refuse it on a plate of another size.
+    PipettingLimits limits = plate->limits();
+    const QString keptType = limits.labware.plateType;
+    if (limits.labware.fitPlateTypeTo(format.rows(), format.columns())) {
+        plate->setLimits(limits);
+        plate->runChecks();
+        emit statusMessage(limits.labware.plateType.isEmpty()
+                                   ? tr("No labware type of the catalogue has %1: the plate's type %2 is "
+                                        "cleared.")
+                                             .arg(format.description(), keptType)
+                                   : tr("The plate's labware type is now %1, of %2, in place of %3.")
+                                             .arg(limits.labware.plateType, format.description(), keptType),
+                           0);
+    }
     document->markSaved();
     emit procedureOutOfDate();
 }

@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
     void recoveredPlateKeepsItsLimits();
     void newPlateStartsFromTheKeptLimits_data();
     void newPlateStartsFromTheKeptLimits();
+    void newPlateSizeTakesAPlateTypeThatFits_data();
+    void newPlateSizeTakesAPlateTypeThatFits();
 
 private:
     // the worked example's four wells under a root that carries these attributes
@@ -371,6 +374,42 @@ void LimitsInFileTest::newPlateStartsFromTheKeptLimits()
     QVERIFY(boxes->boxes.isEmpty());
     QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] - Tessaro"));
     QCOMPARE(limitsInDialog(), shown);
+    QVERIFY(!window->isWindowModified());
+}
+
+void LimitsInFileTest::newPlateSizeTakesAPlateTypeThatFits_data()
+{
+    QTest::addColumn<int>("wells");
+    QTest::addColumn<QString>("plateType");
+    QTest::addColumn<QString>("said"); // in the status bar, or empty
+
+    QTest::newRow("384 wells: the catalogue's first plate of 16 x 24")
+            << 384 << "corning_384_wellplate_112ul_flat"
+            << "The plate's labware type is now corning_384_wellplate_112ul_flat, of 384 wells (16 x 24), in "
+               "place of corning_96_wellplate_360ul_flat.";
+    QTest::newRow("1536 wells: no plate of the catalogue")
+            << 1536 << QString()
+            << "No labware type of the catalogue has 1536 wells (32 x 48): the plate's type "
+               "corning_96_wellplate_360ul_flat is cleared.";
+    QTest::newRow("96 wells: the type fits and stays") << 96 << "corning_96_wellplate_360ul_flat" << QString();
+}
+
+// The bench kept for 96-well plates names a 96-well plate type; a new plate
+// of another size takes a type of its own size, or none, and says so.
+void LimitsInFileTest::newPlateSizeTakesAPlateTypeThatFits()
+{
+    QFETCH(int, wells);
+    QFETCH(QString, plateType);
+    QFETCH(QString, said);
+
+    PipettingLimits kept = keptLimits();
+    kept.labware.plateType = QStringLiteral("corning_96_wellplate_360ul_flat");
+    kept.save(PlateFormat());
+    boxes->answerChoices({PlateFormat::ofWellCount(wells).description()});
+    window->newSizeAct()->trigger();
+    QCOMPARE(window->limits().labware.plateType, plateType);
+    if (!said.isEmpty())
+        QCOMPARE(window->statusBar()->currentMessage(), said);
     QVERIFY(!window->isWindowModified());
 }
 

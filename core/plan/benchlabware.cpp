@@ -132,6 +132,24 @@ PipetteRange BenchLabware::worklistTip(double minimumVolume) const
     return {QString(), minimumVolume, tips && tips->kind == LabwareType::Kind::Tips ? tips->maximumVolume : 1000};
 }
 
+bool BenchLabware::fitPlateTypeTo(int rows, int columns)
+{
+    if (plateType.isEmpty())
+        return false;
+    const LabwareCatalogue &catalogue = LabwareCatalogue::installed();
+    const LabwareType *now = catalogue.find(plateType);
+    if (now && now->kind == LabwareType::Kind::Plate && now->rows == rows && now->columns == columns)
+        return false;
+    plateType.clear();
+    for (const LabwareType &type : catalogue.types()) {
+        if (type.kind == LabwareType::Kind::Plate && type.rows == rows && type.columns == columns) {
+            plateType = type.name;
+            break;
+        }
+    }
+    return true;
+}
+
 QString BenchLabware::problem() const
 {
     const QList<QPair<QString, QString>> labels = {{tr("stock rack"), stockLabel},

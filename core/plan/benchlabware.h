@@ -74,6 +74,12 @@ struct BenchLabware
     // volume to the tip volume.
     PipetteRange worklistTip(double minimumVolume) const;
 
+    // Gives the plate a labware type of the catalogue that has these rows
+    // and columns, the first such, where its type has others (or none
+    // where no type of the catalogue has them); a plate with no type keeps
+    // none. True when the type changed.
+    bool fitPlateTypeTo(int rows, int columns);
+
     // Why a robot could not tell the racks apart or read a name, or empty:
     // labels must be given, differ from each other ignoring case (and from
     // the numbered racks after the first), hold at most 32 characters, and
