@@ -54,6 +54,7 @@ private slots:
     void plate384ByHand();
     void picklistGoldenFiles_data();
     void picklistGoldenFiles();
+    void picklistOnANamedPlate_data();
     void picklistOnANamedPlate();
     void layoutThroughTheCommandLine();
     void layoutThroughTheWindow();
@@ -736,7 +737,7 @@ void ExportsTest::picklistGoldenFiles_data()
     QTest::newRow("384 wells of two series, dilutions of a stock") << "two-series-384";
 }
 
-// The picklist and the two files beside it, written by tessaro-cli and by
+// The picklist and the three files beside it, written by tessaro-cli and by
 // the window's Export menu.
 void ExportsTest::picklistGoldenFiles()
 {
@@ -756,7 +757,8 @@ void ExportsTest::picklistGoldenFiles()
     }
     delete window;
     QCOMPARE(boxes.boxes.size(), 0);
-    for (const QString &beside : {QString(), QStringLiteral("-achieved"), QStringLiteral("-sources")}) {
+    for (const QString &beside :
+         {QString(), QStringLiteral("-achieved"), QStringLiteral("-sources"), QStringLiteral("-fill")}) {
         for (const QString &written : {target, fromWindow}) {
             QFile picklist(QString(written).replace(".csv", beside + ".csv"));
             QVERIFY2(picklist.open(QFile::ReadOnly), qPrintable(picklist.fileName()));
@@ -765,21 +767,53 @@ void ExportsTest::picklistGoldenFiles()
     }
 }
 
-// The destination of a picklist is the plate the bench names, as the
-// worklists name it.
+// The picklist's plates are the types the bench names, its destination
+// under the plate's label; a type the catalogue lacks, or a plate the
+// check refuses, writes nothing, the latter unless forced.
+void ExportsTest::picklistOnANamedPlate_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said"); // the first line of the picklist, or how standard error starts
+    QTest::newRow("named types")
+            << QStringList{"--plate-label", "Assay", "--source-type", "384PP_AQ_BP", "--destination-type",
+                           "96_Well_Plate"}
+            << 0 << QByteArray("Source1,384PP_AQ_BP,A1,Assay,96_Well_Plate,A1,1250,Lysozyme stock\r");
+    QTest::newRow("unknown source type")
+            << QStringList{"--source-type", "384PP_DMSO2"} << 2
+            << QByteArray("The labware type 384PP_DMSO2 of the droplet source plates is not in the catalogue");
+    QTest::newRow("a source plate as the destination")
+            << QStringList{"--destination-type", "Labcyte_384PP_StdV"} << 2
+            << QByteArray("Labcyte_384PP_StdV is a type of source, not the droplet destination plate");
+    QTest::newRow("wells over their capacity") << QStringList{"--well-capacity", "50"} << 1
+                                              << QByteArray("Lysozyme, A4: 100 ul in the well is above the well "
+                                                            "capacity of 50 ul\n");
+    QTest::newRow("wells over their capacity, forced")
+            << QStringList{"--well-capacity", "50", "--force"} << 0
+            << QByteArray("Source1,Labcyte_384PP_StdV,A1,Destination1,96_Well_Plate,A1,1250,Lysozyme stock\r");
+}
+
 void ExportsTest::picklistOnANamedPlate()
 {
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
     const QString file = QFINDTESTDATA("data/worked-example.xml");
     const QString target = dir.filePath("named-plate.csv");
+    QFile::remove(target);
     QByteArray out;
-    QCOMPARE(cli({"export", "picklist", file, "-o", target, "--plate-label", "Assay", "--plate-type", "corning_96_wellplate_360ul_flat"},
-                 &out),
-             0);
+    QByteArray err;
+    QCOMPARE(cli(QStringList{"export", "picklist", file, "-o", target} + options, &out, &err), exitCode);
     QFile picklist(target);
+    if (exitCode != 0) {
+        QVERIFY2(err.startsWith(said), err.constData());
+        QVERIFY(!picklist.exists());
+        return;
+    }
     QVERIFY(picklist.open(QFile::ReadOnly));
     const QList<QByteArray> lines = picklist.readAll().split('\n');
     QVERIFY(lines.size() > 2);
-    QCOMPARE(lines.at(1), QByteArray("Source1,384-well source plate,A1,Assay,corning_96_wellplate_360ul_flat,A1,1250\r"));
+    QCOMPARE(lines.at(1), said);
 }
 
 // import makes the experiment file that the plate's own Save makes; a
