@@ -46,6 +46,7 @@ private slots:
     void wholePlateInOneFile();
     void robotFilesRefuseImpossiblePlans_data();
     void robotFilesRefuseImpossiblePlans();
+    void windowAsksBeforeImpossibleRobotFiles_data();
     void windowAsksBeforeImpossibleRobotFiles();
     void windowExportsNothingFromTextThatIsNoNumber();
     void commandLineNeedsNoWidgets();
@@ -484,34 +485,49 @@ void ExportsTest::robotFilesRefuseImpossiblePlans()
     QVERIFY(written.size() > 0);
 }
 
+void ExportsTest::windowAsksBeforeImpossibleRobotFiles_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("written"); // what the file holds once exported anyway
+    QTest::newRow("worklist") << "Worklist, serial (GWL)..." << "window-weak.gwl"
+                              << QByteArray("A;Buffer;;;1;;-187.50;;;;");
+    // the stock is too weak for every droplet, and for the plate's check
+    QTest::newRow("picklist") << "Droplet dispenser picklist..." << "window-weak.csv"
+                              << QByteArray("Source Plate Name,Source Plate Type,Source Well,");
+}
+
 void ExportsTest::windowAsksBeforeImpossibleRobotFiles()
 {
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, written);
     MainWindow *window = PlateHarness::showMainWindow();
     ModalBoxes boxes;
     boxes.answerFileDialogs({QFINDTESTDATA("data/weak-stock.xml")});
     window->openAct()->trigger();
     PlateHarness::dragOver(window->plateView(), "A1", "A4");
-    QAction *worklist = nullptr;
-    for (QAction *action : window->exportMenu()->actions()) {
-        if (action->text() == QLatin1String("Worklist, serial (GWL)..."))
-            worklist = action;
+    QAction *exportAction = nullptr;
+    for (QAction *candidate : window->exportMenu()->actions()) {
+        if (candidate->text() == action)
+            exportAction = candidate;
     }
-    QVERIFY(worklist);
+    QVERIFY(exportAction);
 
-    const QString target = dir.filePath("window-weak.gwl");
+    const QString target = dir.filePath(file);
     boxes.answerBoxes({"Cancel"});
-    worklist->trigger();
+    exportAction->trigger();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().title, QStringLiteral("Plan cannot be pipetted"));
     QVERIFY(!QFile::exists(target));
 
     boxes.answerBoxes({"Export Anyway"});
     boxes.answerFileDialogs({target});
-    worklist->trigger();
+    exportAction->trigger();
     QCOMPARE(boxes.boxes.size(), 2);
-    QFile file(target);
-    QVERIFY(file.open(QFile::ReadOnly));
-    QVERIFY(file.readAll().contains("A;Buffer;;;1;;-187.50;;;;"));
+    QFile exported(target);
+    QVERIFY(exported.open(QFile::ReadOnly));
+    QVERIFY(exported.readAll().contains(written));
     delete window;
 }
 
