@@ -7,6 +7,7 @@
 
 #include "core/outputs/fileset.h"
 #include "core/outputs/picklist.h"
+#include "core/outputs/picklistrun.h"
 #include "core/plan/seriesplan.h"
 #include "core/plate/converter.h"
 
@@ -28,6 +29,8 @@ private slots:
     void handWorkedWells_data();
     void handWorkedWells();
     void sourceLiquidsSpreadOverWells();
+    void runFindsWhatGoesWrong_data();
+    void runFindsWhatGoesWrong();
     void refusals_data();
     void refusals();
     void filesAreWrittenAllOrNone();
@@ -202,6 +205,14 @@ void PicklistTest::sourceLiquidsSpreadOverWells()
     QCOMPARE(picklist.transfers.size(), 4);
     QVERIFY(picklist.fills.isEmpty());
 
+    // on source plates of two wells, the plates follow one another
+    PicklistSettings twoWells = defaultSettings();
+    twoWells.sourceType = {LabwareType::Kind::Source, QStringLiteral("Two_wells"), 1, 2, 20, 50, 2.5};
+    QStringList places;
+    for (const SourceWell &source : picklistOf({whole}, twoWells).sources)
+        places.append(source.plate + QLatin1Char(' ') + source.well);
+    QCOMPARE(places, QStringList({"Source1 A1", "Source1 A2", "Source2 A1", "Source2 A2"}));
+
     const QByteArray sources = sourcesFile(picklist, defaultSettings());
     QVERIFY(sources.contains("Source1,A4,Cpd stock,,,,,10000,uM,0,30\r\n"));
     SeriesRow weak = wellOf(0.1, QString(), 0, 0);
@@ -210,6 +221,50 @@ void PicklistTest::sourceLiquidsSpreadOverWells()
     // 0.1 uM in 50 ul is 0.5 nl of stock, 2 droplets of 1:10: 5 nl above 20 ul
     QVERIFY2(made.contains("Source1,A1,Cpd 1:10,Cpd stock,2.0005,Assay buffer,18.0045,1000,uM,0,20.005\r\n"),
              made.constData());
+}
+
+// The top well of a dose-response, its picklist spoilt one way at a time:
+// the run before writing finds each.
+void PicklistTest::runFindsWhatGoesWrong_data()
+{
+    QTest::addColumn<QString>("spoilt");
+    QTest::addColumn<QString>("fault");
+    // 50 nl of DMSO in 49.8 ul; 500 nl of a 10 mM stock in 50.45 ul
+    QTest::newRow("no vehicle droplets") << "vehicle" << "A1: well A1 ends at 0.100402% vehicle instead of 0.5%";
+    QTest::newRow("no bulk fill") << "fill" << "A1: well A1 ends with 0.25 ul instead of 50 ul";
+    QTest::newRow("a droplet off the plan") << "destination" << "B1: well B1 is in no plan and receives droplets";
+    QTest::newRow("a source over its maximum")
+            << "overloaded" << "Source1 A1: Source1 A1 is loaded with 60 ul, outside the 20 to 50 ul of Labcyte_384PP_StdV";
+    QTest::newRow("a source drawn below its minimum")
+            << "underloaded" << "Source1 A1: Source1 A1 is drawn below its minimum of 20 ul";
+    QTest::newRow("ten times the sample") << "sample" << "A1: well A1 ends at 99.108 instead of 10";
+}
+
+void PicklistTest::runFindsWhatGoesWrong()
+{
+    QFETCH(QString, spoilt);
+    QFETCH(QString, fault);
+    const SeriesRow top = wellOf(10, "DMSO", 100, 0.5);
+    const QList<SeriesPlan> plans = planSeries(findSeries({top}), PipettingLimits::defaults(PlateFormat(8, 12)));
+    Picklist picklist = planPicklist(plans, defaultSettings());
+    QVERIFY(picklist.findings.isEmpty());
+    QCOMPARE(picklist.transfers.size(), 2); // the stock's, then the vehicle's
+    if (spoilt == "vehicle")
+        picklist.transfers.removeLast();
+    else if (spoilt == "fill")
+        picklist.fills.clear();
+    else if (spoilt == "destination")
+        picklist.transfers.first().destinationWell = QStringLiteral("B1");
+    else if (spoilt == "overloaded")
+        picklist.sources.first().loadUl = 60;
+    else if (spoilt == "underloaded")
+        picklist.sources.first().loadUl = 20;
+    else if (spoilt == "sample")
+        picklist.transfers.first().droplets *= 10;
+    QStringList said;
+    for (const PicklistFault &found : firePicklist(picklist, plans, defaultSettings()))
+        said.append(found.well + QStringLiteral(": ") + found.text);
+    QVERIFY2(said.contains(fault), qPrintable(said.join('\n')));
 }
 
 void PicklistTest::refusals_data()

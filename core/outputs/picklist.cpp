@@ -24,9 +24,6 @@ QString tr(const char *text)
 constexpr int deepestDilution = 12;
 // How far a well may be off its concentration or vehicle share.
 constexpr double tolerance = 0.01;
-// The source plates when the bench names none: droplets of 2.5 nl, which
-// reach a 1% share in a few tens of them.
-const QString defaultSourceType = QStringLiteral("Labcyte_384PP_StdV");
 
 bool withinTolerance(double value, double target)
 {
@@ -268,6 +265,12 @@ QStringList missesOf(const WellDroplets &well, const SeriesLiquids &liquids, dou
 
 } // namespace
 
+// Droplets of 2.5 nl, which reach a 1% share in a few tens of them.
+QString defaultSourceType()
+{
+    return QStringLiteral("Labcyte_384PP_StdV");
+}
+
 PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate)
 {
     PicklistSettings settings;
@@ -275,7 +278,7 @@ PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &
     const BenchLabware unnamed;
     if (bench.plateLabel != unnamed.plateLabel)
         settings.destinationPlateName = bench.plateLabel;
-    const QString source = bench.sourceType.isEmpty() ? defaultSourceType : bench.sourceType;
+    const QString source = bench.sourceType.isEmpty() ? defaultSourceType() : bench.sourceType;
     settings.problem = catalogue.problemOf(source, {LabwareType::Kind::Source}, tr("the droplet source plates"));
     if (!settings.problem.isEmpty())
         return settings;

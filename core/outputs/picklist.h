@@ -38,6 +38,9 @@ struct PicklistSettings
     QString problem;
 };
 
+// The source plates of a bench that names none.
+QString defaultSourceType();
+
 // The picklist's settings on a bench and a plate: the bench's source and
 // destination types, or the picklist's own (the first destination type of
 // the plate's shape); the destination is named as the bench's plate.
