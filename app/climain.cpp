@@ -7,6 +7,7 @@
 #include "core/file/layoutimport.h"
 #include "core/outputs/exports.h"
 #include "core/outputs/layout.h"
+#include "core/outputs/fileset.h"
 #include "core/outputs/picklist.h"
 #include "core/plate/model.h"
 #include "core/plate/shading.h"
@@ -116,15 +117,17 @@ int importLayout(const QString &layoutFile, const QString &target)
 // Every labware type of the catalogue with its figures, a line each.
 QByteArray labwareListing(const LabwareCatalogue &catalogue)
 {
-    QString text = tr("kind\tname\tplaces\tmin ul\tmax ul\n");
+    QString text = tr("kind\tname\tplaces\tmin ul\tmax ul\tdroplet nl\n");
+    const QString none = QStringLiteral("-");
     for (const LabwareType &type : catalogue.types()) {
         const bool pipette = type.kind == LabwareType::Kind::Pipette;
-        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+        const bool ranged = pipette || type.kind == LabwareType::Kind::Source;
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
                         .arg(LabwareType::kindName(type.kind), type.name,
-                             pipette ? QStringLiteral("-")
-                                     : QStringLiteral("%1 x %2").arg(type.rows).arg(type.columns),
-                             pipette ? procedureNumber(type.minimumVolume) : QStringLiteral("-"),
-                             procedureNumber(type.maximumVolume));
+                             pipette ? none : QStringLiteral("%1 x %2").arg(type.rows).arg(type.columns),
+                             ranged ? procedureNumber(type.minimumVolume) : none,
+                             type.maximumVolume > 0 ? procedureNumber(type.maximumVolume) : none,
+                             type.dropletVolume > 0 ? procedureNumber(type.dropletVolume) : none);
     }
     return text.toUtf8();
 }
@@ -215,6 +218,14 @@ int main(int argc, char *argv[])
         {QCommandLineOption(QStringLiteral("buffer-type"), tr("The labware type of the buffer's trough."),
                             tr("type")),
          &BenchLabware::bufferType},
+        {QCommandLineOption(QStringLiteral("source-type"),
+                            tr("The droplet dispenser's source plate type (%1).").arg(defaultSourceType()),
+                            tr("type")),
+         &BenchLabware::sourceType},
+        {QCommandLineOption(QStringLiteral("destination-type"),
+                            tr("The droplet dispenser's destination plate type (the first of the plate's shape)."),
+                            tr("type")),
+         &BenchLabware::destinationType},
         {QCommandLineOption(QStringLiteral("liquid-class"), tr("The liquid class written in worklists (none)."),
                             tr("name")),
          &BenchLabware::liquidClass},
@@ -492,22 +503,29 @@ int main(int argc, char *argv[])
                                 + QLatin1Char('\n'));
             return failed;
         }
-        const PicklistSettings settings = picklistSettings(limits.labware);
+        const PicklistSettings settings = picklistSettings(limits.labware, content.format);
         const Picklist picklist = planPicklist(plans, settings);
         if (!picklist.refusal.isEmpty()) {
-            say(stderr, picklist.refusal + QLatin1Char('\n'));
+            say(stderr, visibleText(picklist.refusal) + QLatin1Char('\n'));
             return failed;
         }
-        if (!picklist.findings.isEmpty() && !parser.isSet(forceOption)) {
-            sayFindings(picklist.findings);
+        // What the plate's check finds is as wrong in droplets as in tips.
+        const QList<Finding> problems = planned.findings + picklist.findings;
+        if (!problems.isEmpty() && !parser.isSet(forceOption)) {
+            sayFindings(problems);
             say(stderr, tr("Nothing was written: the picklist misses its targets. --force writes it anyway.\n"));
             return 1;
         }
-        const bool written = writeFile(besidePicklist(target, QStringLiteral("achieved")), achievedCsv(picklist))
-                && writeFile(besidePicklist(target, QStringLiteral("sources")), sourcesCsv(picklist));
-        if (!written)
+        QList<QPair<QString, QByteArray>> files;
+        for (const auto &file : picklistFiles(picklist, settings))
+            files.append({besidePicklist(target, file.first), file.second});
+        QString failedFile;
+        if (!writeFileSet(files, &failedFile, &error)) {
+            say(stderr, tr("Cannot write file %1:\n%2.\nNo file of the picklist was written.\n")
+                                .arg(failedFile, error));
             return failed;
-        output = picklistCsv(picklist, settings);
+        }
+        return 0;
     } else if (format == QLatin1String("transfers") || format == QLatin1String("gwl")
                || format == QLatin1String("protocol")) {
         if (plans.isEmpty() || !refusals.isEmpty()) {

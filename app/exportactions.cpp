@@ -6,6 +6,7 @@
 #include "app/platestate.h"
 #include "core/file/experimentfile.h"
 #include "core/outputs/layout.h"
+#include "core/outputs/fileset.h"
 #include "core/outputs/picklist.h"
 #include "core/outputs/robotprotocol.h"
 #include "core/plate/shading.h"
@@ -102,7 +103,8 @@ void ExportActions::exportShownWells(Format format)
 
 void ExportActions::exportPicklist()
 {
-    const Report report = shownReport();
+    QList<Finding> planFindings;
+    const Report report = shownReport(&planFindings);
     QStringList refusals = unreadableNumberTexts(report.rows);
     if (refusals.isEmpty())
         refusals = planRefusals(report.plans);
@@ -111,7 +113,7 @@ void ExportActions::exportPicklist()
                              tr("The table shows no series to export. Select the wells of a series on the plate."));
         return;
     }
-    const PicklistSettings settings = picklistSettings(report.limits.labware);
+    const PicklistSettings settings = picklistSettings(report.limits.labware, report.format);
     const Picklist picklist = planPicklist(report.plans, settings);
     if (!picklist.refusal.isEmpty())
         refusals.append(picklist.refusal);
@@ -119,18 +121,21 @@ void ExportActions::exportPicklist()
         FindingsBox::warn(window, tr("Plan cannot be made"), refusals);
         return;
     }
-    if (!confirmUnpipettable(picklist.findings))
+    if (!confirmUnpipettable(planFindings + picklist.findings))
         return;
     const QString fileName = exportFileName(tr("CSV (*.csv)"), QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
-    const QList<QPair<QString, QByteArray>> files = {
-        {besidePicklist(fileName, QStringLiteral("achieved")), achievedCsv(picklist)},
-        {besidePicklist(fileName, QStringLiteral("sources")), sourcesCsv(picklist)},
-        {fileName, picklistCsv(picklist, settings)}};
-    for (const auto &file : files) {
-        if (!writeExport(file.first, file.second))
-            return;
+    QList<QPair<QString, QByteArray>> files;
+    for (const auto &file : picklistFiles(picklist, settings))
+        files.append({besidePicklist(fileName, file.first), file.second});
+    QString failedFile;
+    QString error;
+    if (!writeFileSet(files, &failedFile, &error)) {
+        QMessageBox::warning(window, tr("Export failed"),
+                             tr("Cannot write file %1:\n%2.\nNo file of the picklist was written.")
+                                     .arg(failedFile, error));
+        return;
     }
     emit statusMessage(tr("Exported '%1'").arg(fileName), 2000);
 }

@@ -163,6 +163,17 @@ QWidget *PipettingLimitsDialog::robotGroup(const BenchLabware &current)
         layout->addRow(std::get<0>(rack), row);
     }
     layout->addRow(tr("Waste"), nameField(current, QStringLiteral("wasteLabel"), label, group));
+    // A droplet dispenser's plates have types only: its picklist names them.
+    const QList<std::tuple<QString, QString, Kind>> dropletRows = {
+        {tr("Droplet source plates"), QStringLiteral("sourceType"), Kind::Source},
+        {tr("Droplet destination plate"), QStringLiteral("destinationType"), Kind::Destination}};
+    for (const auto &plate : dropletRows) {
+        QLineEdit *field = nameField(current, std::get<1>(plate), tr("the picklist's own"), group);
+        auto *completer = new QCompleter(typeNames({std::get<2>(plate)}), field);
+        completer->setFilterMode(Qt::MatchContains);
+        field->setCompleter(completer);
+        layout->addRow(std::get<0>(plate), field);
+    }
 
     tipPolicyCombo = new QComboBox(group);
     tipPolicyCombo->setObjectName(QStringLiteral("tipPolicyCombo"));

@@ -46,6 +46,7 @@ private slots:
     void wholePlateInOneFile();
     void robotFilesRefuseImpossiblePlans_data();
     void robotFilesRefuseImpossiblePlans();
+    void windowAsksBeforeImpossibleRobotFiles_data();
     void windowAsksBeforeImpossibleRobotFiles();
     void windowExportsNothingFromTextThatIsNoNumber();
     void commandLineNeedsNoWidgets();
@@ -56,6 +57,7 @@ private slots:
     void plate384ByHand();
     void picklistGoldenFiles_data();
     void picklistGoldenFiles();
+    void picklistOnANamedPlate_data();
     void picklistOnANamedPlate();
     void layoutThroughTheCommandLine();
     void layoutThroughTheWindow();
@@ -485,34 +487,49 @@ void ExportsTest::robotFilesRefuseImpossiblePlans()
     QVERIFY(written.size() > 0);
 }
 
+void ExportsTest::windowAsksBeforeImpossibleRobotFiles_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("written"); // what the file holds once exported anyway
+    QTest::newRow("worklist") << "Worklist, serial (GWL)..." << "window-weak.gwl"
+                              << QByteArray("A;Buffer;;;1;;-187.50;;;;");
+    // the stock is too weak for every droplet, and for the plate's check
+    QTest::newRow("picklist") << "Droplet dispenser picklist..." << "window-weak.csv"
+                              << QByteArray("Source Plate Name,Source Plate Type,Source Well,");
+}
+
 void ExportsTest::windowAsksBeforeImpossibleRobotFiles()
 {
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, written);
     MainWindow *window = PlateHarness::showMainWindow();
     ModalBoxes boxes;
     boxes.answerFileDialogs({QFINDTESTDATA("data/weak-stock.xml")});
     window->openAct()->trigger();
     PlateHarness::dragOver(window->plateView(), "A1", "A4");
-    QAction *worklist = nullptr;
-    for (QAction *action : window->exportMenu()->actions()) {
-        if (action->text() == QLatin1String("Worklist, serial (GWL)..."))
-            worklist = action;
+    QAction *exportAction = nullptr;
+    for (QAction *candidate : window->exportMenu()->actions()) {
+        if (candidate->text() == action)
+            exportAction = candidate;
     }
-    QVERIFY(worklist);
+    QVERIFY(exportAction);
 
-    const QString target = dir.filePath("window-weak.gwl");
+    const QString target = dir.filePath(file);
     boxes.answerBoxes({"Cancel"});
-    worklist->trigger();
+    exportAction->trigger();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().title, QStringLiteral("Plan cannot be pipetted"));
     QVERIFY(!QFile::exists(target));
 
     boxes.answerBoxes({"Export Anyway"});
     boxes.answerFileDialogs({target});
-    worklist->trigger();
+    exportAction->trigger();
     QCOMPARE(boxes.boxes.size(), 2);
-    QFile file(target);
-    QVERIFY(file.open(QFile::ReadOnly));
-    QVERIFY(file.readAll().contains("A;Buffer;;;1;;-187.50;;;;"));
+    QFile exported(target);
+    QVERIFY(exported.open(QFile::ReadOnly));
+    QVERIFY(exported.readAll().contains(written));
     delete window;
 }
 
@@ -816,7 +833,7 @@ void ExportsTest::picklistGoldenFiles_data()
     QTest::newRow("384 wells of two series, dilutions of a stock") << "two-series-384";
 }
 
-// The picklist and the two files beside it, written by tessaro-cli and by
+// The picklist and the three files beside it, written by tessaro-cli and by
 // the window's Export menu.
 void ExportsTest::picklistGoldenFiles()
 {
@@ -836,7 +853,8 @@ void ExportsTest::picklistGoldenFiles()
     }
     delete window;
     QCOMPARE(boxes.boxes.size(), 0);
-    for (const QString &beside : {QString(), QStringLiteral("-achieved"), QStringLiteral("-sources")}) {
+    for (const QString &beside :
+         {QString(), QStringLiteral("-achieved"), QStringLiteral("-sources"), QStringLiteral("-fill")}) {
         for (const QString &written : {target, fromWindow}) {
             QFile picklist(QString(written).replace(".csv", beside + ".csv"));
             QVERIFY2(picklist.open(QFile::ReadOnly), qPrintable(picklist.fileName()));
@@ -845,21 +863,53 @@ void ExportsTest::picklistGoldenFiles()
     }
 }
 
-// The destination of a picklist is the plate the bench names, as the
-// worklists name it.
+// The picklist's plates are the types the bench names, its destination
+// under the plate's label; a type the catalogue lacks, or a plate the
+// check refuses, writes nothing, the latter unless forced.
+void ExportsTest::picklistOnANamedPlate_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said"); // the first line of the picklist, or how standard error starts
+    QTest::newRow("named types")
+            << QStringList{"--plate-label", "Assay", "--source-type", "384PP_AQ_BP", "--destination-type",
+                           "96_Well_Plate"}
+            << 0 << QByteArray("Source1,384PP_AQ_BP,A1,Assay,96_Well_Plate,A1,1250,Lysozyme stock\r");
+    QTest::newRow("unknown source type")
+            << QStringList{"--source-type", "384PP_DMSO2"} << 2
+            << QByteArray("The labware type 384PP_DMSO2 of the droplet source plates is not in the catalogue");
+    QTest::newRow("a source plate as the destination")
+            << QStringList{"--destination-type", "Labcyte_384PP_StdV"} << 2
+            << QByteArray("Labcyte_384PP_StdV is a type of source, not the droplet destination plate");
+    QTest::newRow("wells over their capacity") << QStringList{"--well-capacity", "50"} << 1
+                                              << QByteArray("Lysozyme, A4: 100 ul in the well is above the well "
+                                                            "capacity of 50 ul\n");
+    QTest::newRow("wells over their capacity, forced")
+            << QStringList{"--well-capacity", "50", "--force"} << 0
+            << QByteArray("Source1,Labcyte_384PP_StdV,A1,Destination1,96_Well_Plate,A1,1250,Lysozyme stock\r");
+}
+
 void ExportsTest::picklistOnANamedPlate()
 {
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
     const QString file = QFINDTESTDATA("data/worked-example.xml");
     const QString target = dir.filePath("named-plate.csv");
+    QFile::remove(target);
     QByteArray out;
-    QCOMPARE(cli({"export", "picklist", file, "-o", target, "--plate-label", "Assay", "--plate-type", "corning_96_wellplate_360ul_flat"},
-                 &out),
-             0);
+    QByteArray err;
+    QCOMPARE(cli(QStringList{"export", "picklist", file, "-o", target} + options, &out, &err), exitCode);
     QFile picklist(target);
+    if (exitCode != 0) {
+        QVERIFY2(err.startsWith(said), err.constData());
+        QVERIFY(!picklist.exists());
+        return;
+    }
     QVERIFY(picklist.open(QFile::ReadOnly));
     const QList<QByteArray> lines = picklist.readAll().split('\n');
     QVERIFY(lines.size() > 2);
-    QCOMPARE(lines.at(1), QByteArray("Source1,384-well source plate,A1,Assay,corning_96_wellplate_360ul_flat,A1,1250\r"));
+    QCOMPARE(lines.at(1), said);
 }
 
 // import makes the experiment file that the plate's own Save makes; a

@@ -197,9 +197,10 @@ void LabwareTest::commandLineListsTheCatalogue()
     const Run run = cli({"labware"}, (header + "tubes,rack_32,4,8,,1500\n").toUtf8());
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
-    QVERIFY(lines.contains("tubes\topentrons_24_tuberack_nest_1.5ml_snapcap\t4 x 6\t-\t1500"));
-    QVERIFY(lines.contains("pipette\tp20_single_gen2\t-\t1\t20"));
-    QCOMPARE(lines.last(), QStringLiteral("tubes\track_32\t4 x 8\t-\t1500"));
+    QVERIFY(lines.contains("tubes\topentrons_24_tuberack_nest_1.5ml_snapcap\t4 x 6\t-\t1500\t-"));
+    QVERIFY(lines.contains("pipette\tp20_single_gen2\t-\t1\t20\t-"));
+    QVERIFY(lines.contains("source\t384PP_AQ_BP\t16 x 24\t20\t65\t25"));
+    QCOMPARE(lines.last(), QStringLiteral("tubes\track_32\t4 x 8\t-\t1500\t-"));
 }
 
 QTEST_GUILESS_MAIN(LabwareTest)

@@ -1,13 +1,10 @@
-// Plate layouts and droplet dispenser picklists, without a window: random
-// plates written as a layout and read back save as the same bytes; the
-// shapes and faults of layouts made elsewhere; and picklists whose
-// concentrations, worked out again from their droplets and source wells,
-// are the ones the file beside them claims.
+// Plate layouts without a window: random plates written as a layout and
+// read back save as the same bytes; the shapes and faults of layouts made
+// elsewhere.
 
-#include "core/file/csvtext.h"
+#include "core/file/csvreader.h"
 #include "core/file/layoutimport.h"
 #include "core/outputs/layout.h"
-#include "core/outputs/picklist.h"
 #include "core/plan/plateplan.h"
 #include "core/plan/series.h"
 #include "core/plate/model.h"
@@ -36,8 +33,6 @@ private slots:
     void separatorsAndEncodings();
     void formulaTextsAreGuarded_data();
     void formulaTextsAreGuarded();
-    void picklistAgreesWithItsVolumes_data();
-    void picklistAgreesWithItsVolumes();
 };
 
 namespace {
@@ -434,72 +429,6 @@ void LayoutsTest::formulaTextsAreGuarded()
     QString error;
     QVERIFY2(readLayout(layout, nullptr, &content, &error), qPrintable(error));
     QCOMPARE(content.records.first().cells.at(PlateColumn::Sample), name);
-}
-
-void LayoutsTest::picklistAgreesWithItsVolumes_data()
-{
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<double>("droplet");
-    for (quint32 seed = 1; seed <= 12; ++seed)
-        QTest::addRow("plate %u, %s nl", seed, seed % 2 ? "2.5" : "1") << seed << (seed % 2 ? 2.5 : 1.0);
-}
-
-// Every well's concentration worked out again from what the picklist puts
-// into it and what the source plate holds; the file beside it must say the
-// same, and a well more than 1% off its target must be a finding.
-void LayoutsTest::picklistAgreesWithItsVolumes()
-{
-    QFETCH(quint32, seed);
-    QFETCH(double, droplet);
-    QObject owner;
-    Model model(&owner);
-    PlateTable *table = model.createPlateTable(&owner);
-    table->resetPlate(PlateFormat(16, 24));
-    fillRandomPlate(table, seed);
-    const PlatePlan planned = planPlate(seriesRows(table), PipettingLimits::defaults(PlateFormat(16, 24)));
-    PicklistSettings settings;
-    settings.dropletNl = droplet;
-    const Picklist picklist = planPicklist(planned.plans, settings);
-    QVERIFY(picklist.refusal.isEmpty());
-
-    QHash<QString, double> sourceConcentration;
-    QHash<QString, double> drawn;
-    for (const auto &source : csvTable(sourcesCsv(picklist)))
-        sourceConcentration.insert(source.value("Source Well"), source.value("Concentration").toDouble());
-    QHash<QString, double> volume;
-    QHash<QString, double> amount;
-    for (const auto &transfer : csvTable(picklistCsv(picklist, settings))) {
-        const double nl = transfer.value("Transfer Volume").toDouble();
-        const double droplets = nl / droplet;
-        QVERIFY2(droplets >= 1 && std::abs(droplets - std::round(droplets)) < 1e-9, qPrintable(transfer.value("Transfer Volume")));
-        const QString well = transfer.value("Destination Well");
-        const QString source = transfer.value("Source Well");
-        QVERIFY(sourceConcentration.contains(source));
-        volume[well] += nl;
-        amount[well] += nl * sourceConcentration.value(source);
-        drawn[source] += nl;
-    }
-    QStringList findingWells;
-    for (const Finding &finding : picklist.findings)
-        findingWells.append(exportWellName(finding.well));
-    const auto achieved = csvTable(achievedCsv(picklist));
-    QVERIFY(!achieved.isEmpty());
-    for (const auto &well : achieved) {
-        const QString name = well.value("Destination Well");
-        const double worked = volume.value(name) > 0 ? amount.value(name) / volume.value(name) : 0;
-        const double claimed = well.value("Achieved").toDouble();
-        const double target = well.value("Target").toDouble();
-        // the file's six digits, and the source's six digits behind the worked one
-        QVERIFY2(std::abs(worked - claimed) <= 2e-5 * std::abs(claimed), qPrintable(name));
-        if (std::abs(claimed - target) > 0.01 * target * (1 + 1e-5))
-            QVERIFY2(findingWells.contains(name), qPrintable(name));
-    }
-    // Each source well holds what is drawn from it and its dead volume.
-    for (const auto &source : csvTable(sourcesCsv(picklist))) {
-        const double loaded = source.value("Volume (ul)").toDouble();
-        const double expected = drawn.value(source.value("Source Well")) / 1000 + settings.deadVolumeUl;
-        QVERIFY(std::abs(loaded - expected) <= 1e-5 * expected);
-    }
 }
 
 QTEST_GUILESS_MAIN(LayoutsTest)

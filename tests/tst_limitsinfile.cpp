@@ -49,6 +49,7 @@ private slots:
     void robotNamesAreSavedExportedAndUndone();
     void dialogRefusesNamesARobotCannotTake_data();
     void dialogRefusesNamesARobotCannotTake();
+    void dropletPlatesAreSavedAndExported();
     void recoveredPlateKeepsItsLimits();
     void newPlateStartsFromTheKeptLimits_data();
     void newPlateStartsFromTheKeptLimits();
@@ -323,6 +324,34 @@ void LimitsInFileTest::dialogRefusesNamesARobotCannotTake()
     QCOMPARE(boxes->boxes.first().title, QStringLiteral("Bench and robot"));
     QVERIFY2(boxes->boxes.first().text.contains(said), qPrintable(boxes->boxes.first().text));
     QCOMPARE(window->limits().labware, BenchLabware());
+}
+
+// The droplet dispenser's plates typed into the dialog: Save keeps them
+// and the picklist names them.
+void LimitsInFileTest::dropletPlatesAreSavedAndExported()
+{
+    const QString fileName = writePlate("droplets.xml", QByteArray());
+    openPlate(fileName);
+    QTimer::singleShot(0, this, [] {
+        auto *dialog = qobject_cast<PipettingLimitsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("sourceTypeEdit"), "384PP_AQ_BP");
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("destinationTypeEdit"), "96_Well_Plate");
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window->limitsAct()->trigger();
+    pressKeys(QKeySequence::Save);
+    QVERIFY2(fileBytes(fileName).contains("SourceType=\"384PP_AQ_BP\" DestinationType=\"96_Well_Plate\""),
+             fileBytes(fileName).left(160).constData());
+
+    const QString picklist = dir.filePath("droplets.csv");
+    boxes->answerFileDialogs({picklist});
+    for (QAction *action : window->exportMenu()->actions()) {
+        if (action->text() == QLatin1String("Droplet dispenser picklist..."))
+            action->trigger();
+    }
+    QVERIFY2(fileBytes(picklist).contains("\r\nSource1,384PP_AQ_BP,A1,Destination1,96_Well_Plate,A1,"),
+             fileBytes(picklist).left(240).constData());
 }
 
 // Unsaved work left by a window that ended is restored with its plate's

@@ -1,10 +1,12 @@
 #include "outputreader.h"
+#include "picklistreader.h"
 
 #include "core/plan/benchplaces.h"
 #include "core/plate/converter.h"
 #include "core/plate/model.h"
 #include "core/plan/execution.h"
 #include "core/outputs/exports.h"
+#include "core/outputs/picklist.h"
 #include "core/outputs/robotprotocol.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plate/plateformat.h"
@@ -43,6 +45,8 @@ private slots:
     void acceptedPlatesExecuteAsPrinted();
     void acceptedPlatesExecuteOnRealBenches_data();
     void acceptedPlatesExecuteOnRealBenches();
+    void acceptedPlatesFireAsPicklists_data();
+    void acceptedPlatesFireAsPicklists();
 };
 
 namespace {
@@ -911,6 +915,94 @@ void RandomPlansTest::acceptedPlatesExecuteOnRealBenches()
         qWarning().noquote() << failure;
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 accepted plates do not execute").arg(failures.size())));
     QVERIFY2(std::min(protocols.value(96), protocols.value(384)) >= floor, "too few plates accepted to prove anything");
+}
+
+void RandomPlansTest::acceptedPlatesFireAsPicklists_data()
+{
+    QTest::addColumn<QString>("sourceType");
+    QTest::addColumn<int>("floor"); // picklists written with a vehicle, at the least
+    QTest::newRow("2.5 nl droplets, 20 to 50 ul") << "Labcyte_384PP_StdV" << 70;
+    QTest::newRow("25 nl droplets, 20 to 65 ul") << "384PP_AQ_BP" << 35;
+    QTest::newRow("2.5 nl droplets, 1536 wells of 2 to 6 ul") << "Labcyte_1536COC_LoBase" << 70;
+}
+
+// Random plates as a droplet dispenser's picklists: each set of files read
+// back from its bytes and run, source wells made and loaded as printed.
+// A picklist the program would write (no finding) puts every well at its
+// concentration and vehicle share; one it would refuse names every well
+// that misses.
+void RandomPlansTest::acceptedPlatesFireAsPicklists()
+{
+    QFETCH(QString, sourceType);
+    QFETCH(int, floor);
+    QStringList failures;
+    QMap<QString, int> tally;
+    quint32 seed = 20261219;
+    for (const int wells : {96, 384, 1536}) {
+        for (int k = 0; k < 400; ++k) {
+            RandomPlate plate = randomPlate(seed++, wells, false, k % 3 != 0);
+            // Screening wells keep 0.5% or 1% of vehicle, more than what
+            // a pipetted dilution needs, where the stock allows it.
+            for (QList<SeriesRow> &rows : plate.series) {
+                for (SeriesRow &row : rows)
+                    row.vehicleInWells = std::max(row.vehicleInWells, k % 2 ? 0.5 : 1.0);
+            }
+            const QList<SeriesPlan> plans = planSeries(findSeries(plate.rows()), plate.limits);
+            if (!planRefusals(plans).isEmpty() || !checkPlans(plans, plate.limits).isEmpty())
+                continue;
+            BenchLabware bench = plate.limits.labware;
+            bench.sourceType = sourceType;
+            const PicklistSettings settings = picklistSettings(bench, plate.format);
+            const Picklist picklist = planPicklist(plans, settings);
+            if (!picklist.refusal.isEmpty()) {
+                ++tally["refused"];
+                continue;
+            }
+            QHash<QString, DropletStock> stocks;
+            QHash<QString, DropletTarget> targets;
+            for (const SeriesRow &row : plate.rows()) {
+                const QString vehicle = row.vehicle;
+                stocks.insert(row.dilutionName, {vehicle, vehicle.isEmpty() ? 0 : row.vehicleInStock / 100});
+                const double share = Converter::convert(row.concentration.toDouble(), row.concentrationUnit,
+                                                        row.stockUnit, row.molarMass)
+                                     / row.stockConcentration;
+                targets.insert(exportWellName(row.well),
+                               {row.dilutionName, share, Converter::toMicrolitres(row.wellVolume, row.volumeUnit),
+                                vehicle.isEmpty() ? 0 : row.vehicleInWells / 100});
+            }
+            QHash<QString, QByteArray> files;
+            for (const auto &file : picklistFiles(picklist, settings))
+                files.insert(file.first, file.second);
+            const QStringList faults = PicklistReader::fire(files.value(QString()), files.value("sources"),
+                                                            files.value("fill"), settings.sourceType, stocks,
+                                                            targets);
+            QSet<QString> found;
+            for (const Finding &finding : picklist.findings)
+                found.insert(exportWellName(finding.well));
+            QStringList unnamed;
+            for (const QString &fault : faults) {
+                if (!found.contains(fault.section(QLatin1Char(' '), 0, 0)))
+                    unnamed.append(QStringLiteral("    ") + fault);
+            }
+            const bool vehicle = std::any_of(plate.series.cbegin(), plate.series.cend(),
+                                             [](const QList<SeriesRow> &rows) { return !rows.first().vehicle.isEmpty(); });
+            const bool written = picklist.findings.isEmpty();
+            ++tally[written ? "written" : "with findings"];
+            if (written && vehicle)
+                ++tally["written with a vehicle"];
+            if (written && picklist.sources.size() > 1 && picklist.sources.last().plate != picklist.sources.first().plate)
+                ++tally["written on several source plates"];
+            if (!unnamed.isEmpty())
+                failures.append(describePlate(plate) + unnamed.mid(0, 8).join(QLatin1Char('\n')));
+        }
+    }
+    for (auto it = tally.cbegin(); it != tally.cend(); ++it)
+        qInfo("%s: %d", qPrintable(it.key()), it.value());
+    for (const QString &failure : failures.mid(0, 3))
+        qWarning().noquote() << failure;
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 picklists do not run as printed").arg(failures.size())));
+    QVERIFY2(tally.value("written with a vehicle") >= floor, "too few picklists written to prove anything");
+    QVERIFY2(tally.value("with findings") > 0, "no picklist has a finding: the checks are not live");
 }
 
 QTEST_GUILESS_MAIN(RandomPlansTest)

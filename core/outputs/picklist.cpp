@@ -1,6 +1,7 @@
 #include "core/outputs/picklist.h"
 
 #include "core/file/csvtext.h"
+#include "core/outputs/picklistrun.h"
 #include "core/plate/converter.h"
 #include "core/plate/wellnames.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 
@@ -18,10 +20,15 @@ QString tr(const char *text)
     return QCoreApplication::translate("Picklist", text);
 }
 
-// No source plate is diluted further than 1:10^12.
+// No sample is diluted further than 1:10^12.
 constexpr int deepestDilution = 12;
-// How far a well may be off its target.
+// How far a well may be off its concentration or vehicle share.
 constexpr double tolerance = 0.01;
+
+bool withinTolerance(double value, double target)
+{
+    return target == 0 ? value == 0 : std::abs(value - target) <= tolerance * target;
+}
 
 // A volume in whole droplets, in nl, written exactly.
 QString nl(double volume)
@@ -29,214 +36,424 @@ QString nl(double volume)
     return QString::number(volume, 'g', 15);
 }
 
-// One way of filling a well: so many droplets of a source diluted 1:10^k and of buffer.
-struct Fill
+QString percent(double share)
 {
-    int dilution = -1;
-    qint64 sampleDroplets = 0;
-    qint64 bufferDroplets = 0;
-    double achieved = 0;
+    return procedureNumber(100 * share);
+}
+
+// What a series fires: its stock in the series' unit, and the vehicle the
+// stock is in and the wells end at (shares of volume), or none.
+struct SeriesLiquids
+{
+    QString name;
+    double stock = 0;
+    QString unit;
+    QString vehicle;
+    double stockVehicle = 0;
+    double wellsVehicle = 0;
+    // what the dilutions of the stock are made in: the vehicle, or the buffer without one
+    QString diluent;
+    QStringList wells;
+
+    explicit SeriesLiquids(const Series &series)
+    {
+        const SeriesRow &first = series.rows.first();
+        name = series.dilutionName();
+        unit = first.concentrationUnit;
+        stock = Converter::convert(first.stockConcentration, first.stockUnit, unit, series.molarMass);
+        vehicle = first.vehicle;
+        stockVehicle = vehicle.isEmpty() ? 0 : first.vehicleInStock / 100;
+        wellsVehicle = vehicle.isEmpty() ? 0 : first.vehicleInWells / 100;
+        diluent = vehicle.isEmpty() ? first.buffer : vehicle;
+        for (const SeriesRow &row : series.rows)
+            wells.append(row.well);
+    }
+
+    // The vehicle's share of the stock diluted 1:10^k in pure vehicle.
+    double vehicleOfDilution(int k) const
+    {
+        return vehicle.isEmpty() ? 0 : 1 - (1 - stockVehicle) / std::pow(10.0, k);
+    }
+    QString liquidName(int k) const
+    {
+        return name + QLatin1Char(' ') + (k == 0 ? tr("stock") : QStringLiteral("1:") + nl(std::pow(10.0, k)));
+    }
 };
 
-// The source wells, handed out in plate order as they are first needed.
-class SourcePlate
+// What one well is given: so many droplets of the sample at each dilution
+// it takes (none for a blank or a control) and of the vehicle, and the
+// buffer that fills it up, with what it then reaches.
+struct WellDroplets
+{
+    // (k, droplets of the sample diluted 1:10^k), least diluted first
+    QList<QPair<int, qint64>> samples;
+    qint64 vehicle = 0;
+    double fillNl = 0;
+    double shareOfStock = 0;
+    double vehicleShare = 0;
+    // the sample's own vehicle, as a share of the well
+    double sampleVehicle = 0;
+    bool concentrationReached = false;
+    bool vehicleReached = false;
+    // no dilution gives a droplet: the stock too weak or the deepest dilution too strong
+    bool unreachable = false;
+
+    bool fits() const { return fillNl >= 0; }
+    qint64 droplets() const
+    {
+        qint64 all = vehicle;
+        for (const auto &sample : samples)
+            all += sample.second;
+        return all;
+    }
+};
+
+// The sample of a well in whole droplets: as many of the least diluted
+// sample of at least a droplet as fit under its volume, and what that
+// leaves over from the next dilution, and so on, until rounding is within
+// half the tolerance. The few droplets of each further dilution bring
+// little vehicle; the least diluted one brings the least.
+QList<QPair<int, qint64>> sampleDroplets(double shareOfStock, double wellNl, double droplet, bool *unreachable)
+{
+    QList<QPair<int, qint64>> samples;
+    int k = 0;
+    double wanted = shareOfStock * wellNl / droplet; // in droplets of the dilution k
+    while (wanted < 1 && k < deepestDilution) {
+        wanted *= 10;
+        ++k;
+    }
+    *unreachable = wanted < 1 || shareOfStock > 1;
+    if (*unreachable)
+        return samples;
+    const double goal = tolerance / 2 * shareOfStock * wellNl / droplet; // in droplets of the stock
+    for (;; ++k) {
+        const qint64 rounded = std::llround(wanted);
+        if (std::abs(double(rounded) - wanted) * std::pow(10.0, -k) <= goal || k == deepestDilution) {
+            if (rounded > 0)
+                samples.append({k, rounded});
+            return samples;
+        }
+        const qint64 whole = qint64(std::floor(wanted));
+        if (whole > 0)
+            samples.append({k, whole});
+        wanted = (wanted - double(whole)) * 10;
+    }
+}
+
+WellDroplets dropletsFor(double shareOfStock, double wellNl, double droplet, const SeriesLiquids &liquids)
+{
+    WellDroplets well;
+    if (shareOfStock > 0)
+        well.samples = sampleDroplets(shareOfStock, wellNl, droplet, &well.unreachable);
+    double sampleNl = 0;
+    double sampleVehicleNl = 0;
+    for (const auto &sample : qAsConst(well.samples)) {
+        well.shareOfStock += sample.second * droplet / std::pow(10.0, sample.first) / wellNl;
+        sampleNl += sample.second * droplet;
+        sampleVehicleNl += sample.second * droplet * liquids.vehicleOfDilution(sample.first);
+    }
+    const double topUp = liquids.wellsVehicle * wellNl - sampleVehicleNl;
+    well.vehicle = topUp > 0 ? std::llround(topUp / droplet) : 0;
+    well.sampleVehicle = sampleVehicleNl / wellNl;
+    well.vehicleShare = (sampleVehicleNl + well.vehicle * droplet) / wellNl;
+    well.fillNl = wellNl - sampleNl - well.vehicle * droplet;
+    well.concentrationReached = withinTolerance(well.shareOfStock, shareOfStock);
+    well.vehicleReached = withinTolerance(well.vehicleShare, liquids.wellsVehicle);
+    return well;
+}
+
+// The source wells, handed out in plate order as the liquids first need
+// them, a liquid's next well once its last cannot give another droplet
+// above the source type's minimum.
+class SourcePlates
 {
 public:
-    explicit SourcePlate(const PicklistSettings &given) : settings(given) {}
-
-    // the source well of a series' dilution 1:10^k, or of its buffer (k = -1)
-    QString well(int series, int dilution, const SourceWell &contents)
+    explicit SourcePlates(const PicklistSettings &settings)
+        : type(settings.sourceType)
+        , dropletsPerWell(qint64(std::floor((type.maximumVolume - type.minimumVolume) * 1000 / type.dropletVolume
+                                            + 1e-9)))
+        , mostWells(settings.mostSourcePlates * type.places())
+        , prefix(settings.sourcePlatePrefix)
     {
-        const QPair<int, int> key(series, dilution);
-        auto found = indexOf.constFind(key);
-        if (found != indexOf.constEnd())
-            return wells.at(*found).well;
-        const int index = wells.size();
-        if (index >= settings.sourceFormat.wellCount())
-            return QString();
-        SourceWell source = contents;
-        source.well = exportWellName(
-                wellName(index / settings.sourceFormat.columns(), index % settings.sourceFormat.columns()));
-        source.volumeUl = settings.deadVolumeUl;
-        indexOf.insert(key, index);
-        wells.append(source);
-        return source.well;
     }
-    void draw(const QString &well, double volumeNl)
+
+    // Fires droplets of a liquid into a well, from its wells in turn; false
+    // when the source plates have no well left for it.
+    bool fire(const QString &key, const SourceWell &liquid, const QString &destination, qint64 droplets,
+              const QString &sampleName, QList<PicklistTransfer> *transfers)
     {
-        for (SourceWell &source : wells) {
-            if (source.well == well)
-                source.volumeUl += volumeNl / 1000;
+        while (droplets > 0) {
+            int index = last.value(key, -1);
+            if (index < 0 || wells.at(index).droplets >= dropletsPerWell) {
+                index = wells.size();
+                if (index >= mostWells)
+                    return false;
+                SourceWell well = liquid;
+                well.plate = prefix + QString::number(index / type.places() + 1);
+                const int place = index % type.places();
+                well.well = exportWellName(wellName(place / type.columns, place % type.columns));
+                wells.append(well);
+                last.insert(key, index);
+            }
+            const qint64 taken = std::min(droplets, dropletsPerWell - wells.at(index).droplets);
+            wells[index].droplets += taken;
+            transfers->append({index, destination, taken, sampleName});
+            droplets -= taken;
         }
+        return true;
     }
 
-    QList<SourceWell> wells;
+    // Each well loaded with what it fires above the minimum, and an
+    // intermediate made of a tenth of its parent and the rest diluent.
+    QList<SourceWell> loaded() const
+    {
+        QList<SourceWell> all = wells;
+        for (SourceWell &well : all) {
+            well.loadUl = type.minimumVolume + well.droplets * type.dropletVolume / 1000;
+            if (!well.parent.isEmpty()) {
+                well.parentUl = well.loadUl / 10;
+                well.diluentUl = well.loadUl - well.parentUl;
+            }
+        }
+        return all;
+    }
+
+    bool fires() const { return dropletsPerWell >= 1; }
 
 private:
-    const PicklistSettings &settings;
-    QHash<QPair<int, int>, int> indexOf;
+    const LabwareType &type;
+    const qint64 dropletsPerWell;
+    const int mostWells;
+    const QString prefix;
+    QList<SourceWell> wells;
+    QHash<QString, int> last;
 };
 
-// The least diluted fill of at least one droplet within the tolerance, or
-// else the least diluted one of at least a droplet; none when even the
-// stock is too weak or the deepest dilution too strong.
-Fill fillOf(double shareOfStock, double wellNl, double droplet, bool *withinTolerance)
-{
-    Fill first;
-    *withinTolerance = false;
-    const qint64 wellDroplets = std::llround(wellNl / droplet);
-    for (int k = 0; k <= deepestDilution; ++k) {
-        const double factor = std::pow(10.0, k);
-        const double sampleNl = shareOfStock * wellNl * factor;
-        if (sampleNl < droplet)
-            continue;
-        Fill fill;
-        fill.dilution = k;
-        fill.sampleDroplets = std::llround(sampleNl / droplet);
-        if (fill.sampleDroplets > wellDroplets)
-            break;
-        fill.bufferDroplets = wellDroplets - fill.sampleDroplets;
-        fill.achieved = double(fill.sampleDroplets) / double(wellDroplets) / factor;
-        if (std::abs(fill.achieved - shareOfStock) <= tolerance * shareOfStock) {
-            *withinTolerance = true;
-            return fill;
-        }
-        if (first.dilution < 0)
-            first = fill;
-    }
-    return first;
-}
-
-QString dilutionName(int k)
-{
-    return k == 0 ? tr("stock") : QStringLiteral("1:") + nl(std::pow(10.0, k));
-}
-
-Finding picklistFinding(const Series &series, const QString &well, const QString &text)
+Finding picklistFinding(const SeriesLiquids &liquids, const QString &well, const QString &text)
 {
     Finding finding;
     finding.well = well;
     finding.wording = Finding::Wording::Given;
-    finding.words = QStringLiteral("%1, %2: %3").arg(series.dilutionName(), exportWellName(well), text);
-    for (const SeriesRow &row : series.rows)
-        finding.seriesWells.append(row.well);
+    finding.words = QStringLiteral("%1, %2: %3").arg(liquids.name, exportWellName(well), text);
+    finding.seriesWells = liquids.wells;
     return finding;
+}
+
+// What is said of a well whose droplets miss a target.
+QStringList missesOf(const WellDroplets &well, const SeriesLiquids &liquids, double target, double wellNl,
+                     double droplet)
+{
+    QStringList misses;
+    if (!well.concentrationReached) {
+        misses.append(tr("the droplets reach %1 %2, more than 1% off %3 %2")
+                              .arg(procedureNumber(well.shareOfStock * liquids.stock), liquids.unit,
+                                   procedureNumber(target)));
+    }
+    if (!well.vehicleReached) {
+        const QString why = well.sampleVehicle > liquids.wellsVehicle
+                ? tr("the sample alone brings %1%").arg(percent(well.sampleVehicle))
+                : tr("its top-up is not a whole number of %1 nl droplets").arg(nl(droplet));
+        misses.append(tr("the well ends at %1% %2, more than 1% off the wells' %3%: %4")
+                              .arg(percent(well.vehicleShare), liquids.vehicle, percent(liquids.wellsVehicle), why));
+    }
+    if (!well.fits()) {
+        misses.append(tr("its droplets (%1 ul) are more than its volume of %2 ul")
+                              .arg(procedureNumber(well.droplets() * droplet / 1000), procedureNumber(wellNl / 1000)));
+    }
+    return misses;
 }
 
 } // namespace
 
-PicklistSettings picklistSettings(const BenchLabware &bench)
+// Droplets of 2.5 nl, which reach a 1% share in a few tens of them.
+QString defaultSourceType()
+{
+    return QStringLiteral("Labcyte_384PP_StdV");
+}
+
+PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate)
 {
     PicklistSettings settings;
+    const LabwareCatalogue &catalogue = LabwareCatalogue::installed();
     const BenchLabware unnamed;
     if (bench.plateLabel != unnamed.plateLabel)
         settings.destinationPlateName = bench.plateLabel;
-    if (!bench.plateType.isEmpty())
-        settings.destinationPlateType = bench.plateType;
+    const QString source = bench.sourceType.isEmpty() ? defaultSourceType() : bench.sourceType;
+    settings.problem = catalogue.problemOf(source, {LabwareType::Kind::Source}, tr("the droplet source plates"));
+    if (!settings.problem.isEmpty())
+        return settings;
+    settings.sourceType = *catalogue.find(source);
+    if (!bench.destinationType.isEmpty()) {
+        settings.problem = catalogue.problemOf(bench.destinationType, {LabwareType::Kind::Destination},
+                                               tr("the droplet destination plate"));
+        if (!settings.problem.isEmpty())
+            return settings;
+        settings.destinationType = *catalogue.find(bench.destinationType);
+    } else {
+        for (const LabwareType &type : catalogue.types()) {
+            if (type.kind == LabwareType::Kind::Destination && type.rows == plate.rows()
+                && type.columns == plate.columns()) {
+                settings.destinationType = type;
+                break;
+            }
+        }
+        if (settings.destinationType.name.isEmpty()) {
+            settings.problem = tr("No destination plate type of the catalogue has the plate's %1: name one under "
+                                  "Edit > Bench and robot... or with --destination-type.")
+                                       .arg(plate.description());
+            return settings;
+        }
+    }
+    const LabwareType &destination = settings.destinationType;
+    if (destination.rows != plate.rows() || destination.columns != plate.columns()) {
+        settings.problem = tr("The destination plate type %1 has %2, not the plate's %3.")
+                                   .arg(destination.name, PlateFormat(destination.rows, destination.columns).description(),
+                                        plate.description());
+    }
     return settings;
 }
 
 Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &settings)
 {
     Picklist picklist;
-    SourcePlate source(settings);
-    const double droplet = settings.dropletNl;
+    if (!settings.problem.isEmpty()) {
+        picklist.refusal = settings.problem;
+        return picklist;
+    }
+    SourcePlates sources(settings);
+    if (!sources.fires()) {
+        picklist.refusal = tr("A well of %1 holds less than one droplet above its minimum.")
+                                   .arg(settings.sourceType.name);
+        return picklist;
+    }
+    const QString full = tr("The picklist needs more source wells than %1 source plates of %2 have.")
+                                 .arg(settings.mostSourcePlates)
+                                 .arg(settings.sourceType.name);
+    const double droplet = settings.sourceType.dropletVolume;
+    const double capacityUl = settings.destinationType.maximumVolume;
     for (int s = 0; s < plans.size(); ++s) {
         const Series &series = plans.at(s).series;
+        const SeriesLiquids liquids(series);
         for (const SeriesRow &row : series.rows) {
             const double target = row.concentration.toDouble();
-            const double stock =
-                    Converter::convert(row.stockConcentration, row.stockUnit, row.concentrationUnit, series.molarMass);
             const double wellNl = Converter::toMicrolitres(row.wellVolume, row.volumeUnit) * 1000;
-            const double share = target / stock;
-            bool within = false;
-            Fill fill;
-            if (target == 0) {
-                fill.dilution = 0;
-                fill.bufferDroplets = std::llround(wellNl / droplet);
-                within = true;
-            } else {
-                fill = fillOf(share, wellNl, droplet, &within);
-            }
             const QString destination = exportWellName(row.well);
-            if (fill.dilution < 0) {
+            const WellDroplets well = dropletsFor(target / liquids.stock, wellNl, droplet, liquids);
+            if (well.unreachable) {
                 picklist.findings.append(picklistFinding(
-                        series, row.well,
-                        share > 1 ? tr("the stock is weaker than the well's concentration")
-                                  : tr("less than one droplet even of the stock diluted 1:%1")
-                                            .arg(nl(std::pow(10.0, deepestDilution)))));
-                picklist.achieved.append({destination, target, 0, row.concentrationUnit});
+                        liquids, row.well,
+                        target > liquids.stock ? tr("the stock is weaker than the well's concentration")
+                                               : tr("less than one droplet even of the stock diluted 1:%1")
+                                                         .arg(nl(std::pow(10.0, deepestDilution)))));
                 continue;
             }
-            const double sourceConcentration = stock / std::pow(10.0, fill.dilution);
-            const SourceWell sample{QString(),
-                                    QStringLiteral("%1 %2").arg(series.dilutionName(), dilutionName(fill.dilution)),
-                                    sourceConcentration, row.concentrationUnit, 0};
-            const SourceWell buffer{QString(), row.buffer, 0, QString(), 0};
-            const QList<QPair<qint64, int>> parts{{fill.sampleDroplets, fill.dilution}, {fill.bufferDroplets, -1}};
-            for (const auto &part : parts) {
-                if (part.first == 0)
-                    continue;
-                const QString well = source.well(s, part.second, part.second < 0 ? buffer : sample);
-                if (well.isEmpty()) {
-                    picklist.refusal = tr("The picklist needs more source wells than a source plate of %1 has.")
-                                               .arg(settings.sourceFormat.description());
+            if (capacityUl > 0 && wellNl > capacityUl * 1000) {
+                picklist.findings.append(picklistFinding(
+                        liquids, row.well,
+                        tr("its %1 ul are more than a well of %2 holds (%3 ul)")
+                                .arg(procedureNumber(wellNl / 1000), settings.destinationType.name,
+                                     procedureNumber(capacityUl))));
+            }
+            for (const auto &part : qAsConst(well.samples)) {
+                const int k = part.first;
+                const SourceWell sample{QString(), QString(), liquids.liquidName(k),
+                                        k == 0 ? QString() : liquids.liquidName(k - 1), 0,
+                                        k == 0 ? QString() : liquids.diluent, 0,
+                                        liquids.stock / std::pow(10.0, k), liquids.unit,
+                                        liquids.vehicleOfDilution(k), 0, 0, s};
+                if (!sources.fire(QStringLiteral("%1 %2").arg(s).arg(k), sample, destination, part.second,
+                                  sample.liquid, &picklist.transfers)) {
+                    picklist.refusal = full;
                     return picklist;
                 }
-                picklist.transfers.append({well, destination, part.first * droplet});
-                source.draw(well, part.first * droplet);
             }
-            const double achieved = fill.achieved * stock;
-            picklist.achieved.append({destination, target, achieved, row.concentrationUnit});
-            if (!within) {
-                picklist.findings.append(picklistFinding(
-                        series, row.well,
-                        tr("the picklist reaches %1 %2, more than 1% off %3 %2")
-                                .arg(procedureNumber(achieved), row.concentrationUnit, procedureNumber(target))));
+            if (well.vehicle > 0) {
+                const SourceWell vehicle{QString(), QString(), liquids.vehicle, QString(), 0, QString(), 0,
+                                         0, QString(), 1, 0, 0, -1};
+                if (!sources.fire(QLatin1Char('v') + liquids.vehicle, vehicle, destination, well.vehicle,
+                                  QString(), &picklist.transfers)) {
+                    picklist.refusal = full;
+                    return picklist;
+                }
             }
+            if (well.fillNl > 0)
+                picklist.fills.append({destination, row.buffer, well.fillNl / 1000});
+            picklist.achieved.append({destination, target, well.shareOfStock * liquids.stock, liquids.unit,
+                                      liquids.vehicle, 100 * liquids.wellsVehicle, 100 * well.vehicleShare});
+            const QStringList misses = missesOf(well, liquids, target, wellNl, droplet);
+            for (const QString &miss : misses)
+                picklist.findings.append(picklistFinding(liquids, row.well, miss));
         }
     }
-    picklist.sources = source.wells;
+    picklist.sources = sources.loaded();
+
+    // The picklist as the dispenser would run it: what it puts wrong in a
+    // well that is not yet a finding is one now.
+    QSet<QString> found;
+    for (const Finding &finding : qAsConst(picklist.findings))
+        found.insert(exportWellName(finding.well));
+    for (const PicklistFault &fault : firePicklist(picklist, plans, settings)) {
+        if (found.contains(fault.well))
+            continue;
+        Finding finding;
+        finding.well = fault.well;
+        finding.wording = Finding::Wording::Given;
+        finding.words = fault.text;
+        picklist.findings.append(finding);
+    }
     return picklist;
 }
 
-QByteArray picklistCsv(const Picklist &picklist, const PicklistSettings &settings)
+QList<QPair<QString, QByteArray>> picklistFiles(const Picklist &picklist, const PicklistSettings &settings)
 {
-    QList<QStringList> lines{{QStringLiteral("Source Plate Name"), QStringLiteral("Source Plate Type"),
-                              QStringLiteral("Source Well"), QStringLiteral("Destination Plate Name"),
-                              QStringLiteral("Destination Plate Type"), QStringLiteral("Destination Well"),
-                              QStringLiteral("Transfer Volume")}};
+    QList<QStringList> transfers{{QStringLiteral("Source Plate Name"), QStringLiteral("Source Plate Type"),
+                                  QStringLiteral("Source Well"), QStringLiteral("Destination Plate Name"),
+                                  QStringLiteral("Destination Plate Type"), QStringLiteral("Destination Well"),
+                                  QStringLiteral("Transfer Volume"), QStringLiteral("Sample Name")}};
     for (const PicklistTransfer &transfer : picklist.transfers) {
-        lines.append({settings.sourcePlateName, settings.sourcePlateType, transfer.sourceWell,
-                      settings.destinationPlateName, settings.destinationPlateType, transfer.destinationWell,
-                      nl(transfer.volumeNl)});
+        const SourceWell &source = picklist.sources.at(transfer.source);
+        transfers.append({source.plate, settings.sourceType.name, source.well, settings.destinationPlateName,
+                          settings.destinationType.name, transfer.destinationWell,
+                          nl(transfer.droplets * settings.sourceType.dropletVolume), transfer.sampleName});
     }
-    return csvBytes(lines);
-}
 
-QByteArray achievedCsv(const Picklist &picklist)
-{
-    QList<QStringList> lines{{QStringLiteral("Destination Well"), QStringLiteral("Target"),
-                              QStringLiteral("Achieved"), QStringLiteral("Unit")}};
+    QList<QStringList> achieved{{QStringLiteral("Destination Well"), QStringLiteral("Target"),
+                                 QStringLiteral("Achieved"), QStringLiteral("Unit"), QStringLiteral("Vehicle"),
+                                 QStringLiteral("Target Vehicle (%)"), QStringLiteral("Achieved Vehicle (%)")}};
     for (const AchievedWell &well : picklist.achieved) {
-        lines.append({well.well, procedureNumber(well.target), procedureNumber(well.achieved), well.unit});
+        achieved.append({well.well, procedureNumber(well.target), procedureNumber(well.achieved), well.unit,
+                         well.vehicle, procedureNumber(well.targetVehicle), procedureNumber(well.achievedVehicle)});
     }
-    return csvBytes(lines);
-}
 
-QByteArray sourcesCsv(const Picklist &picklist)
-{
-    QList<QStringList> lines{{QStringLiteral("Source Well"), QStringLiteral("Contents"),
-                              QStringLiteral("Concentration"), QStringLiteral("Unit"), QStringLiteral("Volume (ul)")}};
+    QList<QStringList> sources{{QStringLiteral("Source Plate Name"), QStringLiteral("Source Well"),
+                                QStringLiteral("Liquid"), QStringLiteral("Made From"), QStringLiteral("From (ul)"),
+                                QStringLiteral("Diluent"), QStringLiteral("Diluent (ul)"),
+                                QStringLiteral("Concentration"), QStringLiteral("Unit"),
+                                QStringLiteral("Vehicle (%)"), QStringLiteral("Volume (ul)")}};
     for (const SourceWell &well : picklist.sources) {
-        lines.append({well.well, well.contents, well.unit.isEmpty() ? QString() : procedureNumber(well.concentration),
-                      well.unit, procedureNumber(well.volumeUl)});
+        const bool made = !well.parent.isEmpty();
+        sources.append({well.plate, well.well, well.liquid, well.parent,
+                        made ? procedureNumber(well.parentUl) : QString(), well.diluent,
+                        made ? procedureNumber(well.diluentUl) : QString(),
+                        well.unit.isEmpty() ? QString() : procedureNumber(well.concentration), well.unit,
+                        percent(well.vehicleShare), procedureNumber(well.loadUl)});
     }
-    return csvBytes(lines);
+
+    QList<QStringList> fills{{QStringLiteral("Destination Well"), QStringLiteral("Buffer"),
+                              QStringLiteral("Volume (ul)")}};
+    for (const BulkFill &fill : picklist.fills)
+        fills.append({fill.well, fill.buffer, procedureNumber(fill.volumeUl)});
+
+    return {{QStringLiteral("achieved"), csvBytes(achieved)},
+            {QStringLiteral("sources"), csvBytes(sources)},
+            {QStringLiteral("fill"), csvBytes(fills)},
+            {QString(), csvBytes(transfers)}};
 }
 
 QString besidePicklist(const QString &picklistFile, const QString &suffix)
 {
+    if (suffix.isEmpty())
+        return picklistFile;
     const QFileInfo info(picklistFile);
     const QString base = info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
             ? info.completeBaseName()

@@ -1,92 +1,126 @@
 #pragma once
 
 #include "core/plan/benchlabware.h"
+#include "core/plan/labwarecatalogue.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plan/seriesplan.h"
 #include "core/plate/plateformat.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
-// A picklist for a droplet dispenser: each well of the plate filled
-// straight from a source plate, in whole droplets. The source plate holds,
-// for each series, its stock and the dilutions of it by 10, 100, ... that
-// the wells need, and its buffer, each in a source well of its own taken
-// in plate order as the picklist first needs it. Each well takes the
-// least diluted source whose transfer is at least one droplet and puts the
-// well within 1% of its target once the stock and the buffer that makes
-// up the well's volume are rounded to droplets; where no dilution does,
-// the least diluted one of at least a droplet is taken and the well is a
-// finding.
+// A picklist for a droplet dispenser, the way screening labs run one. A
+// bulk dispenser first fills each well with its buffer; the dispenser then
+// fires whole droplets into it from source plates: the series' sample, as
+// its stock or a dilution of it by 10, 100, ... made in the vehicle, and
+// the vehicle itself, so that every well, controls and blanks included,
+// ends at the vehicle share of its series. Each source liquid takes as
+// many source wells as it needs, each loaded within the source type's
+// working range and drawn only down to its minimum. Each well takes whole
+// droplets of the least diluted sample of at least a droplet, and what
+// they leave over from the next dilutions, then the vehicle's; a well
+// whose concentration or vehicle share ends more than 1% off is a finding
+// that names what it reaches and what it should.
 
-// Where the picklist takes liquid from and puts it, and how it dispenses.
+// Where the picklist takes liquid from and puts it.
 struct PicklistSettings
 {
-    QString sourcePlateName = QStringLiteral("Source1");
-    QString sourcePlateType = QStringLiteral("384-well source plate");
+    // "Source1", "Source2", ...
+    QString sourcePlatePrefix = QStringLiteral("Source");
+    LabwareType sourceType;
     QString destinationPlateName = QStringLiteral("Destination1");
-    QString destinationPlateType = QStringLiteral("Assay plate");
-    double dropletNl = 2.5;
-    // what stays in every source well, in ul
-    double deadVolumeUl = 15;
-    PlateFormat sourceFormat = PlateFormat(16, 24);
+    LabwareType destinationType;
+    // the source plates one run of the dispenser is loaded with
+    int mostSourcePlates = 10;
+    // why no picklist can be made on this bench, or empty
+    QString problem;
 };
 
-// The picklist's settings on a bench: the destination is the bench's plate,
-// under the label and labware type the user named for it; a bench that
-// names neither keeps the picklist's own.
-PicklistSettings picklistSettings(const BenchLabware &bench);
+// The source plates of a bench that names none.
+QString defaultSourceType();
 
-// One row of the picklist: a volume in nl, a whole number of droplets.
+// The picklist's settings on a bench and a plate: the bench's source and
+// destination types, or the picklist's own (the first destination type of
+// the plate's shape); the destination is named as the bench's plate.
+PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate);
+
+// A source well and what to load into it: the liquid, how it is made (an
+// intermediate from its parent and a diluent), its concentration (0 for the
+// vehicle), its share of vehicle, and the volume to load, the source type's
+// minimum included.
+struct SourceWell
+{
+    QString plate;
+    QString well;
+    QString liquid;
+    QString parent;
+    double parentUl = 0;
+    QString diluent;
+    double diluentUl = 0;
+    double concentration = 0;
+    QString unit;
+    double vehicleShare = 0;
+    // droplets the picklist fires from it
+    qint64 droplets = 0;
+    double loadUl = 0;
+    // the index of the series whose sample it holds, -1 for the vehicle
+    int series = -1;
+};
+
+// One row of the picklist: so many droplets from a source well (an index
+// into the sources) into a destination well; a sample's row names it.
 struct PicklistTransfer
 {
-    QString sourceWell;
+    int source = 0;
     QString destinationWell;
-    double volumeNl = 0;
+    qint64 droplets = 0;
+    QString sampleName;
 };
 
-// What a well reaches once its volumes are rounded to droplets, in the
-// series' unit.
+// What the bulk dispenser puts into a well before the droplets, in ul.
+struct BulkFill
+{
+    QString well;
+    QString buffer;
+    double volumeUl = 0;
+};
+
+// What a well reaches once its volumes are rounded to droplets: its
+// concentration in the series' unit and its vehicle share in percent.
 struct AchievedWell
 {
     QString well;
     double target = 0;
     double achieved = 0;
     QString unit;
-};
-
-// What one source well is loaded with: the liquid, its concentration
-// (0 for a buffer) and what the picklist draws from it with its dead
-// volume on top, in ul.
-struct SourceWell
-{
-    QString well;
-    QString contents;
-    double concentration = 0;
-    QString unit;
-    double volumeUl = 0;
+    QString vehicle;
+    double targetVehicle = 0;
+    double achievedVehicle = 0;
 };
 
 struct Picklist
 {
     QList<PicklistTransfer> transfers;
-    QList<AchievedWell> achieved;
     QList<SourceWell> sources;
-    // wells more than 1% off their target, or that no source can serve
+    QList<BulkFill> fills;
+    QList<AchievedWell> achieved;
+    // wells more than 1% off a target, or that the droplets cannot serve
     QList<Finding> findings;
     // why no picklist can be made at all, or empty
     QString refusal;
 };
 
-// The picklist of the plans' wells, series after series, each series' wells in plate order.
+// The picklist of the plans' wells, series after series, each series' wells
+// in plate order; fired by firePicklist before it is handed back, whose
+// faults are among its findings.
 Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &settings);
 
-// The three files: the picklist, the achieved concentrations and the
-// source plate's loading.
-QByteArray picklistCsv(const Picklist &picklist, const PicklistSettings &settings);
-QByteArray achievedCsv(const Picklist &picklist);
-QByteArray sourcesCsv(const Picklist &picklist);
+// The files of a picklist, each with the suffix its name takes beside the
+// picklist's: "achieved", "sources", "fill", and "" for the picklist itself.
+QList<QPair<QString, QByteArray>> picklistFiles(const Picklist &picklist, const PicklistSettings &settings);
 
-// The names of the files beside a picklist: "run.csv" has "run-achieved.csv" and "run-sources.csv".
+// The name of a file beside a picklist: "run.csv" has "run-sources.csv";
+// an empty suffix is the picklist's own name.
 QString besidePicklist(const QString &picklistFile, const QString &suffix);

@@ -201,7 +201,9 @@ QString BenchLabware::typeProblem(const LabwareCatalogue &catalogue) const
         {pipette, {Kind::Pipette}, tr("the right pipette")},
         {leftPipette, {Kind::Pipette}, tr("the left pipette")},
         {tipRackType, {Kind::Tips}, tr("the right pipette's tip racks")},
-        {leftTipRackType, {Kind::Tips}, tr("the left pipette's tip racks")}};
+        {leftTipRackType, {Kind::Tips}, tr("the left pipette's tip racks")},
+        {sourceType, {Kind::Source}, tr("the droplet source plates")},
+        {destinationType, {Kind::Destination}, tr("the droplet destination plate")}};
     for (const auto &type : named) {
         if (std::get<0>(type).isEmpty())
             continue;
@@ -234,7 +236,9 @@ const QList<BenchLabware::Name> &BenchLabware::names()
                                     {QStringLiteral("wasteLabel"), &BenchLabware::wasteLabel},
                                     {QStringLiteral("leftPipette"), &BenchLabware::leftPipette},
                                     {QStringLiteral("leftTipRackType"), &BenchLabware::leftTipRackType},
-                                    {QStringLiteral("tipVolume"), &BenchLabware::tipVolume}};
+                                    {QStringLiteral("tipVolume"), &BenchLabware::tipVolume},
+                                    {QStringLiteral("sourceType"), &BenchLabware::sourceType},
+                                    {QStringLiteral("destinationType"), &BenchLabware::destinationType}};
     return all;
 }
 

@@ -51,6 +51,9 @@ struct BenchLabware
     QString leftPipette;
     QString leftTipRackType;
     QString tipVolume; // ul a worklist's tip takes, empty for the tip rack's or 1000
+    // a droplet dispenser's plates, empty for the picklist's own
+    QString sourceType;
+    QString destinationType;
 
     // the longest label a worklist takes
     static constexpr int longestLabel = 32;

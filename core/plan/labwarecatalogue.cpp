@@ -17,7 +17,8 @@ QString tr(const char *text)
 
 const QList<LabwareType::Kind> allKinds = {LabwareType::Kind::Tubes, LabwareType::Kind::Reservoir,
                                            LabwareType::Kind::Plate, LabwareType::Kind::Tips,
-                                           LabwareType::Kind::Pipette};
+                                           LabwareType::Kind::Pipette, LabwareType::Kind::Source,
+                                           LabwareType::Kind::Destination};
 
 // A catalogue file is larger than any list of labware a lab keeps.
 constexpr qint64 largestFile = 1 << 20;
@@ -54,8 +55,10 @@ bool readVolume(const QString &text, double *volume)
 // One line of a catalogue file, or the reason it is not one.
 QString readType(const QStringList &fields, LabwareType *type)
 {
-    if (fields.size() != 6)
-        return tr("it has %1 fields, not the 6 of Kind,Name,Rows,Columns,Min (ul),Max (ul)").arg(fields.size());
+    // A file written before source plates were known has no droplet column.
+    if (fields.size() != 6 && fields.size() != 7)
+        return tr("it has %1 fields, not the 6 of Kind,Name,Rows,Columns,Min (ul),Max (ul) and maybe Droplet (nl)")
+                .arg(fields.size());
     bool kindKnown = false;
     for (const LabwareType::Kind kind : allKinds) {
         if (fields.at(0).trimmed() == LabwareType::kindName(kind)) {
@@ -64,7 +67,8 @@ QString readType(const QStringList &fields, LabwareType *type)
         }
     }
     if (!kindKnown)
-        return tr("the kind '%1' is none of tubes, reservoir, plate, tips and pipette").arg(fields.at(0).trimmed());
+        return tr("the kind '%1' is none of tubes, reservoir, plate, tips, pipette, source and destination")
+                .arg(fields.at(0).trimmed());
     type->name = fields.at(1).trimmed();
     if (type->name.isEmpty() || type->name.contains(QLatin1Char('"')) || type->name.contains(QLatin1Char(';')))
         return tr("the name is empty or holds a quote or a semicolon");
@@ -78,9 +82,17 @@ QString readType(const QStringList &fields, LabwareType *type)
         return tr("its places are not rows from 1 to %1 and columns from 1 to %2").arg(mostRows).arg(mostColumns);
     if (pipette)
         type->rows = type->columns = 1;
+    const bool destination = type->kind == LabwareType::Kind::Destination;
     if (!readVolume(fields.at(4), &type->minimumVolume) || !readVolume(fields.at(5), &type->maximumVolume)
-        || type->maximumVolume <= 0 || type->minimumVolume > type->maximumVolume)
+        || (type->maximumVolume <= 0 && !destination) || type->minimumVolume > type->maximumVolume)
         return tr("its volumes are not a Max above 0 and a Min of 0 to Max");
+    const bool source = type->kind == LabwareType::Kind::Source;
+    if (!readVolume(fields.value(6), &type->dropletVolume) || (source != (type->dropletVolume > 0)))
+        return source ? tr("a source plate needs its droplet in nl above 0")
+                      : tr("only a source plate has a droplet");
+    // a source well drawn down to nothing would fire air
+    if (source && type->minimumVolume <= 0)
+        return tr("a source plate needs a Min above 0");
     return QString();
 }
 
@@ -99,6 +111,10 @@ QString LabwareType::kindName(Kind kind)
         return QStringLiteral("tips");
     case Kind::Pipette:
         return QStringLiteral("pipette");
+    case Kind::Source:
+        return QStringLiteral("source");
+    case Kind::Destination:
+        return QStringLiteral("destination");
     }
     return QString();
 }

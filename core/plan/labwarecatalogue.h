@@ -7,21 +7,25 @@
 // One kind of labware a bench can hold, by the name a robot loads it by:
 // its places (rows x columns, counted down the columns as robots count
 // them) and what one place holds. A tip rack's Max is what one tip takes;
-// a pipette has no places and draws from Min to Max.
+// a pipette has no places and draws from Min to Max. A droplet
+// dispenser's source plate is loaded between Min and Max in each well and
+// fires droplets of its own size; its destination plates need not say what
+// a well holds.
 struct LabwareType
 {
-    enum class Kind { Tubes, Reservoir, Plate, Tips, Pipette };
+    enum class Kind { Tubes, Reservoir, Plate, Tips, Pipette, Source, Destination };
 
     Kind kind = Kind::Tubes;
     QString name;
     int rows = 0;
     int columns = 0;
-    double minimumVolume = 0; // ul, pipettes only
-    double maximumVolume = 0; // ul
+    double minimumVolume = 0; // ul, pipettes and source plates only
+    double maximumVolume = 0; // ul, 0 where a destination plate does not say
+    double dropletVolume = 0; // nl, source plates only
 
     int places() const { return rows * columns; }
 
-    // the kind as the catalogue's files spell it ("tubes", "pipette")
+    // the kind as the catalogue's files spell it ("tubes", "pipette", "source")
     static QString kindName(Kind kind);
 };
 

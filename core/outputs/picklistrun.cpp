@@ -1,0 +1,128 @@
+#include "core/outputs/picklistrun.h"
+
+#include "core/plate/converter.h"
+#include "core/plate/wellnames.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PicklistRun", text);
+}
+
+// how far a well may end from a target, as a share of it
+constexpr double tolerance = 0.01;
+// what the six digits of a volume as the files print it may be off by
+constexpr double rounding = 1e-6;
+
+bool within(double value, double target)
+{
+    return target == 0 ? value == 0 : std::abs(value - target) <= tolerance * target * (1 + rounding);
+}
+
+// What a well of the plan asks for, in nl and the series' unit, and what it
+// is given.
+struct DestinationWell
+{
+    int series = 0;
+    double volumeNl = 0;
+    double concentration = 0;
+    double vehicleShare = 0;
+    double heldNl = 0;
+    double amount = 0; // of its own series' sample, in nl times the series' unit
+    double vehicleNl = 0;
+    bool foreignSample = false;
+};
+
+QString sourceName(const SourceWell &source)
+{
+    return source.plate + QLatin1Char(' ') + source.well;
+}
+
+} // namespace
+
+QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPlan> &plans,
+                                  const PicklistSettings &settings)
+{
+    QList<PicklistFault> faults;
+    const LabwareType &type = settings.sourceType;
+    QHash<QString, DestinationWell> wells;
+    QStringList order;
+    for (int s = 0; s < plans.size(); ++s) {
+        for (const SeriesRow &row : plans.at(s).series.rows) {
+            DestinationWell well;
+            well.series = s;
+            well.volumeNl = Converter::toMicrolitres(row.wellVolume, row.volumeUnit) * 1000;
+            well.concentration = row.concentration.toDouble();
+            well.vehicleShare = row.vehicle.isEmpty() ? 0 : row.vehicleInWells / 100;
+            const QString name = exportWellName(row.well);
+            wells.insert(name, well);
+            order.append(name);
+        }
+    }
+
+    QVector<double> remainingNl;
+    for (const SourceWell &source : picklist.sources) {
+        if (source.loadUl < type.minimumVolume * (1 - rounding) || source.loadUl > type.maximumVolume * (1 + rounding))
+            faults.append({sourceName(source), tr("%1 is loaded with %2 ul, outside the %3 to %4 ul of %5")
+                                                       .arg(sourceName(source), procedureNumber(source.loadUl),
+                                                            procedureNumber(type.minimumVolume),
+                                                            procedureNumber(type.maximumVolume), type.name)});
+        remainingNl.append(source.loadUl * 1000);
+    }
+    for (const BulkFill &fill : picklist.fills) {
+        auto well = wells.find(fill.well);
+        if (well == wells.end())
+            faults.append({fill.well, tr("well %1 is in no plan and is filled").arg(fill.well)});
+        else
+            well->heldNl += fill.volumeUl * 1000;
+    }
+    for (const PicklistTransfer &transfer : picklist.transfers) {
+        const SourceWell &source = picklist.sources.at(transfer.source);
+        const double volumeNl = transfer.droplets * type.dropletVolume;
+        remainingNl[transfer.source] -= volumeNl;
+        if (remainingNl.at(transfer.source) < type.minimumVolume * 1000 * (1 - rounding))
+            faults.append({sourceName(source), tr("%1 is drawn below its minimum of %2 ul")
+                                                       .arg(sourceName(source), procedureNumber(type.minimumVolume))});
+        auto well = wells.find(transfer.destinationWell);
+        if (well == wells.end()) {
+            faults.append({transfer.destinationWell,
+                           tr("well %1 is in no plan and receives droplets").arg(transfer.destinationWell)});
+            continue;
+        }
+        well->heldNl += volumeNl;
+        well->vehicleNl += volumeNl * source.vehicleShare;
+        if (source.series == well->series)
+            well->amount += volumeNl * source.concentration;
+        else if (source.series >= 0)
+            well->foreignSample = true;
+    }
+
+    for (const QString &name : qAsConst(order)) {
+        const DestinationWell &well = wells.value(name);
+        if (!within(well.heldNl, well.volumeNl)) {
+            faults.append({name, tr("well %1 ends with %2 ul instead of %3 ul")
+                                         .arg(name, procedureNumber(well.heldNl / 1000),
+                                              procedureNumber(well.volumeNl / 1000))});
+            continue;
+        }
+        if (well.foreignSample)
+            faults.append({name, tr("well %1 is given the sample of another series").arg(name)});
+        const double concentration = well.heldNl > 0 ? well.amount / well.heldNl : 0;
+        if (!within(concentration, well.concentration))
+            faults.append({name, tr("well %1 ends at %2 instead of %3")
+                                         .arg(name, procedureNumber(concentration),
+                                              procedureNumber(well.concentration))});
+        const double vehicle = well.heldNl > 0 ? well.vehicleNl / well.heldNl : 0;
+        if (!within(vehicle, well.vehicleShare))
+            faults.append({name, tr("well %1 ends at %2% vehicle instead of %3%")
+                                         .arg(name, procedureNumber(100 * vehicle),
+                                              procedureNumber(100 * well.vehicleShare))});
+    }
+    return faults;
+}
