@@ -1,8 +1,12 @@
 #include "outputreader.h"
 
+#include "core/outputs/robotprotocol.h"
+#include "core/plan/pipettinglimits.h"
 #include "core/plate/plateformat.h"
 #include "core/plate/wellnames.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -27,6 +31,8 @@ private slots:
     void protocolNeedsEveryName();
     void goldenProtocols_data();
     void goldenProtocols();
+    void protocolEscapesEveryText_data();
+    void protocolEscapesEveryText();
 
 private:
     int cli(const QStringList &arguments, QByteArray *out, QByteArray *err = nullptr) const;
@@ -328,6 +334,56 @@ void RobotProtocolTest::goldenProtocols()
     QByteArray out;
     QCOMPARE(cli(QStringList{"export", "protocol", QFINDTESTDATA("data/" + file)} + options, &out), 0);
     QCOMPARE(out, expected.readAll());
+}
+
+void RobotProtocolTest::protocolEscapesEveryText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("a file name with a line break") << "plate\nimport os" << "Stock";
+    QTest::newRow("a carriage return and a quote") << "plate\r\"; x = 1" << "Stock";
+    QTest::newRow("a backslash before the closing quote") << "plate\\" << "Stock\\";
+    QTest::newRow("a line separator and a tab") << QString("plate") + QChar(0x2028) + "\tend" << "Racks \"A\"";
+}
+
+// Every text the protocol places, the file's name and the racks' labels,
+// is one Python string: the protocol compiles and says it back as given.
+void RobotProtocolTest::protocolEscapesEveryText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, label);
+    if (python.isEmpty())
+        QSKIP("python3 is not installed: the robot protocol cannot be compiled and run");
+
+    PipettingLimits limits;
+    limits.labware.stockLabel = label;
+    limits.labware.stockType = QStringLiteral("opentrons_24_tuberack_nest_1.5ml_snapcap");
+    limits.labware.tubeType = QStringLiteral("opentrons_24_tuberack_nest_2ml_snapcap");
+    limits.labware.plateType = QStringLiteral("corning_96_wellplate_360ul_flat");
+    limits.labware.pipette = QStringLiteral("p300_single_gen2");
+    limits.labware.tipRackType = QStringLiteral("opentrons_96_tiprack_300ul");
+    const LiquidOperations steps = {{LiquidOperation::Kind::Transfer, {"Stock", "A1"}, {"Mix", "A1"}, 50},
+                                    {LiquidOperation::Kind::Transfer, {"Mix", "A1"}, {"Plate", "A1"}, 50}};
+    const QString file = dir.filePath(QStringLiteral("escaped.py"));
+    QFile protocol(file);
+    QVERIFY(protocol.open(QFile::WriteOnly | QFile::Truncate));
+    protocol.write(RobotProtocol::python(steps, limits, title));
+    protocol.close();
+
+    // The name comes back as given, and the rack under its label.
+    QProcess run;
+    run.start(python, {"-c",
+                       "import runpy, sys, json; p = runpy.run_path(sys.argv[1]); "
+                       "print(json.dumps(p['metadata']['protocolName']))",
+                       file});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    QCOMPARE(QJsonDocument::fromJson("[" + run.readAllStandardOutput() + "]").array().at(0).toString(), title);
+    run.start(python, {QFINDTESTDATA("data/robot/standin.py"), file, QStringLiteral(TESSARO_LABWARE_CSV)});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    QVERIFY2(run.readAllStandardOutput().contains(("aspirate 50.0 " + label + ":A1").toUtf8()), "no label");
 }
 
 QTEST_GUILESS_MAIN(RobotProtocolTest)
