@@ -2,6 +2,7 @@
 // the procedure, checks the volumes, and writes the same exports as the
 // window, byte for byte.
 
+#include "app/clitable.h"
 #include "app/reportloader.h"
 #include "core/file/experimentfile.h"
 #include "core/file/layoutimport.h"
@@ -154,119 +155,52 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(tr(
-            "The plan of a Tessaro experiment file, without a window.\n\n"
-            "  procedure FILE       the bench procedure, one for each series\n"
-            "  check FILE           what cannot be pipetted; exit status 1 when anything\n"
-            "  export FORMAT FILE   FORMAT: platemap, wells, layout, transfers, gwl, picklist,\n"
-            "                       protocol or pdf\n"
-            "  import LAYOUT        a plate layout (CSV) as an experiment file\n"
-            "  labware              every labware type, pipette and tip rack the bench may name\n\n"
-            "Without --wells, every series of the plate. A file that cannot be read, or\n"
-            "wells that are not on the plate, give exit status 2. Transfers, gwl and\n"
-            "protocol are not written from a plan that cannot be pipetted (exit status 1)\n"
-            "unless --force is given. The names of the bench (--stock-label and the\n"
-            "others) and the tip policy replace the file's for a worklist or protocol;\n"
-            "a protocol needs the type of every rack, --pipette and --tip-rack. Types\n"
-            "are names that tessaro-cli labware lists; a user adds their own in\n"
-            "Tessaro/labware.csv in their data folder."));
+    parser.setApplicationDescription(CliTable::helpDescription());
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check, export or import"));
-    const QCommandLineOption wellsOption(QStringLiteral("wells"), tr("The wells to use, such as A1,A2,A10."),
-                                         tr("wells"));
-    const QCommandLineOption methodOption(QStringLiteral("method"), tr("Transfers: serial (default) or direct."),
-                                          tr("method"), QStringLiteral("serial"));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          tr("Write to this file instead of standard output."), tr("file"));
-    const QCommandLineOption forceOption(QStringLiteral("force"),
-                                         tr("Write transfers, gwl, protocol and picklist even when the plan cannot be pipetted."));
+    // Hidden: the manual page and the guide's list of commands are made
+    // from the same table as the options.
+    QCommandLineOption manualOption(QStringLiteral("manual-page"), QStringLiteral("man(7) page"));
+    QCommandLineOption markdownOption(QStringLiteral("markdown-list"), QStringLiteral("Markdown list"));
+    manualOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    markdownOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({manualOption, markdownOption});
+    parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check, export, import or labware"));
+    for (const CliTable::Option &option : CliTable::options())
+        parser.addOption(CliTable::option(option.names.last()));
+    const QCommandLineOption wellsOption = CliTable::option(QStringLiteral("wells"));
+    const QCommandLineOption methodOption = CliTable::option(QStringLiteral("method"));
+    const QCommandLineOption outputOption = CliTable::option(QStringLiteral("output"));
+    const QCommandLineOption forceOption = CliTable::option(QStringLiteral("force"));
+    const QCommandLineOption mixCyclesOption = CliTable::option(QStringLiteral("mix-cycles"));
+    const QCommandLineOption tipPolicyOption = CliTable::option(QStringLiteral("tip-policy"));
+    const QCommandLineOption pipetteOption = CliTable::option(QStringLiteral("pipette"));
+    const QCommandLineOption tipRackOption = CliTable::option(QStringLiteral("tip-rack"));
     // The bench's limits for this run, over the ones the file keeps.
-    const QList<QPair<QCommandLineOption, double PipettingLimits::*>> limitOptions = {
-        {QCommandLineOption(QStringLiteral("min-volume"), tr("The smallest volume to pipette, in ul."), tr("ul")),
-         &PipettingLimits::minimumVolume},
-        {QCommandLineOption(QStringLiteral("well-capacity"), tr("What a well holds, in ul."), tr("ul")),
-         &PipettingLimits::wellCapacity},
-        {QCommandLineOption(QStringLiteral("tube-capacity"), tr("What the mixing tube holds, in ul."), tr("ul")),
-         &PipettingLimits::tubeCapacity},
-        {QCommandLineOption(QStringLiteral("dead-volume"),
-                            tr("What stays in a tube whenever liquid is drawn from it, in ul."), tr("ul")),
-         &PipettingLimits::deadVolume}};
-    const QCommandLineOption mixCyclesOption(QStringLiteral("mix-cycles"),
-                                             tr("How many times a worklist draws up and dispenses to mix a "
-                                                "tube (1 to 20)."),
-                                             tr("count"));
+    const QList<QPair<QString, double PipettingLimits::*>> limitOptions = {
+        {QStringLiteral("min-volume"), &PipettingLimits::minimumVolume},
+        {QStringLiteral("well-capacity"), &PipettingLimits::wellCapacity},
+        {QStringLiteral("tube-capacity"), &PipettingLimits::tubeCapacity},
+        {QStringLiteral("dead-volume"), &PipettingLimits::deadVolume}};
     // What a robot calls the bench, over the names the file keeps.
-    const QList<QPair<QCommandLineOption, QString BenchLabware::*>> labwareOptions = {
-        {QCommandLineOption(QStringLiteral("stock-label"), tr("The label of the stock rack (Stock)."), tr("label")),
-         &BenchLabware::stockLabel},
-        {QCommandLineOption(QStringLiteral("stock-type"), tr("The labware type of the stock rack."), tr("type")),
-         &BenchLabware::stockType},
-        {QCommandLineOption(QStringLiteral("tube-label"), tr("The label of the mixing-tube rack (Mix)."),
-                            tr("label")),
-         &BenchLabware::tubeLabel},
-        {QCommandLineOption(QStringLiteral("tube-type"),
-                            tr("The labware type of the racks of mixing tubes and pre-dilutions."), tr("type")),
-         &BenchLabware::tubeType},
-        {QCommandLineOption(QStringLiteral("plate-label"), tr("The label of the plate (Plate)."), tr("label")),
-         &BenchLabware::plateLabel},
-        {QCommandLineOption(QStringLiteral("plate-type"), tr("The labware type of the plate."), tr("type")),
-         &BenchLabware::plateType},
-        {QCommandLineOption(QStringLiteral("buffer-label"), tr("The label of the buffer's trough (Buffer)."),
-                            tr("label")),
-         &BenchLabware::bufferLabel},
-        {QCommandLineOption(QStringLiteral("buffer-type"), tr("The labware type of the buffer's trough."),
-                            tr("type")),
-         &BenchLabware::bufferType},
-        {QCommandLineOption(QStringLiteral("source-type"),
-                            tr("The droplet dispenser's source plate type (%1).").arg(defaultSourceType()),
-                            tr("type")),
-         &BenchLabware::sourceType},
-        {QCommandLineOption(QStringLiteral("destination-type"),
-                            tr("The droplet dispenser's destination plate type (the first of the plate's shape)."),
-                            tr("type")),
-         &BenchLabware::destinationType},
-        {QCommandLineOption(QStringLiteral("liquid-class"), tr("The liquid class written in worklists (none)."),
-                            tr("name")),
-         &BenchLabware::liquidClass},
-        {QCommandLineOption(QStringLiteral("diluent-label"), tr("The label of the diluent rack (Diluent)."),
-                            tr("label")),
-         &BenchLabware::diluentLabel},
-        {QCommandLineOption(QStringLiteral("diluent-type"), tr("The labware type of the diluent rack."),
-                            tr("type")),
-         &BenchLabware::diluentType},
-        {QCommandLineOption(QStringLiteral("vehicle-label"), tr("The label of the vehicle's trough (Vehicle)."),
-                            tr("label")),
-         &BenchLabware::vehicleLabel},
-        {QCommandLineOption(QStringLiteral("vehicle-type"), tr("The labware type of the vehicle's trough."),
-                            tr("type")),
-         &BenchLabware::vehicleType},
-        {QCommandLineOption(QStringLiteral("waste-label"), tr("The label of the waste (Waste)."), tr("label")),
-         &BenchLabware::wasteLabel},
-        {QCommandLineOption(QStringLiteral("tip-volume"),
-                            tr("The most a worklist's tip takes, in ul (the tip rack's, or 1000)."), tr("ul")),
-         &BenchLabware::tipVolume}};
-    // A protocol's pipettes and their tip racks: the first on the right
-    // mount, a second on the left.
-    const QCommandLineOption pipetteOption(QStringLiteral("pipette"),
-                                           tr("A pipette a robot protocol loads: given once, or twice for the right "
-                                              "and the left mount."),
-                                           tr("name"));
-    const QCommandLineOption tipRackOption(QStringLiteral("tip-rack"),
-                                           tr("The labware type of a pipette's tip racks, in the order of "
-                                              "--pipette."),
-                                           tr("type"));
-    const QCommandLineOption tipPolicyOption(
-            QStringLiteral("tip-policy"),
-            tr("per-transfer (a new tip for every transfer, the default) or per-source (one tip per source "
-               "liquid)."),
-            tr("policy"));
-    parser.addOptions({wellsOption, methodOption, outputOption, forceOption, mixCyclesOption, tipPolicyOption,
-                       pipetteOption, tipRackOption});
-    for (const auto &limit : limitOptions)
-        parser.addOption(limit.first);
-    for (const auto &name : labwareOptions)
-        parser.addOption(name.first);
+    const QList<QPair<QString, QString BenchLabware::*>> labwareOptions = {
+        {QStringLiteral("stock-label"), &BenchLabware::stockLabel},
+        {QStringLiteral("stock-type"), &BenchLabware::stockType},
+        {QStringLiteral("tube-label"), &BenchLabware::tubeLabel},
+        {QStringLiteral("tube-type"), &BenchLabware::tubeType},
+        {QStringLiteral("plate-label"), &BenchLabware::plateLabel},
+        {QStringLiteral("plate-type"), &BenchLabware::plateType},
+        {QStringLiteral("buffer-label"), &BenchLabware::bufferLabel},
+        {QStringLiteral("buffer-type"), &BenchLabware::bufferType},
+        {QStringLiteral("source-type"), &BenchLabware::sourceType},
+        {QStringLiteral("destination-type"), &BenchLabware::destinationType},
+        {QStringLiteral("liquid-class"), &BenchLabware::liquidClass},
+        {QStringLiteral("diluent-label"), &BenchLabware::diluentLabel},
+        {QStringLiteral("diluent-type"), &BenchLabware::diluentType},
+        {QStringLiteral("vehicle-label"), &BenchLabware::vehicleLabel},
+        {QStringLiteral("vehicle-type"), &BenchLabware::vehicleType},
+        {QStringLiteral("waste-label"), &BenchLabware::wasteLabel},
+        {QStringLiteral("tip-volume"), &BenchLabware::tipVolume}};
 
     QStringList commandLine;
     for (int k = 0; k < argc; ++k)
@@ -307,6 +241,10 @@ int main(int argc, char *argv[])
         say(stdout, QStringLiteral("tessaro-cli %1\n").arg(QCoreApplication::applicationVersion()));
         return 0;
     }
+    if (parser.isSet(manualOption) || parser.isSet(markdownOption)) {
+        say(stdout, parser.isSet(manualOption) ? CliTable::manualPage() : CliTable::markdownList());
+        return 0;
+    }
     const QStringList formats = {"platemap", "wells", "layout", "transfers", "gwl", "picklist", "protocol", "pdf"};
     const LabwareCatalogue &catalogue = LabwareCatalogue::installed();
     if (!catalogue.userFileProblem().isEmpty()) {
@@ -344,7 +282,7 @@ int main(int argc, char *argv[])
         return failed;
     }
     const QString fileName = arguments.last();
-    const QString method = parser.value(methodOption);
+    const QString method = parser.isSet(methodOption) ? parser.value(methodOption) : QStringLiteral("serial");
     if (method != QLatin1String("serial") && method != QLatin1String("direct")) {
         say(stderr, tr("The method is serial or direct, not %1.\n").arg(method));
         return failed;
@@ -381,7 +319,7 @@ int main(int argc, char *argv[])
         const bool positive = limit.second != &PipettingLimits::deadVolume;
         if (!number || !std::isfinite(value) || value < 0 || (positive && value == 0)) {
             say(stderr, tr("--%1 takes a volume in ul %2, not %3.\n")
-                                .arg(limit.first.names().constFirst(),
+                                .arg(limit.first,
                                      positive ? tr("above 0") : tr("of 0 or more"), text));
             return failed;
         }
