@@ -117,6 +117,16 @@ void OperationsTest::executorFindsWhatGoesWrong_data()
     QTest::newRow("a well off its concentration")
         << LiquidOperations{transfer(stock, a1, 10), transfer(buffer, a1, 90)} << 0.0 << 0.2
         << QStringList{"well A1 ends at 50% of its target concentration"};
+    // The execution's tolerance is 1% of the target: 2% off is a fault,
+    // 0.9% is not.
+    QTest::newRow("a well 2% off its concentration")
+        << LiquidOperations{transfer(stock, a1, 10.2), transfer(buffer, a1, 89.8)} << 0.0 << 0.1
+        << QStringList{"well A1 ends at 102% of its target concentration"};
+    QTest::newRow("a well 0.9% off its concentration")
+        << LiquidOperations{transfer(stock, a1, 10.09), transfer(buffer, a1, 89.91)} << 0.0 << 0.1 << QStringList();
+    QTest::newRow("a place off its rack")
+        << LiquidOperations{transfer(stock, a1, 10), transfer(buffer, a1, 90), transfer(buffer, {"Mix", "I1"}, 10)}
+        << 0.0 << 0.1 << QStringList{"Mix I1 is not a place of its rack"};
     QTest::newRow("a draw below the minimum")
         << LiquidOperations{transfer(stock, a1, 0.2), transfer(buffer, a1, 99.8)} << 0.0 << 0.002
         << QStringList{"0.2 ul drawn from Stock A1 is below the minimum pipetting volume of 0.5 ul"};

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/pipettinglimitsdialog.h"
+#include "app/platecommand.h"
 #include "app/undobound.h"
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
@@ -408,6 +409,14 @@ void UndoTest::oldestStepsDropPastTheBound()
     connect(window->statusBar(), &QStatusBar::messageChanged, this, [&messages](const QString &message) {
         messages.append(message);
     });
+    // Steps go until the rest hold three quarters of the bound, so that the
+    // next steps find room before any more go.
+    qint64 heldAfterDrop = -1;
+    connect(window->undoBound(), &UndoBound::stepsDropped, this, [&heldAfterDrop, this] {
+        heldAfterDrop = 0;
+        for (int k = 0; k < window->undoStack()->count(); ++k)
+            heldAfterDrop += static_cast<const PlateCommand *>(window->undoStack()->command(k))->bytes();
+    });
     PlateHarness::dragOver(window->plateView(), "A1", "H_12");
     DilutionDefinerUi *form = window->dilutionDefiner()->form();
     PlateHarness::FormEntry entry = PlateHarness::workedExampleEntry();
@@ -428,6 +437,7 @@ void UndoTest::oldestStepsDropPastTheBound()
     const int kept = window->undoStack()->count();
     QVERIFY2(kept > 1 && kept < applies, qPrintable(QString::number(kept)));
     QCOMPARE(messages.count(said), 1);
+    QVERIFY2(heldAfterDrop > 0 && heldAfterDrop <= 12 * 1024 / 4 * 3, qPrintable(QString::number(heldAfterDrop)));
     QVERIFY(window->isWindowModified());
 
     // Back to the state saved, which the history kept as its clean state.

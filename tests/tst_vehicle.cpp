@@ -170,6 +170,11 @@ void VehicleTest::shareOutOfReach_data()
         << doseResponse(10, 100, 4, 1, 0, 50, 100, 0.5)
         << "Compound 7, A1: 0.5% DMSO in the wells is below the 1% that the stock alone brings to the highest "
            "concentration";
+    // A share a hundredth under what the stock brings is as out of reach.
+    QTest::newRow("1% under what the stock brings")
+        << doseResponse(10, 100, 4, 1, 0, 50, 100, 0.99)
+        << "Compound 7, A1: 0.99% DMSO in the wells is below the 1% that the stock alone brings to the highest "
+           "concentration";
     QTest::newRow("a stock weaker than the series, said once and in units")
         << doseResponse(0.005, 10, 4, 1, 0, 50, 100, 0.5)
         << "Compound 7, A1: the stock (0.005 mM) cannot reach the highest concentration (10 uM)";
