@@ -11,7 +11,7 @@
 #include "core/outputs/fileset.h"
 #include "core/outputs/picklist.h"
 #include "core/plate/model.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "core/plan/platechecks.h"
 #include "core/plan/plateplan.h"
 #include "core/outputs/reportmodule.h"

@@ -9,7 +9,7 @@
 #include "core/outputs/fileset.h"
 #include "core/outputs/picklist.h"
 #include "core/outputs/robotprotocol.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "report/printedreport.h"
 
 #include <QFileDialog>

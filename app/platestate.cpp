@@ -91,7 +91,10 @@ void PlateState::runChecks()
 void PlateState::showNotes(const PlateNotes &notes)
 {
     notesCurrent = false;
+    // The table repaints its marks only when they moved.
+    const bool moved = !(notes == plateNotes);
     plateNotes = notes;
-    shown->setCellNotes(plateNotes);
+    if (moved)
+        shown->setCellNotes(&plateNotes);
     emit notesChanged(plateNotes);
 }

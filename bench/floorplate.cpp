@@ -4,7 +4,7 @@
 #include "core/file/experimentfile.h"
 #include "core/plate/converter.h"
 #include "core/plate/model.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "core/plan/series.h"
 #include "core/plan/seriesfill.h"
 #include "core/plan/seriesplan.h"

@@ -2,7 +2,7 @@
 
 #include "floorplate.h"
 #include "formsetting.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 
 #include <QGraphicsItem>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "plate/plateitem.h"
 
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "core/plate/wellnames.h"
 
 #include <QFontInfo>

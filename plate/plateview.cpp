@@ -4,7 +4,7 @@
 #include "core/plate/model.h"
 #include "core/plate/platetable.h"
 #include "core/plan/series.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "core/plate/wellnames.h"
 #include "plate/legenditem.h"
 #include "plate/plateitem.h"

@@ -1,6 +1,6 @@
 #include "plate/welllook.h"
 
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "report/platepainting.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "report/platepainting.h"
 
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "report/reportprinter.h"
 
 #include "core/outputs/reportcontent.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "report/platepainting.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "core/plate/plateformat.h"
 #include "core/plate/wellnames.h"
 #include "dilution/dilutiondefiner.h"

@@ -2,7 +2,7 @@
 // each series is shaded on, the fill level of its wells, what its legend
 // says, the concentration a well shows, and which wells are controls.
 
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "core/plate/wellnames.h"
 
 #include <QtTest>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plan/pipettinglimits.h"
+#include "core/plate/plaintext.h"
 #include "core/plate/plateformat.h"
 
 #include <QList>
@@ -19,7 +20,6 @@ class QVariant;
 
 // Limits that no real plate comes near; a file beyond one is refused whole.
 constexpr qint64 maxExperimentBytes = 64 * 1024 * 1024;
-constexpr int maxAttributeLength = 2 * 1024 * 1024;
 constexpr int maxAttributesPerElement = 64;
 // Records are the root's children; anything nested in them is read past.
 constexpr int maxElementDepth = 8;
@@ -30,21 +30,6 @@ extern const QString molarMassKey;
 // The attribute names: the column keys with every blank made an underscore,
 // whichever form the keys are in.
 QStringList experimentKeys(const QStringList &columnKeys);
-
-// The first character of a text that an experiment file cannot hold (a
-// control character, U+FFFE, U+FFFF or a lone surrogate), written as
-// "U+0001", or an empty text when it can hold them all.
-QString unwritableCharacter(const QString &text);
-
-// The text as an error message quotes it: every character that shows
-// nothing or moves the line (controls, format characters such as a
-// zero-width space, U+FFFE, U+FFFF and lone surrogates) written as U+0001.
-QString visibleText(const QString &text);
-
-// The start of a text as a message or the report quotes it: the text whole
-// up to LENGTH characters, else its first LENGTH followed by "...", never
-// parting the two halves of a character.
-QString textStart(const QString &text, int length);
 
 // The text a cell is stored as. Numbers keep 17 significant digits, so that
 // they read back as the same double.

@@ -8,7 +8,7 @@
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"
 #include "core/plan/planoperations.h"
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 #include "core/plan/tipruns.h"
 #include "core/plate/wellnames.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plan/pipettingchecks.h"
+#include "core/plate/cellnotes.h"
 #include "core/plate/plateformat.h"
 
 #include <QList>
@@ -13,7 +14,7 @@
 // plate or a list can ask for its own notes when it shows them. Filing
 // copies no text: a plate with a finding in each of 1536 wells is filed in
 // two passes over the findings.
-class PlateNotes
+class PlateNotes : public CellNotes
 {
 public:
     PlateNotes() = default;
@@ -21,7 +22,7 @@ public:
 
     const QList<Finding> &findings() const { return all; }
     const PipettingLimits &limits() const { return foundWith; }
-    bool isEmpty() const { return all.isEmpty(); }
+    bool isEmpty() const override { return all.isEmpty(); }
 
     // the well a finding belongs to: its own, or for the mixing tube the
     // series' first; -1 when the plate has no such well
@@ -31,9 +32,9 @@ public:
     // the texts of a well's findings, in the order they were found
     QStringList wellNotes(int well) const;
     // the texts of the findings of one cell of the plate table, a line each
-    QString cellNote(int well, int column) const;
+    QString cellNote(int well, int column) const override;
     // whether a cell has notes, without wording them
-    bool cellHasNote(int well, int column) const;
+    bool cellHasNote(int well, int column) const override;
 
     // Same findings in the same places.
     bool operator==(const PlateNotes &other) const;

@@ -1,6 +1,6 @@
 #include "core/plan/series.h"
 
-#include "core/file/experimentfile.h"
+#include "core/plate/plaintext.h"
 #include "core/plate/model.h"
 #include "core/plate/platetable.h"
 #include "core/plate/wellnames.h"

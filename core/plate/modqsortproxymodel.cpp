@@ -1,7 +1,8 @@
 #include "core/plate/modqsortproxymodel.h"
 
-#include "core/file/experimentfile.h"
+#include "core/plate/cellnotes.h"
 #include "core/plate/model.h"
+#include "core/plate/plaintext.h"
 #include "core/plate/platetable.h"
 #include "core/plate/wellnames.h"
 
@@ -12,12 +13,12 @@ ModQSortProxyModel::ModQSortProxyModel(QObject *parent)
 
 QVariant ModQSortProxyModel::data(const QModelIndex &index, int role) const
 {
-    if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && !cellNotes.isEmpty()) {
+    if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && cellNotes && !cellNotes->isEmpty()) {
         const QModelIndex cell = mapToSource(index);
-        if (cellNotes.cellHasNote(cell.row(), cell.column())) {
+        if (cellNotes->cellHasNote(cell.row(), cell.column())) {
             if (role == Qt::BackgroundRole)
                 return noteMark;
-            return cellNotes.cellNote(cell.row(), cell.column());
+            return cellNotes->cellNote(cell.row(), cell.column());
         }
     }
     return QSortFilterProxyModel::data(index, role);
@@ -28,10 +29,8 @@ void ModQSortProxyModel::setNoteMark(const QVariant &background)
     noteMark = background;
 }
 
-void ModQSortProxyModel::setCellNotes(const PlateNotes &notes)
+void ModQSortProxyModel::setCellNotes(const CellNotes *notes)
 {
-    if (notes == cellNotes)
-        return;
     cellNotes = notes;
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});

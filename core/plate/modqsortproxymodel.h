@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/plate/plateformat.h"
-#include "core/plan/platenotes.h"
 
 #include <QSortFilterProxyModel>
 #include <QVector>
+
+class CellNotes;
 
 // The filter and sort layer over the plate table. Every write made through
 // it is reported by modelModified().
@@ -25,8 +26,9 @@ public:
     // A batch of writes is reported by one modelModified() at its end.
     void beginBatch();
     void endBatch();
-    // the notes by cell of the plate table: (well row, column) to text
-    void setCellNotes(const PlateNotes &notes);
+    // The notes by cell of the plate table, kept by their owner: each time
+    // they change, the owner hands them again (or none).
+    void setCellNotes(const CellNotes *notes);
     // the background of a cell with a note, as the view draws it (a brush)
     void setNoteMark(const QVariant &background);
 
@@ -50,7 +52,7 @@ private:
     // reports a write now, or at the end of the batch it belongs to
     void announceModified();
 
-    PlateNotes cellNotes;
+    const CellNotes *cellNotes = nullptr;
     QVariant noteMark;
     int batchDepth = 0;
     bool modifiedInBatch = false;

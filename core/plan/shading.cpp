@@ -1,4 +1,4 @@
-#include "core/plate/shading.h"
+#include "core/plan/shading.h"
 
 #include <QCoreApplication>
 #include <QHash>
