@@ -4,6 +4,8 @@
 
 #include "app/clitable.h"
 #include "app/reportloader.h"
+#include "core/design/compoundlist.h"
+#include "core/design/designedplates.h"
 #include "core/file/experimentfile.h"
 #include "core/file/layoutimport.h"
 #include "core/outputs/exports.h"
@@ -22,6 +24,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -115,6 +118,109 @@ int importLayout(const QString &layoutFile, const QString &target)
     return writeFile(target, plate) ? 0 : failed;
 }
 
+// A whole number option within a range, or the default when it is not given.
+bool countOption(const QCommandLineParser &parser, const QString &name, int lowest, int highest, int *value)
+{
+    if (!parser.isSet(name))
+        return true;
+    bool number = false;
+    const int given = parser.value(name).toInt(&number);
+    if (number && given >= lowest && given <= highest) {
+        *value = given;
+        return true;
+    }
+    say(stderr, tr("--%1 takes a whole number from %2 to %3, not %4.\n")
+                        .arg(name)
+                        .arg(lowest)
+                        .arg(highest)
+                        .arg(visibleText(parser.value(name))));
+    return false;
+}
+
+// The design's options as given, over their defaults; a new seed when none is.
+bool designOptions(const QCommandLineParser &parser, DesignOptions *options)
+{
+    int wells = 96;
+    if (parser.isSet(QStringLiteral("plate"))) {
+        const QString size = parser.value(QStringLiteral("plate"));
+        wells = QStringList{"96", "384", "1536"}.contains(size) ? size.toInt() : 0;
+        if (wells == 0) {
+            say(stderr, tr("--plate takes 96, 384 or 1536, not %1.\n").arg(visibleText(size)));
+            return false;
+        }
+    }
+    options->format = PlateFormat::ofWellCount(wells);
+    options->wellVolume = DesignOptions::defaultWellVolume(options->format);
+    for (const auto &share : {qMakePair(QStringLiteral("volume"), &DesignOptions::wellVolume),
+                              qMakePair(QStringLiteral("vehicle-in-wells"), &DesignOptions::vehicleInWells)}) {
+        if (!parser.isSet(share.first))
+            continue;
+        bool number = false;
+        const double value = parser.value(share.first).toDouble(&number);
+        const bool percent = share.second == &DesignOptions::vehicleInWells;
+        if (!number || !std::isfinite(value) || !(value > 0) || (percent && !(value < 100))) {
+            say(stderr, tr("--%1 takes a number above 0%2, not %3.\n")
+                                .arg(share.first, percent ? tr(" and below 100") : QString(),
+                                     visibleText(parser.value(share.first))));
+            return false;
+        }
+        options->*share.second = value;
+    }
+    if (!countOption(parser, QStringLiteral("replicates"), 1, 1536, &options->replicates)
+        || !countOption(parser, QStringLiteral("controls"), 0, 1536, &options->controls)
+        || !countOption(parser, QStringLiteral("avoid-edge"), 0, 2, &options->avoidEdge))
+        return false;
+    options->reference = parser.value(QStringLiteral("reference"));
+    const QString placement = parser.value(QStringLiteral("placement"));
+    if (placement == DesignOptions::placementName(Placement::Random)) {
+        options->placement = Placement::Random;
+    } else if (!placement.isEmpty() && placement != DesignOptions::placementName(Placement::Blocks)) {
+        say(stderr, tr("--placement takes blocks or random, not %1.\n").arg(visibleText(placement)));
+        return false;
+    }
+    if (!parser.isSet(QStringLiteral("seed"))) {
+        options->seed = QRandomGenerator::global()->generate();
+        return true;
+    }
+    bool number = false;
+    options->seed = parser.value(QStringLiteral("seed")).toUInt(&number);
+    if (!number) {
+        say(stderr, tr("--seed takes a whole number from 0 to 4294967295, not %1.\n")
+                            .arg(visibleText(parser.value(QStringLiteral("seed")))));
+        return false;
+    }
+    return true;
+}
+
+// The plates of a compound list, each with its layout, written only when
+// every plate is planned and checked; the seed is told either way.
+int designPlatesFromList(const QString &listFile, const DesignOptions &options, const QString &target)
+{
+    say(stdout, tr("Seed %1\n").arg(options.seed));
+    QByteArray bytes;
+    QString error;
+    QList<Compound> compounds;
+    DesignedFiles files;
+    if (!readRegularFile(listFile, tr("compound lists"), &bytes, &error) || !readCompoundList(bytes, &compounds, &error)
+        || !makeDesignedFiles(compounds, options, &files, &error)) {
+        say(stderr, tr("Cannot design plates from %1:\n%2.\n").arg(listFile, error));
+        return failed;
+    }
+    QList<QPair<QString, QByteArray>> set;
+    for (int k = 0; k < files.plates.size(); ++k) {
+        set.append({designedFileName(target, k + 1), files.plates.at(k)});
+        set.append({designedFileName(target, k + 1, QStringLiteral("csv")), files.layouts.at(k)});
+    }
+    QString failedFile;
+    if (!writeFileSet(set, &failedFile, &error)) {
+        say(stderr, tr("Cannot write file %1:\n%2.\n").arg(failedFile, error));
+        return failed;
+    }
+    for (const auto &file : qAsConst(set))
+        say(stdout, file.first + QLatin1Char('\n'));
+    return 0;
+}
+
 // Every labware type of the catalogue with its figures, a line each.
 QByteArray labwareListing(const LabwareCatalogue &catalogue)
 {
@@ -165,7 +271,7 @@ int main(int argc, char *argv[])
     manualOption.setFlags(QCommandLineOption::HiddenFromHelp);
     markdownOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({manualOption, markdownOption});
-    parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check, export, import or labware"));
+    parser.addPositionalArgument(QStringLiteral("command"), tr("procedure, check, export, import, design or labware"));
     for (const CliTable::Option &option : CliTable::options())
         parser.addOption(CliTable::option(option.names.last()));
     const QCommandLineOption wellsOption = CliTable::option(QStringLiteral("wells"));
@@ -255,11 +361,11 @@ int main(int argc, char *argv[])
         return writeOut(labwareListing(catalogue)) ? 0 : failed;
     QString usageError;
     if (command.isEmpty())
-        usageError = tr("Name a command: procedure, check, export, import or labware.");
-    else if (!(QStringList{"procedure", "check", "export", "import"}.contains(command)))
+        usageError = tr("Name a command: procedure, check, export, import, design or labware.");
+    else if (!(QStringList{"procedure", "check", "export", "import", "design"}.contains(command)))
         usageError = command == QLatin1String("labware")
                 ? tr("labware takes no file.")
-                : tr("%1 is no command: the commands are procedure, check, export, import and labware.")
+                : tr("%1 is no command: the commands are procedure, check, export, import, design and labware.")
                           .arg(visibleText(command));
     else if (parser.values(pipetteOption).size() > 2 || parser.values(tipRackOption).size() > 2
              || parser.values(pipetteOption).size() != parser.values(tipRackOption).size())
@@ -270,7 +376,8 @@ int main(int argc, char *argv[])
                              .arg(visibleText(format));
     else if (arguments.size() != (exporting ? 3 : 2))
         usageError = exporting ? tr("export takes a format and one experiment file.")
-                               : tr("%1 takes one experiment file.").arg(command);
+                : command == QLatin1String("design") ? tr("design takes one compound list.")
+                                                     : tr("%1 takes one experiment file.").arg(command);
     // A second --wells would silently replace the first, and a list without
     // a well would act on the whole plate: neither is what was meant.
     else if (parser.values(wellsOption).size() > 1)
@@ -307,6 +414,16 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("import"))
         return importLayout(fileName, toStandardOutput ? QString() : target);
+    if (command == QLatin1String("design")) {
+        if (toStandardOutput) {
+            say(stderr, tr("A design is written to files, a plate each: name the first with -o.\n"));
+            return failed;
+        }
+        DesignOptions options;
+        if (!designOptions(parser, &options))
+            return failed;
+        return designPlatesFromList(fileName, options, target);
+    }
 
     // Limits given as options, over the file's own.
     QList<QPair<double PipettingLimits::*, double>> givenLimits;

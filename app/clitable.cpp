@@ -73,6 +73,8 @@ const QStringList &examples()
         "--pipette p300_single_gen2 --tip-rack opentrons_96_tiprack_300ul -o plan.py",
         "tessaro-cli export picklist plate.tessaro --source-type 384PP_AQ_BP -o picklist.csv",
         "tessaro-cli import layout.csv -o plate.tessaro",
+        "tessaro-cli design compounds.csv -o screen.tessaro --plate 384 --replicates 3 --controls 16 "
+        "--avoid-edge 1 --placement random",
         "tessaro-cli labware"};
     return all;
 }
@@ -95,6 +97,11 @@ const QList<Command> &commands()
         {"import", "LAYOUT",
          tr("Reads a plate layout (CSV: a table of wells, or plate-shaped grids) and writes it as an experiment "
             "file of the smallest standard plate that holds its wells.")},
+        {"design", "LIST",
+         tr("Lays whole plates out from a compound list (CSV: Compound, Stock, Stock_units, Molar_mass (optional), "
+            "Vehicle, Vehicle_in_stock, Top, Top_units, Factor, Points) and writes each plate, planned and checked, "
+            "as an experiment file that keeps the design, with its layout (CSV) beside it: -o PLATE.tessaro, then "
+            "PLATE-2.tessaro, ... for the compounds that do not fit, a compound never split. Prints the seed.")},
         {"labware", QString(),
          tr("Lists every labware type, tip rack, pipette and droplet plate the bench may name, with its places "
             "and volumes: the shipped catalogue, then the user's own types from Tessaro/labware.csv in the "
@@ -154,7 +161,18 @@ const QList<Option> &options()
         {{"tip-rack"}, "TYPE", tr("The labware type of a pipette's tip racks, in the order of --pipette.")},
         {{"source-type"}, "TYPE", tr("The droplet dispenser's source plate type (%1).").arg(defaultSourceType())},
         {{"destination-type"}, "TYPE",
-         tr("The droplet dispenser's destination plate type (the first of the plate's shape).")}};
+         tr("The droplet dispenser's destination plate type (the first of the plate's shape).")},
+        {{"plate"}, "WELLS", tr("Design: the plate's size, 96 (default), 384 or 1536 wells.")},
+        {{"volume"}, "UL", tr("Design: the volume of each well, in ul (100 in 96 wells, 40 in 384, 8 in 1536).")},
+        {{"vehicle-in-wells"}, "PERCENT", tr("Design: the vehicle's share of each well, in percent (1).")},
+        {{"replicates"}, "COUNT", tr("Design: the wells of each concentration (1).")},
+        {{"controls"}, "COUNT", tr("Design: the vehicle controls on every plate, spread over its rows and columns (0).")},
+        {{"reference"}, "NAME", tr("Design: a compound of the list placed on every plate.")},
+        {{"avoid-edge"}, "RINGS", tr("Design: the rings of wells from the edge left empty, 0 (default), 1 or 2.")},
+        {{"placement"}, "PLACEMENT",
+         tr("Design: blocks (each series in a compact block, the default) or random (every well at random, "
+            "replicates apart).")},
+        {{"seed"}, "N", tr("Design: the seed of a random placement; a new one is drawn without it.")}};
     return all;
 }
 

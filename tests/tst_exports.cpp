@@ -298,9 +298,9 @@ void ExportsTest::commandLineErrors_data()
         << "== Lysozyme, \"fresh\": A1\nPre-dilute the stock 1:10: mix 0.5ul of stock solution with 4.5ul of "
            "buffer to get 0.1mM.\nTotal stock consumption";
     QTest::newRow("unknown option") << QStringList{"check", worked, "--wels", "A1"} << 2 << "Unknown option 'wels'.";
-    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check, export, import or labware.\n\nUsage:";
+    QTest::newRow("no command") << QStringList{} << 2 << "Name a command: procedure, check, export, import, design or labware.\n\nUsage:";
     QTest::newRow("unknown command") << QStringList{"plan", worked} << 2
-                                     << "plan is no command: the commands are procedure, check, export, import and labware.\n";
+                                     << "plan is no command: the commands are procedure, check, export, import, design and labware.\n";
     QTest::newRow("command without its file") << QStringList{"check"} << 2 << "check takes one experiment file.\n";
     QTest::newRow("command with two files") << QStringList{"procedure", worked, two} << 2
                                             << "procedure takes one experiment file.\n";

@@ -27,6 +27,7 @@ namespace {
 
 const QString documentName = QStringLiteral("TessaroDoc");
 const QString wellElement = QStringLiteral("Well");
+const QString designElement = QStringLiteral("Design");
 // A name as a refusal quotes it: a name of a thousand characters would
 // make a message nobody reads, so only its start is said.
 constexpr int quotedNameLength = 40;
@@ -367,7 +368,7 @@ QString cellText(const QVariant &value)
 }
 
 QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
-                           const PipettingLimits &limits)
+                           const PipettingLimits &limits, const DesignAttributes &design)
 {
     // A 96-well plate of the default limits is written as it always was;
     // any other size, and each limit of its own, says so.
@@ -395,6 +396,13 @@ QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringLi
         size += QStringLiteral(" %1=\"%2\"").arg(tipPolicyAttribute, BenchLabware::policyName(limits.labware.tipPolicy));
     QString text = QLatin1String("<!DOCTYPE ") + documentName + QLatin1String(">\n<") + documentName + size
             + QLatin1String(">\n");
+    if (!design.isEmpty()) {
+        text += QLatin1String(" <") + designElement;
+        for (const auto &attribute : design)
+            text += QLatin1Char(' ') + attribute.first + QLatin1String("=\"") + escapedAttribute(attribute.second)
+                    + QLatin1Char('"');
+        text += QLatin1String("/>\n");
+    }
     for (int row = 0; row < plateTable->rowCount(); ++row) {
         text += QLatin1String(" <") + wellElement;
         auto attribute = [&text](const QString &name, const QVariant &value) {
@@ -559,6 +567,15 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                 }
             }
             const QString given = attributes.value(keys.at(PlateColumn::Well)).toString();
+            if (given.isEmpty() && reader.name() == designElement) {
+                if (!content->design.isEmpty()) {
+                    *error = readerError(reader, QStringLiteral("The file holds a second design"));
+                    return false;
+                }
+                for (const QXmlStreamAttribute &attribute : attributes)
+                    content->design.append({attribute.name().toString(), attribute.value().toString()});
+                break;
+            }
             const int row = content->format.wellIndexOfEitherSpelling(given);
             if (row < 0) {
                 // A record the plate has no well for means the file is not

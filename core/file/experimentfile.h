@@ -5,6 +5,7 @@
 #include "core/plate/plateformat.h"
 
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 class Model;
@@ -44,8 +45,11 @@ QString cellText(const QVariant &value);
 // in column order up to the stock unit, its molar mass, and its vehicle and
 // role where it holds them, so that the same plate always gives the same
 // bytes.
+// A plate laid out from a compound list keeps its design, as the attributes
+// of one "Design" element before the wells: given a design, it is written.
+using DesignAttributes = QList<QPair<QString, QString>>;
 QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
-                           const PipettingLimits &limits);
+                           const PipettingLimits &limits, const DesignAttributes &design = DesignAttributes());
 
 // Who may read a written file: a file that replaces another keeps that
 // file's mode and a new one follows the user's umask, or only its owner
@@ -90,6 +94,7 @@ struct ExperimentContent
     PlateFormat format;
     PipettingLimits limits;
     QList<WellRecord> records;
+    DesignAttributes design; // empty for a plate that was not designed
 };
 
 // Reads and checks the bytes in one pass. The root's Rows and Columns give
@@ -99,7 +104,8 @@ struct ExperimentContent
 // its name; it reaches the well its "Well" attribute names, spelt as the
 // plate does ("A_10") or as the exports do ("A10"), in either case; a
 // record that names no well of the plate, or a well already named, refuses
-// the file. Bytes that are not well-formed XML, whose root is not
+// the file, but for an element "Design" that names none: the plate's design,
+// of which a file holds one at most. Bytes that are not well-formed XML, whose root is not
 // TessaroDoc, whose document type declares anything, that name no well or
 // that pass a limit give false and the reason, with the line and column
 // where reading stopped.

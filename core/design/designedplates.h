@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/design/platedesign.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The files of a design, made and checked before any is written: for each
+// plate its experiment file and its layout, as Save and Export › Layout
+// write them.
+struct DesignedFiles
+{
+    QList<QByteArray> plates;
+    QList<QByteArray> layouts;
+};
+
+// Designs the plates and plans each as any plate is planned. False, with
+// each plate's series that cannot be made or pipetted and why, when one
+// cannot; nothing is made then.
+bool makeDesignedFiles(const QList<Compound> &compounds, const DesignOptions &options, DesignedFiles *files,
+                       QString *error);
+
+// The file of the plate numbered from 1 beside the first: "plate.tessaro",
+// "plate-2.tessaro", ...; with another suffix, its layout: "plate-2.csv".
+QString designedFileName(const QString &firstPlate, int number, const QString &suffix = QString());
