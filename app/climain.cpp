@@ -18,6 +18,7 @@
 #include "core/plan/plateplan.h"
 #include "core/outputs/reportmodule.h"
 #include "core/outputs/robotprotocol.h"
+#include "core/plan/benchloading.h"
 #include "core/plan/labwarecatalogue.h"
 #include "core/plate/wellnames.h"
 
@@ -591,8 +592,10 @@ int main(int argc, char *argv[])
         const TransferMethod how = method == QLatin1String("direct") ? TransferMethod::Direct : TransferMethod::Serial;
         const TransferFile file = format == QLatin1String("gwl") ? TransferFile::Worklist : TransferFile::List;
         const LiquidOperations steps = transfers(plans, how);
-        const QString unloadable = format == QLatin1String("protocol") ? RobotProtocol::refusal(steps, limits, content.format)
-                                                                       : QString();
+        // What no robot could be loaded for is refused whatever --force says.
+        const QString unloadable = format == QLatin1String("protocol")
+                ? RobotProtocol::refusal(steps, limits, content.format)
+                : format == QLatin1String("gwl") ? loadRefusal(steps, limits) : QString();
         if (!unloadable.isEmpty()) {
             say(stderr, unloadable + QLatin1Char('\n'));
             return failed;

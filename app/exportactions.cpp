@@ -9,6 +9,7 @@
 #include "core/outputs/fileset.h"
 #include "core/outputs/picklist.h"
 #include "core/outputs/robotprotocol.h"
+#include "core/plan/benchloading.h"
 #include "core/plan/shading.h"
 #include "report/printedreport.h"
 
@@ -68,10 +69,14 @@ void ExportActions::exportShownWells(Format format)
         const bool direct = format == Format::DirectTransfers || format == Format::DirectWorklist;
         const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
         const LiquidOperations steps = transfers(plans, method);
-        const QString unloadable =
-                format == Format::Protocol ? RobotProtocol::refusal(steps, report.limits, report.format) : QString();
+        const QString unloadable = format == Format::Protocol
+                ? RobotProtocol::refusal(steps, report.limits, report.format)
+                : worklist ? loadRefusal(steps, report.limits) : QString();
         if (!unloadable.isEmpty()) {
-            QMessageBox::warning(window, tr("Protocol cannot be written"), unloadable);
+            QMessageBox::warning(window,
+                                 format == Format::Protocol ? tr("Protocol cannot be written")
+                                                            : tr("Worklist cannot be written"),
+                                 unloadable);
             return;
         }
         if (!confirmUnpipettable(direct ? transferFindings(plans, method, report.limits) : serialFindings))

@@ -169,6 +169,11 @@ void LabwareTest::commandLineRefusesBadBenches_data()
             << QStringList{"--pipette", "p20_single_gen2", "--tip-rack", "opentrons_96_tiprack_20ul", "--pipette",
                            "p300_single_gen2"}
             << QByteArray() << "--pipette and --tip-rack are each given once or twice, as often as each other";
+    // The worked example draws 381.25 ul of buffer, and a strip tube holds 200.
+    QTest::newRow("a buffer more than its place holds")
+            << QStringList{"--buffer-type", "opentrons_96_aluminumblock_generic_pcr_strip_200ul"} << QByteArray()
+            << "Buffer A1 (opentrons_96_aluminumblock_generic_pcr_strip_200ul) holds 200 ul, and the plan draws "
+               "381.25 ul from it with its dead volume";
     QTest::newRow("a user's catalogue with a bad line")
             << QStringList() << (header + "tubes,rack_32,4,8,,1500\ntubes,rack_48,6,eight,,1500\n").toUtf8()
             << "Tessaro/labware.csv, line 3: its places are not rows";

@@ -407,6 +407,10 @@ void OperationsTest::volumesWithinPipettes_data()
             << both << LiquidOperations{mix(tube, 900)} << LiquidOperations{mix(tube, 300)};
     QTest::newRow("a mix no smaller than the smallest pipette")
             << both << LiquidOperations{mix(tube, 0.5)} << LiquidOperations{mix(tube, 1)};
+    // 300.001 ul prints as 300.001, above the 300 ul a robot takes.
+    QTest::newRow("a rounding above the largest: two parts")
+            << p300 << LiquidOperations{transfer(stock, tube, 300.001)}
+            << LiquidOperations{transfer(stock, tube, 150.0005), transfer(stock, tube, 150.0005)};
     QTest::newRow("below every minimum: left for the check")
             << p300 << LiquidOperations{transfer(stock, tube, 5)} << LiquidOperations{transfer(stock, tube, 5)};
 }

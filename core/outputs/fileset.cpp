@@ -49,6 +49,37 @@ bool writeFileSet(const QList<QPair<QString, QByteArray>> &files, QString *faile
         }
         written.push_back(std::move(staged));
     }
+    // The targets there are now stay reachable under a second name until
+    // every new file is in place, so that a rename that fails puts the
+    // earlier set back whole.
+    std::vector<QString> kept(written.size());
+    auto restore = [&](std::size_t replaced) {
+        for (std::size_t j = 0; j < replaced; ++j) {
+            const QByteArray target = QFile::encodeName(files.at(int(j)).first);
+            if (kept.at(j).isEmpty())
+                ::unlink(target.constData());
+            else
+                std::rename(QFile::encodeName(kept.at(j)).constData(), target.constData());
+        }
+        for (std::size_t j = replaced; j < kept.size(); ++j) {
+            if (!kept.at(j).isEmpty())
+                ::unlink(QFile::encodeName(kept.at(j)).constData());
+        }
+    };
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        const QString &target = files.at(int(k)).first;
+        if (!QFileInfo::exists(target))
+            continue;
+        const QString backup = written.at(k)->fileName() + QStringLiteral(".old");
+        errno = 0;
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) != 0) {
+            *failedFile = target;
+            *error = systemError(*written.at(k));
+            restore(0);
+            return false;
+        }
+        kept[k] = backup;
+    }
     for (std::size_t k = 0; k < written.size(); ++k) {
         const QString &target = files.at(int(k)).first;
         QTemporaryFile &staged = *written.at(k);
@@ -59,9 +90,14 @@ bool writeFileSet(const QList<QPair<QString, QByteArray>> &files, QString *faile
         if (std::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
             *failedFile = target;
             *error = systemError(staged);
+            restore(k);
             return false;
         }
         staged.setAutoRemove(false);
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (!kept.at(k).isEmpty())
+            ::unlink(QFile::encodeName(kept.at(k)).constData());
     }
     return true;
 }

@@ -156,6 +156,9 @@ QString refusal(const LiquidOperations &steps, const PipettingLimits &limits, co
                 .arg(plate.columns)
                 .arg(format.rows())
                 .arg(format.columns());
+    const QString unloadable = loadRefusal(steps, limits);
+    if (!unloadable.isEmpty())
+        return unloadable;
     const int tipRacks = labware.protocolPipettes().size();
     if (racks.size() + tipRacks > deckSlots)
         return tr("The plan uses %1 racks, and a deck holds %2 beside the tip racks: export fewer series at a time.")
@@ -194,7 +197,9 @@ QByteArray python(const LiquidOperations &planned, const PipettingLimits &limits
         // Each pipette takes the tip racks its runs need, leaving a slot
         // for each pipette after it.
         const int room = deckSlots - slot - (pipettes.size() - 1 - k);
-        const int count = std::max(1, std::min(int((tips.at(k) + 95) / 96), room));
+        const LabwareType *rack = LabwareCatalogue::installed().find(tipRackTypes.at(k));
+        const int perRack = rack && rack->places() > 0 ? rack->places() : 96;
+        const int count = std::max(1, std::min(int((tips.at(k) + perRack - 1) / perRack), room));
         const QString name = pipetteVariable(k);
         QStringList rackLoads;
         for (int r = 0; r < count; ++r) {

@@ -2,6 +2,7 @@
 
 #include "core/plan/liquidoperation.h"
 
+#include <QString>
 #include <QVector>
 
 struct PipettingLimits;
@@ -17,3 +18,8 @@ struct BenchLoad
 };
 
 QVector<BenchLoad> benchLoads(const LiquidOperations &operations, const PipettingLimits &limits);
+
+// Why the sources cannot be loaded as the operations need, or empty: a
+// source place whose labware type holds less than what is drawn from it
+// and its dead volume. A source of no type is whatever size it takes.
+QString loadRefusal(const LiquidOperations &operations, const PipettingLimits &limits);

@@ -1,21 +1,26 @@
 #include "core/plan/pipettesteps.h"
 
 #include "core/plan/pipettinglimits.h"
+#include "core/plan/planoperations.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// A volume printed to six significant digits may stand this far above a
-// pipette's maximum and still be drawn by it.
+// Six significant digits leave a volume planned at a limit this share of
+// it away.
 constexpr double printedRounding = 5e-6;
 
 } // namespace
 
 bool holds(const PipetteRange &pipette, double volume)
 {
-    return volume >= pipette.minimum * (1 - printedRounding) && volume <= pipette.maximum * (1 + printedRounding);
+    // A robot reads the volume as the file prints it and refuses one a
+    // rounding above its maximum; a minimum is the bench's own limit too,
+    // which a volume planned at it meets within the printing's rounding.
+    const double printed = worklistVolume(volume).toDouble();
+    return printed >= pipette.minimum * (1 - printedRounding) && printed <= pipette.maximum;
 }
 
 int pipetteFor(double volume, const QList<PipetteRange> &pipettes)
@@ -55,11 +60,14 @@ LiquidOperations withinPipettes(const LiquidOperations &operations, const QList<
             made.append(operation);
             continue;
         }
-        if (operation.volume <= largest * (1 + printedRounding)) {
+        if (worklistVolume(operation.volume).toDouble() <= largest) {
             made.append(operation);
             continue;
         }
-        const int parts = int(std::ceil(operation.volume / largest - printedRounding));
+        // As few equal parts as each print within the pipette.
+        int parts = int(std::ceil(operation.volume / largest));
+        while (worklistVolume(operation.volume / parts).toDouble() > largest)
+            ++parts;
         operation.volume /= parts;
         for (int part = 0; part < parts; ++part)
             made.append(operation);

@@ -15,7 +15,8 @@ struct PipettingLimits;
 // pipette's minimum is left as it is, for the check to find.
 LiquidOperations withinPipettes(const LiquidOperations &operations, const QList<PipetteRange> &pipettes);
 
-// Whether a pipette draws a volume as printed, six significant digits.
+// Whether a pipette draws a volume as the robot files print it (six
+// significant digits, at least two decimals), within its range exactly.
 bool holds(const PipetteRange &pipette, double volume);
 
 // The pipette (an index of the list) that takes a volume: the smallest
