@@ -17,6 +17,15 @@
 #include <QRandomGenerator>
 
 Q_DECLARE_METATYPE(BenchLabware)
+
+// Under the sanitizers every allocation is many times slower: there each
+// batch runs every fourth of its plates, and a fourth of the plates it
+// must accept still finds a check gone dead.
+#ifdef TESSARO_SANITIZE
+constexpr int plateStep = 4;
+#else
+constexpr int plateStep = 1;
+#endif
 #include <QtTest>
 
 #include <algorithm>
@@ -789,8 +798,10 @@ void RandomPlansTest::acceptedPlatesExecuteAsPrinted()
     quint32 seed = 20240601;
     Tally tally;
     for (const Batch &batch : batches) {
-        for (int k = 0; k < batch.plates; ++k)
-            runPlate(randomPlate(seed++, batch.wells, batch.manySeries, batch.vehicles), &tally);
+        for (int k = 0; k < batch.plates; ++k, ++seed) {
+            if (k % plateStep == 0)
+                runPlate(randomPlate(seed, batch.wells, batch.manySeries, batch.vehicles), &tally);
+        }
     }
 
     for (auto it = tally.plates.cbegin(); it != tally.plates.cend(); ++it)
@@ -812,7 +823,7 @@ void RandomPlansTest::acceptedPlatesExecuteAsPrinted()
             {"vehicle", 105},        {"controls", 115},         {"direct files with a vehicle", 7}};
     for (const auto &floor : floors) {
         const int accepted = tally.accepted(floor.first);
-        QVERIFY2(accepted >= floor.second,
+        QVERIFY2(accepted >= floor.second / plateStep,
                  qPrintable(QStringLiteral("%1: only %2 plates accepted").arg(floor.first).arg(accepted)));
     }
     QVERIFY2(tally.accepted("all") < tally.plates.value("all").first, "no plate is refused: the checks are not live");
@@ -876,8 +887,10 @@ void RandomPlansTest::acceptedPlatesExecuteOnRealBenches()
     QHash<int, int> protocols;
     quint32 seed = 20261218;
     for (const int wells : {96, 384}) {
-        for (int k = 0; k < 160; ++k) {
-            RandomPlate plate = randomPlate(seed++, wells, false, k % 2 == 0);
+        for (int k = 0; k < 160; ++k, ++seed) {
+            if (k % plateStep != 0)
+                continue;
+            RandomPlate plate = randomPlate(seed, wells, false, (k / plateStep) % 2 == 0);
             plate.limits.labware = bench;
             // No pipette of these benches draws less than 1 ul.
             plate.limits.minimumVolume = std::max(plate.limits.minimumVolume, 1.0);
@@ -914,7 +927,8 @@ void RandomPlansTest::acceptedPlatesExecuteOnRealBenches()
     for (const QString &failure : failures.mid(0, 3))
         qWarning().noquote() << failure;
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 accepted plates do not execute").arg(failures.size())));
-    QVERIFY2(std::min(protocols.value(96), protocols.value(384)) >= floor, "too few plates accepted to prove anything");
+    QVERIFY2(std::min(protocols.value(96), protocols.value(384)) >= floor / plateStep,
+             "too few plates accepted to prove anything");
 }
 
 void RandomPlansTest::acceptedPlatesFireAsPicklists_data()
@@ -939,8 +953,10 @@ void RandomPlansTest::acceptedPlatesFireAsPicklists()
     QMap<QString, int> tally;
     quint32 seed = 20261219;
     for (const int wells : {96, 384, 1536}) {
-        for (int k = 0; k < 400; ++k) {
-            RandomPlate plate = randomPlate(seed++, wells, false, k % 3 != 0);
+        for (int k = 0; k < 400; ++k, ++seed) {
+            if (k % plateStep != 0)
+                continue;
+            RandomPlate plate = randomPlate(seed, wells, false, (k / plateStep) % 3 != 0);
             // Screening wells keep 0.5% or 1% of vehicle, more than what
             // a pipetted dilution needs, where the stock allows it.
             for (QList<SeriesRow> &rows : plate.series) {
@@ -1001,7 +1017,8 @@ void RandomPlansTest::acceptedPlatesFireAsPicklists()
     for (const QString &failure : failures.mid(0, 3))
         qWarning().noquote() << failure;
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 picklists do not run as printed").arg(failures.size())));
-    QVERIFY2(tally.value("written with a vehicle") >= floor, "too few picklists written to prove anything");
+    QVERIFY2(tally.value("written with a vehicle") >= floor / plateStep,
+             "too few picklists written to prove anything");
     QVERIFY2(tally.value("with findings") > 0, "no picklist has a finding: the checks are not live");
 }
 
