@@ -140,14 +140,25 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
     const double inStock = in.vehicleInStock / 100;
     const double inWells = in.vehicleInWells / 100;
 
-    double forWells = 0;
+    // What each tube of the wells' diluent serves. The draws fill the
+    // tubes in their order, a tube at a time: the next tube begins where a
+    // draw would take the one before past its capacity, dead volume kept,
+    // so that each draw comes whole from one tube.
+    QVector<double> forWells{0};
+    auto drawn = [&](double volume) {
+        if (volume > 0 && forWells.last() > 0
+            && (forWells.last() + volume + deadVolume) * toUl > limits.tubeCapacity * (1 + rounding))
+            forWells.append(0);
+        forWells.last() += volume;
+        return forWells.size() - 1;
+    };
     double mixSource = inStock; // the share of what the mix takes its stock from
-    for (const PreDilution &stage : plan->preDilutions) {
-        forWells += stage.buffer;
+    for (PreDilution &stage : plan->preDilutions) {
+        stage.diluentTube = drawn(stage.buffer);
         mixSource = (stage.taken * mixSource + stage.buffer * inWells) / (stage.taken + stage.buffer);
     }
-    for (const PlanStep &step : plan->steps)
-        forWells += step.fromBuffer ? step.pipetted : std::max(0.0, step.bufferAdded);
+    for (PlanStep &step : plan->steps)
+        step.diluentTube = drawn(step.fromBuffer ? step.pipetted : std::max(0.0, step.bufferAdded));
 
     // The top level's share from the stock alone, whatever pre-dilutes it.
     const PlanStep *top = nullptr;
@@ -168,7 +179,9 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
             : 0;
 
     plan->diluents = {madeDiluent(std::min(1.0, std::max(0.0, mixShare)), plan->mixBuffer(), deadVolume, minimum),
-                      madeDiluent(inWells, forWells, deadVolume, minimum)};
+                      madeDiluent(inWells, forWells.first(), deadVolume, minimum)};
+    for (int tube = 1; tube < forWells.size(); ++tube)
+        plan->furtherWellsDiluents.append(madeDiluent(inWells, forWells.at(tube), deadVolume, minimum));
 }
 
 } // namespace
@@ -319,16 +332,39 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     QString text;
     // a line or two for each well, reserved at once rather than grown
     text.reserve(128 * (n + 4));
+    const int wellsTubes = 1 + plan.furtherWellsDiluents.size();
     for (int use = 0; use < plan.diluents.size(); ++use) {
         const Diluent &diluent = plan.diluents.at(use);
         if (diluent.total() == 0)
             continue;
+        if (use == Diluent::ForWells && wellsTubes > 1) {
+            // Too much for one tube: each tube holds what its steps draw.
+            for (int tube = 0; tube < wellsTubes; ++tube) {
+                const Diluent &made = tube == 0 ? diluent : plan.furtherWellsDiluents.at(tube - 1);
+                text += QStringLiteral("Prepare tube %1 of %2 of %3 (%4% %5): mix %6 of %5 with %7 of buffer.\n")
+                                .arg(QString::number(tube + 1), QString::number(wellsTubes),
+                                     diluted(Diluent::ForWells), procedureNumber(100 * made.share), in.vehicle,
+                                     volume(made.vehicle), volume(made.buffer));
+            }
+            continue;
+        }
         text += QStringLiteral("Prepare %1 (%2% %3): mix %4 of %3 with %5 of buffer.\n")
                         .arg(diluted(Diluent::Use(use)), procedureNumber(100 * diluent.share), in.vehicle,
                              volume(diluent.vehicle), volume(diluent.buffer));
     }
+    // Where the wells' diluent is in several tubes, the line before the
+    // first draw from the next tube says so.
+    int wellsTube = 0;
+    auto fromTube = [&](int tube) {
+        if (tube == wellsTube)
+            return QString();
+        wellsTube = tube;
+        return QStringLiteral("Take %1 from its tube %2 from here on.\n")
+                .arg(diluted(Diluent::ForWells), QString::number(tube + 1));
+    };
     for (int k = 0; k < plan.preDilutions.size(); ++k) {
         const PreDilution &stage = plan.preDilutions.at(k);
+        text += fromTube(stage.diluentTube);
         text += (k == 0 ? QStringLiteral("Pre-dilute the stock 1:%1: mix %2 of stock solution")
                         : QStringLiteral("Pre-dilute again 1:%1: mix %2 of the last pre-dilution"))
                         .arg(QString::number(stage.factor, 'f', 0), volume(stage.taken))
@@ -350,6 +386,8 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     for (int i = 0; i < n; ++i) {
         const PlanStep &step = plan.steps.at(i);
         const bool last = i + 1 == n;
+        if (step.fromBuffer || step.bufferAdded > 0)
+            text += fromTube(step.diluentTube);
         if (step.fromBuffer) {
             // A blank is filled from the buffer, never from the tube.
             text += QString::number(i + 1) + QStringLiteral(".)Pipette ") + volume(step.pipetted)

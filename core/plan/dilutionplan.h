@@ -47,6 +47,9 @@ struct PlanStep
     // drawn to waste once the buffer is added, where the remainder had to be
     // kept larger than the next level needs; 0 for most steps
     double discarded = 0;
+    // with a vehicle, the tube of the wells' diluent that the buffer added
+    // after the well (or a blank's liquid) comes from
+    int diluentTube = 0;
 };
 
 // A dilution of the stock before the mix, when the mix would take less
@@ -59,6 +62,7 @@ struct PreDilution
     double taken = 0;
     double buffer = 0;
     double concentration = 0; // reached, in the stock's unit
+    int diluentTube = 0;      // with a vehicle, the tube of the wells' diluent its buffer comes from
 };
 
 // With a vehicle, what the plan dilutes with instead of plain buffer: the
@@ -112,6 +116,10 @@ struct DilutionPlan
     // the stock alone brings to the top level; the wells' share is out of
     // reach below that share or above the stock's. No diluents without one.
     QList<Diluent> diluents;
+    // The wells' diluent where it does not fit one tube: its tubes after
+    // the first (which is diluents[ForWells]), each filled with what the
+    // steps that draw from it take, in the order they draw.
+    QList<Diluent> furtherWellsDiluents;
     double topVehicleFromStock = 0; // percent
     bool vehicleBelowTop = false;
     bool vehicleAboveStock = false;

@@ -384,9 +384,10 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
     // vehicle to the top level; that is the same fault, said once above.
     if (!plan.sampleAboveStock)
         checkVehicleShare(check, in, plan);
-    // Each diluent is a tube of its own, made from the vehicle and the buffer.
+    // Each diluent is a tube of its own, made from the vehicle and the
+    // buffer; the wells' diluent maybe several.
     const QString tubeCapacity = tr("tube capacity");
-    for (const Diluent &diluent : plan.diluents) {
+    for (const Diluent &diluent : plan.diluents + plan.furtherWellsDiluents) {
         const QString what = tr("diluent of %1% %2").arg(procedureNumber(100 * diluent.share), in.vehicle);
         check.pipetted(QString(), PlateColumn::Well, tr("%1 for the %2").arg(in.vehicle, what), diluent.vehicle);
         check.pipetted(QString(), PlateColumn::Well, tr("buffer for the %1").arg(what), diluent.buffer);

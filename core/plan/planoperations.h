@@ -28,14 +28,15 @@ LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output
 
 // What a liquid handler does to carry out the serial dilution of series
 // number `series` (from 0), whose pre-dilutions take the pre-dilution
-// places from `firstPreDilution` on: with a vehicle, its diluents made
-// first from the vehicle and the buffer, which then take the buffer's part
-// in everything after; each stage and the mix made from stock
+// places from `firstPreDilution` on and whose diluents the diluent places
+// from `firstDiluent` on: with a vehicle, its diluents made first from the
+// vehicle and the buffer (the mix's, then each tube of the wells'), which
+// then take the buffer's part in everything after; each stage and the mix made from stock
 // (or the stage before) and buffer, each well served from the mixing tube
 // or, for a blank, from the buffer, buffer added to the remainder for the
 // next level, and a mix wherever a tube is drawn from after an addition.
 LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, int series,
-                                  int firstPreDilution, const PipettingLimits &limits);
+                                  int firstPreDilution, int firstDiluent, const PipettingLimits &limits);
 
 // Each well of series number `number` straight from the stock and the
 // buffer, with the volumes of its row; a blank takes no stock. With a

@@ -4,11 +4,12 @@
 
 namespace {
 
-SeriesPlan planned(const Series &one, int index, int firstPreDilution, const PipettingLimits &limits)
+SeriesPlan planned(const Series &one, int index, int firstPreDilution, int firstDiluent,
+                   const PipettingLimits &limits)
 {
     SeriesPlan made{one, planDilution(one.inputs, one.molarMass, limits), QString(), {}, {}, {}};
     made.refusal = seriesRefusal(one, made.plan);
-    made.operations = serialOperations(one.inputs, made.plan, index, firstPreDilution, limits);
+    made.operations = serialOperations(one.inputs, made.plan, index, firstPreDilution, firstDiluent, limits);
     made.directOperations = directOperations(one, index, limits.labware);
     made.targets = wellTargets(one.inputs, made.plan, index, limits.labware);
     return made;
@@ -27,16 +28,20 @@ QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits 
 {
     QList<SeriesPlan> plans;
     int preDilutions = 0;
+    // Two diluent places a series, and one more for each further tube of
+    // its wells' diluent.
+    int diluents = 0;
     for (const Series &one : series) {
-        plans.append(planned(one, plans.size(), preDilutions, limits));
+        plans.append(planned(one, plans.size(), preDilutions, diluents, limits));
         preDilutions += plans.last().plan.preDilutions.size();
+        diluents += Diluent::Uses + plans.last().plan.furtherWellsDiluents.size();
     }
     return plans;
 }
 
 SeriesPlan planOneSeries(const Series &series, const PipettingLimits &limits)
 {
-    return planned(series, 0, 0, limits);
+    return planned(series, 0, 0, 0, limits);
 }
 
 QString proceduresText(const QList<SeriesPlan> &plans, bool headed)
