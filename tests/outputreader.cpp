@@ -335,7 +335,8 @@ struct Procedure
     const PlateFormat &format;
     LiquidOperations *operations;
     const Place stock = BenchPlaces::stock(0);
-    const Place tube = BenchPlaces::mixingTube(0);
+    Place tube = BenchPlaces::mixingTube(0); // the level's tube
+    int tubes = 1;        // mixing tubes filled so far
     int preDilutions = 0; // made so far
     int lastStep = 0;     // the number of the last numbered step
     int wellsTube = 0;    // the tube of the wells' diluent drawn from, from 0
@@ -530,7 +531,33 @@ const QList<LineForm> &lineForms()
              p->add(mix(p->tube, 0));
              return true;
          }},
+        {linePattern("The levels do not fit one mixing tube: each is made in a tube of its own, numbered from 1."),
+         [](const Match &, Procedure *, QString *) { return true; }},
+        {linePattern("Add VOLUME of DILUENT to get to the liquid volume of VOLUME in tube 1."),
+         [](const Match &m, Procedure *p, QString *) {
+             p->add(transfer(diluentOf(m, *p), p->tube, volumeAt(m, 1)));
+             p->add(mix(p->tube, 0));
+             return true;
+         }},
         {linePattern("Now:"), [](const Match &, Procedure *, QString *) { return true; }},
+        // the level's well, then the next level's tube from this one and the diluent
+        {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Transfer VOLUME of it to tube NUMBER and add "
+                     "VOLUME of DILUENT."),
+         [](const Match &m, Procedure *p, QString *error) {
+             if (!pipetted(m, p, p->tube, error))
+                 return false;
+             if (m.captured(7).toInt() != p->tubes + 1) {
+                 *error = QStringLiteral("tube %1 follows tube %2").arg(m.captured(7)).arg(p->tubes);
+                 return false;
+             }
+             const Place next = BenchPlaces::mixingTube(p->tubes++);
+             p->add(transfer(p->tube, next, volumeAt(m, 5)));
+             p->tube = next;
+             if (volumeAt(m, 8) > 0)
+                 p->add(transfer(diluentOf(m, *p), p->tube, volumeAt(m, 8)));
+             return true;
+         }},
+        {linePattern("You now have VOLUME of liquid in tube NUMBER. Shake rattle and roll!"), shaken},
         {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL."),
          [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, p->tube, error); }},
         {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Add VOLUME of DILUENT to the remaining "

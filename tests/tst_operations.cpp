@@ -301,6 +301,21 @@ void OperationsTest::faultsOfThePast_data()
                        "buffer.",
                        "Take the diluent for the wells from its tube 2 from here on."}
         << QStringList();
+    // 998 ng/ul from 1000 ng/ul: the mix's buffer is 0.2% of it, so the
+    // mix is made 250 ul (249.5 ul of stock and 0.5 ul of buffer). In one
+    // tube its 150 ul remainder, diluted 1:10 for 99.8 ng/ul, would be
+    // 1500 ul before 1400 ul go to waste: more than a 1000 ul tube. Made
+    // in a tube of its own (B1 after A1), A2 takes 10 ul of the first and
+    // 90 ul of buffer, and the surplus stays in the first tube.
+    PipettingLimits litreTube;
+    litreTube.tubeCapacity = 1000;
+    QTest::newRow("levels that do not fit one tube are made one a tube")
+        << DilutionInputs{{"A1", "A2"}, {998, 99.8}, {100, 100}, 1000, "ng/ul", "ng/ul", "ul"} << litreTube
+        << QStringList{"Stock,A1,Mix,A1,249.5", "Buffer,A1,Mix,A1,0.5", "Mix,A1,Mix,A1,125", "Mix,A1,Plate,A1,100",
+                       "Mix,A1,Mix,B1,10", "Buffer,A1,Mix,B1,90", "Mix,B1,Mix,B1,50", "Mix,B1,Plate,A2,100"}
+        << QStringList{"1.) Pipette100ul of liquid to well A1. Transfer 10ul of it to tube 2 and add 90ul of buffer.",
+                       "You now have 100ul of liquid in tube 2. Shake rattle and roll! "}
+        << QStringList();
 }
 
 void OperationsTest::faultsOfThePast()

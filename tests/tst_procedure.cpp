@@ -269,6 +269,35 @@ void ProcedureTest::benchText_data()
                           "3.) Pipette100ul of liquid to well A3. \n"
                           "Take the diluent for the wells from its tube 3 from here on.\n"
                           "4.)Pipette 100ulof the diluent for the wells to well A4");
+
+    // 998, 99.8 and 9.98 ng/ul from 1000 ng/ul, 100 ul each, in 1000 ul
+    // tubes. Tube 3 holds 100 ul; tube 2 its 10 ul and A2's 100 ul, 110
+    // ul; tube 1 would hold 111 ul, but its 0.2% of buffer would be 0.222
+    // ul, so it is made 0.5 / 0.002 = 250 ul. In one tube the 150 ul left
+    // of it would be diluted to 1500 ul; one a tube, 11 ul go on with 99
+    // ul of buffer, and 10 ul with 90 ul.
+    QTest::newRow("levels that do not fit one tube: a tube for each level")
+        << DilutionInputs{{"A1", "A2", "A3"}, {998, 99.8, 9.98}, {100, 100, 100}, 1000, "ng/ul", "ng/ul", "ul"}
+        << [] {
+               PipettingLimits litreTube;
+               litreTube.tubeCapacity = 1000;
+               return litreTube;
+           }()
+        << QStringLiteral("The levels do not fit one mixing tube: each is made in a tube of its own, numbered from "
+                          "1.\n"
+                          "Total stock consumption for this dilution is: 249500ng\n"
+                          "You will need  249.5ul of stock solution.\n"
+                          "Add 0.5ul of buffer to get to the liquid volume of 250ul in tube 1.\n"
+                          "Now: \n"
+                          "1.) Pipette100ul of liquid to well A1. Transfer 11ul of it to tube 2 and add 99ul of "
+                          "buffer.\n"
+                          "You now have 110ul of liquid in tube 2. Shake rattle and roll! \n"
+                          "\n"
+                          "2.) Pipette100ul of liquid to well A2. Transfer 10ul of it to tube 3 and add 90ul of "
+                          "buffer.\n"
+                          "You now have 100ul of liquid in tube 3. Shake rattle and roll! \n"
+                          "\n"
+                          "3.)Pipette 100ul to well A3");
 }
 
 void ProcedureTest::text()

@@ -105,6 +105,76 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
             stockInCommon * Converter::toBaseVolume(made.first().taken, in.volumeUnit), plan->amountUnit);
 }
 
+// Whether every level the mixing tube holds fits it, as the checks compare.
+bool levelsFitOneTube(const DilutionPlan &plan, double toUl, double capacity)
+{
+    for (const PlanStep &step : plan.steps) {
+        for (double held : {step.prepared, step.remaining + step.bufferAdded}) {
+            if (held * toUl > capacity * (1 + rounding))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Makes each level in a tube of its own, worked back from the last: a
+// tube holds its well, what the next tube takes of it and the dead
+// volume. What goes on to the next tube and the buffer that dilutes it are
+// each at least the minimum (or the buffer none); a next level made larger
+// for that keeps its surplus in its tube. The stock and the mix follow the
+// first tube, itself made larger where its buffer could not be measured.
+// Leaves the plan as it is where a level would not fit its tube either.
+void makeTubePerLevel(const DilutionInputs &in, const QVector<int> &served, double toUl,
+                      const PipettingLimits &limits, DilutionPlan *plan)
+{
+    const double deadVolume = limits.deadVolume / toUl;
+    const double minimum = limits.minimumVolume / toUl;
+    const int m = served.size();
+    QVector<double> held(m);
+    QVector<double> carried(m, 0); // into tube k from tube k-1
+    for (int k = m - 1; k >= 0; --k) {
+        const int i = served.at(k);
+        held[k] = in.wellVolumes.at(i) + deadVolume;
+        if (k + 1 < m) {
+            const double ratio = in.concentrations.at(i) / in.concentrations.at(served.at(k + 1));
+            double next = std::max(held.at(k + 1), minimum * ratio);
+            const double buffer = next - next / ratio;
+            if (buffer > bufferCutOff && buffer < minimum * (1 - rounding))
+                next = minimum * ratio / (ratio - 1);
+            held[k + 1] = next;
+            carried[k + 1] = next / ratio;
+            held[k] += carried.at(k + 1);
+        }
+    }
+    const double stockShare = plan->stockVolume / plan->mixVolume();
+    double first = held.value(0);
+    if (first * (1 - stockShare) > bufferCutOff && first * (1 - stockShare) < minimum * (1 - rounding))
+        first = minimum / (1 - stockShare);
+    held[0] = first;
+    for (double volume : held) {
+        if (!(volume * toUl <= limits.tubeCapacity * (1 + rounding)))
+            return;
+    }
+    const double scale = first / plan->mixVolume();
+    plan->totalSubstance *= scale;
+    plan->totalAmount *= scale;
+    plan->stockVolume *= scale;
+    plan->tubePerLevel = true;
+    int k = 0;
+    for (PlanStep &step : plan->steps) {
+        if (step.fromBuffer)
+            continue;
+        step.prepared = held.at(k);
+        step.remaining = step.prepared - step.pipetted;
+        step.discarded = 0;
+        step.carried = k + 1 < m ? carried.at(k + 1) : 0;
+        step.bufferAdded = k + 1 < m ? held.at(k + 1) - carried.at(k + 1) : 0;
+        if (std::abs(step.bufferAdded) <= bufferCutOff || isRoundingNoise(step.bufferAdded, held.at(k + 1)))
+            step.bufferAdded = 0;
+        ++k;
+    }
+}
+
 // A diluent of a share of vehicle for what is drawn from it: the dead
 // volume on top, and made larger where a part of it would be below the
 // minimum volume, so that both parts can be measured.
@@ -310,6 +380,8 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
         }
         plan.steps.append(step);
     }
+    if (plan.allFinite && !levelsFitOneTube(plan, toUl, limits.tubeCapacity))
+        makeTubePerLevel(in, served, toUl, limits, &plan);
     if (plan.allFinite)
         preDilute(in, limits, stockInCommon, &plan);
     planDiluents(in, limits, &plan);
@@ -372,16 +444,25 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
                           .arg(volume(stage.buffer), diluted(Diluent::ForWells),
                                procedureNumber(stage.concentration), in.stockUnit);
     }
+    if (plan.tubePerLevel)
+        text += QStringLiteral("The levels do not fit one mixing tube: each is made in a tube of its own, numbered "
+                               "from 1.\n");
     text += QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
     text += procedureNumber(plan.totalAmount) + plan.amountUnit
             + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
     text += QStringLiteral("You will need  ") + volume(plan.stockVolume)
             + (plan.preDilutions.isEmpty() ? QStringLiteral(" of stock solution.\n")
                                            : QStringLiteral(" of the last pre-dilution.\n"));
-    text += QStringLiteral("Add ") + volume(plan.mixBuffer()) + QStringLiteral(" of ") + diluted(Diluent::ForMix)
-            + QStringLiteral(" to get to the total liquid volume of ") + volume(plan.mixVolume())
-            + QStringLiteral(" for all dilutions. ");
+    text += QStringLiteral("Add ") + volume(plan.mixBuffer()) + QStringLiteral(" of ") + diluted(Diluent::ForMix);
+    if (plan.tubePerLevel) {
+        text += QStringLiteral(" to get to the liquid volume of ") + volume(plan.mixVolume())
+                + QStringLiteral(" in tube 1.");
+    } else {
+        text += QStringLiteral(" to get to the total liquid volume of ") + volume(plan.mixVolume())
+                + QStringLiteral(" for all dilutions. ");
+    }
     text += QStringLiteral("\nNow: \n");
+    int tube = 1; // with a tube for each level, the level's tube
 
     for (int i = 0; i < n; ++i) {
         const PlanStep &step = plan.steps.at(i);
@@ -405,6 +486,15 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
         text += QString::number(i + 1) + QStringLiteral(".) ");
         text += QStringLiteral("Pipette") + volume(step.pipetted) + QStringLiteral(" of liquid to well ")
                 + step.well + QStringLiteral(". ");
+        if (step.carried > 0) {
+            ++tube;
+            text += QStringLiteral("Transfer %1 of it to tube %2 and add %3 of %4.\n")
+                            .arg(volume(step.carried), QString::number(tube), volume(step.bufferAdded),
+                                 diluted(Diluent::ForWells));
+            text += QStringLiteral("You now have %1 of liquid in tube %2. Shake rattle and roll! \n\n")
+                            .arg(volume(plan.steps.at(i + 1).prepared), QString::number(tube));
+            continue;
+        }
         if (step.bufferAdded > 0) {
             text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of ")
                     + diluted(Diluent::ForWells) + QStringLiteral(" to the remaining ")

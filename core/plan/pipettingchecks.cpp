@@ -422,6 +422,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
     const QString inWell = tr("in the well");
     const QString wellCapacity = tr("well capacity");
     const QString bufferAdded = tr("buffer added after the well");
+    const QString carried = tr("liquid carried to the next tube after the well");
     const QString diluted = tr("liquid diluted after the well");
     for (int i = 0; i < plan.steps.size(); ++i) {
         const PlanStep &step = plan.steps.at(i);
@@ -433,6 +434,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
         }
         check.pipetted(step.well, PlateColumn::WellVolume, pipetted, step.pipetted);
         check.fits(step.well, PlateColumn::WellVolume, inWell, step.pipetted, limits.wellCapacity, wellCapacity);
+        check.pipetted(step.well, PlateColumn::Well, carried, step.carried);
         if (step.bufferAdded != 0)
             check.pipetted(step.well, PlateColumn::Well, bufferAdded, step.bufferAdded);
         // A level with a surplus holds more before it goes to waste.

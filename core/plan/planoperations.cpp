@@ -113,8 +113,8 @@ LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output
     return printed;
 }
 
-LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, int series,
-                                  int firstPreDilution, int firstDiluent, const PipettingLimits &limits)
+LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, const SeriesPlaces &places,
+                                  const PipettingLimits &limits)
 {
     SerialBuilder build(limits, Converter::toMicrolitres(1, in.volumeUnit));
     const BenchLabware &bench = limits.labware;
@@ -123,7 +123,7 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
     // in as many as it fills).
     const RackShape diluentShape = bench.shapeOf(BenchPlaces::Role::Diluent);
     auto diluentTube = [&](int use, int tube) {
-        return plan.hasVehicle() ? BenchPlaces::diluentTube(firstDiluent + use + tube, diluentShape)
+        return plan.hasVehicle() ? BenchPlaces::diluentTube(places.firstDiluent + use + tube, diluentShape)
                                  : BenchPlaces::buffer();
     };
     auto make = [&build](const Place &tube, const Diluent &made) {
@@ -136,20 +136,26 @@ LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &
         make(diluentTube(Diluent::ForWells, tube), plan.furtherWellsDiluents.at(tube - 1));
     auto forWells = [&](int tube) { return diluentTube(Diluent::ForWells, tube); };
     const RackShape tubes = bench.shapeOf(BenchPlaces::Role::MixingTube);
-    const Place tube = BenchPlaces::mixingTube(series, tubes);
-    Place source = BenchPlaces::stock(series, bench.shapeOf(BenchPlaces::Role::Stock));
+    Place tube = BenchPlaces::mixingTube(places.firstMixingTube, tubes);
+    Place source = BenchPlaces::stock(places.series, bench.shapeOf(BenchPlaces::Role::Stock));
     for (int k = 0; k < plan.preDilutions.size(); ++k) {
         const PreDilution &stage = plan.preDilutions.at(k);
-        const Place stageTube = BenchPlaces::preDilution(firstPreDilution + k, tubes);
+        const Place stageTube = BenchPlaces::preDilution(places.firstPreDilution + k, tubes);
         build.transfer(source, stageTube, stage.taken);
         build.transfer(forWells(stage.diluentTube), stageTube, stage.buffer);
         source = stageTube;
     }
     build.transfer(source, tube, plan.stockVolume);
     build.transfer(diluentTube(Diluent::ForMix, 0), tube, plan.mixBuffer());
+    int level = 0;
     for (const PlanStep &step : plan.steps) {
         build.transfer(step.fromBuffer ? forWells(step.diluentTube) : tube, BenchPlaces::well(step.well),
                        step.pipetted);
+        if (step.carried > 0) {
+            const Place next = BenchPlaces::mixingTube(places.firstMixingTube + ++level, tubes);
+            build.transfer(tube, next, step.carried);
+            tube = next;
+        }
         if (step.bufferAdded > 0)
             build.transfer(forWells(step.diluentTube), tube, step.bufferAdded);
         build.transfer(tube, BenchPlaces::waste(), step.discarded);
