@@ -335,21 +335,31 @@ struct Procedure
     const PlateFormat &format;
     LiquidOperations *operations;
     const Place stock = BenchPlaces::stock(0);
-    const Place tube = BenchPlaces::mixingTube(0);
+    Place tube = BenchPlaces::mixingTube(0); // the level's tube
+    int tubes = 1;        // mixing tubes filled so far
     int preDilutions = 0; // made so far
     int lastStep = 0;     // the number of the last numbered step
+    int wellsTube = 0;    // the tube of the wells' diluent drawn from, from 0
 
     void add(const LiquidOperation &operation) { operations->append(operation); }
 };
 
-// The place of what a line dilutes with.
-Place diluentOf(const QRegularExpressionMatch &match)
+// Tube `tube` (from 0) of a diluent of the first series: the mix's diluent,
+// then the wells' diluent in as many tubes as it was made in.
+Place diluentTube(Diluent::Use use, int tube)
+{
+    return BenchPlaces::diluentTube(use + tube);
+}
+
+// The place of what a line dilutes with: the wells' diluent from the tube
+// the procedure last said to take it from.
+Place diluentOf(const QRegularExpressionMatch &match, const Procedure &procedure)
 {
     const QString named = match.captured(QStringLiteral("diluent"));
     if (named == QLatin1String("the diluent for the mix"))
-        return BenchPlaces::diluent(0, Diluent::ForMix);
+        return diluentTube(Diluent::ForMix, 0);
     if (named == QLatin1String("the diluent for the wells"))
-        return BenchPlaces::diluent(0, Diluent::ForWells);
+        return diluentTube(Diluent::ForWells, procedure.wellsTube);
     return BenchPlaces::buffer();
 }
 
@@ -423,16 +433,17 @@ void preDilute(const Place &source, const QRegularExpressionMatch &match, Proced
 {
     const Place tube = BenchPlaces::preDilution(procedure->preDilutions++);
     procedure->add(transfer(source, tube, volumeAt(match, 1)));
-    procedure->add(transfer(diluentOf(match), tube, volumeAt(match, 3)));
+    procedure->add(transfer(diluentOf(match, *procedure), tube, volumeAt(match, 3)));
     procedure->add(mix(tube, 0));
 }
 
 // A diluent made in its own tube from the vehicle and the buffer, each
-// pipetted only when there is some, and mixed.
-void prepared(const QRegularExpressionMatch &match, Procedure *procedure)
+// pipetted only when there is some, and mixed; the volumes captured from
+// group `vehicleGroup` on.
+void prepared(const QRegularExpressionMatch &match, const Place &tube, Procedure *procedure, int vehicleGroup)
 {
-    const Place tube = diluentOf(match);
-    for (const auto &part : {qMakePair(BenchPlaces::vehicle(), 2), qMakePair(BenchPlaces::buffer(), 4)}) {
+    for (const auto &part : {qMakePair(BenchPlaces::vehicle(), vehicleGroup),
+                             qMakePair(BenchPlaces::buffer(), vehicleGroup + 2)}) {
         const double volume = volumeAt(match, part.second);
         if (volume > 0)
             procedure->add(transfer(part.first, tube, volume));
@@ -465,7 +476,23 @@ const QList<LineForm> &lineForms()
     static const QList<LineForm> forms = {
         {linePattern("Prepare DILUENT (ANYTHING): mix VOLUME of ANYTHING with VOLUME of buffer."),
          [](const Match &m, Procedure *p, QString *) {
-             prepared(m, p);
+             prepared(m, diluentOf(m, *p), p, 2);
+             return true;
+         }},
+        {linePattern("Prepare tube NUMBER of NUMBER of the diluent for the wells (ANYTHING): mix VOLUME of "
+                     "ANYTHING with VOLUME of buffer."),
+         [](const Match &m, Procedure *p, QString *error) {
+             const int tube = m.captured(1).toInt();
+             if (tube < 1 || tube > m.captured(2).toInt()) {
+                 *error = QStringLiteral("tube %1 of %2").arg(m.captured(1), m.captured(2));
+                 return false;
+             }
+             prepared(m, diluentTube(Diluent::ForWells, tube - 1), p, 3);
+             return true;
+         }},
+        {linePattern("Take the diluent for the wells from its tube NUMBER from here on."),
+         [](const Match &m, Procedure *p, QString *) {
+             p->wellsTube = m.captured(1).toInt() - 1;
              return true;
          }},
         {linePattern("Pre-dilute the stock 1:FACTOR: mix VOLUME of stock solution with VOLUME of DILUENT to get "
@@ -500,11 +527,37 @@ const QList<LineForm> &lineForms()
          }},
         {linePattern("Add VOLUME of DILUENT to get to the total liquid volume of VOLUME for all dilutions."),
          [](const Match &m, Procedure *p, QString *) {
-             p->add(transfer(diluentOf(m), p->tube, volumeAt(m, 1)));
+             p->add(transfer(diluentOf(m, *p), p->tube, volumeAt(m, 1)));
+             p->add(mix(p->tube, 0));
+             return true;
+         }},
+        {linePattern("The levels do not fit one mixing tube: each is made in a tube of its own, numbered from 1."),
+         [](const Match &, Procedure *, QString *) { return true; }},
+        {linePattern("Add VOLUME of DILUENT to get to the liquid volume of VOLUME in tube 1."),
+         [](const Match &m, Procedure *p, QString *) {
+             p->add(transfer(diluentOf(m, *p), p->tube, volumeAt(m, 1)));
              p->add(mix(p->tube, 0));
              return true;
          }},
         {linePattern("Now:"), [](const Match &, Procedure *, QString *) { return true; }},
+        // the level's well, then the next level's tube from this one and the diluent
+        {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Transfer VOLUME of it to tube NUMBER and add "
+                     "VOLUME of DILUENT."),
+         [](const Match &m, Procedure *p, QString *error) {
+             if (!pipetted(m, p, p->tube, error))
+                 return false;
+             if (m.captured(7).toInt() != p->tubes + 1) {
+                 *error = QStringLiteral("tube %1 follows tube %2").arg(m.captured(7)).arg(p->tubes);
+                 return false;
+             }
+             const Place next = BenchPlaces::mixingTube(p->tubes++);
+             p->add(transfer(p->tube, next, volumeAt(m, 5)));
+             p->tube = next;
+             if (volumeAt(m, 8) > 0)
+                 p->add(transfer(diluentOf(m, *p), p->tube, volumeAt(m, 8)));
+             return true;
+         }},
+        {linePattern("You now have VOLUME of liquid in tube NUMBER. Shake rattle and roll!"), shaken},
         {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL."),
          [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, p->tube, error); }},
         {linePattern("NUMBER.) PipetteVOLUME of liquid to well WELL. Add VOLUME of DILUENT to the remaining "
@@ -512,7 +565,7 @@ const QList<LineForm> &lineForms()
          [](const Match &m, Procedure *p, QString *error) {
              if (!pipetted(m, p, p->tube, error))
                  return false;
-             p->add(transfer(diluentOf(m), p->tube, volumeAt(m, 5)));
+             p->add(transfer(diluentOf(m, *p), p->tube, volumeAt(m, 5)));
              return true;
          }},
         {linePattern("You now have VOLUME of liquid for the rest of the dilutions. Shake rattle and roll!"), shaken},
@@ -525,7 +578,7 @@ const QList<LineForm> &lineForms()
         {linePattern("NUMBER.)Pipette VOLUME to well WELL"),
          [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, p->tube, error); }},
         {linePattern("NUMBER.)Pipette VOLUMEof DILUENT to well WELL"),
-         [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, diluentOf(m), error, 5); }},
+         [](const Match &m, Procedure *p, QString *error) { return pipetted(m, p, diluentOf(m, *p), error, 5); }},
     };
     return forms;
 }

@@ -43,7 +43,9 @@ bool readProtocol(const QByteArray &python, const PlateFormat &format, const Pip
 // its own: its stock in the first place of the stock rack, its mix in the
 // first mixing tube, its pre-dilutions in the first pre-dilution places;
 // with a vehicle, its diluents made from the vehicle and the buffer in the
-// first two places of the diluent rack (for the mix, for the wells).
+// first two places of the diluent rack (for the mix, for the wells), and a
+// wells' diluent prepared in several tubes in the places after, each step
+// drawing from the tube the procedure last said to take it from.
 bool readProcedure(const QString &text, const PlateFormat &format, LiquidOperations *operations,
                    QString *error);
 

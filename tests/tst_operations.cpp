@@ -48,6 +48,9 @@ Series seriesOf(const DilutionInputs &in)
         row.stockConcentration = in.stockConcentration;
         row.stockUnit = in.stockUnit;
         row.molarMass = 1000;
+        row.vehicle = in.vehicle;
+        row.vehicleInStock = in.vehicleInStock;
+        row.vehicleInWells = in.vehicleInWells;
         rows.append(row);
     }
     return findSeries(rows).value(0);
@@ -286,6 +289,43 @@ void OperationsTest::faultsOfThePast_data()
         << QStringList{"d, mixing tube (C1): 0.09 ul of stock for the mix is below the minimum pipetting volume of "
                        "0.5 ul",
                        "d, mixing tube (C1): 180 ul mixed is above the mixing-tube capacity of 100 ul"};
+    // 100, 10 and 1 ng/ul from 1000 ng/ul at 10% DMSO: levels of 111, 110
+    // and 100 ul; the 11.1 ul of stock bring the mix's DMSO, so the mix's
+    // diluent is 99.9 ul of buffer. The wells' diluent serves 99 ul after
+    // A1 and 90 ul after A2, 189 ul: more than a 150 ul tube, it is made
+    // in two (B1 and C1 of the diluent rack, after the mix's A1), each
+    // mixed before it is first drawn from.
+    PipettingLimits smallTubes;
+    smallTubes.tubeCapacity = 150;
+    QTest::newRow("a wells' diluent larger than a tube is made in two")
+        << DilutionInputs{{"A1", "A2", "A3"}, {100, 10, 1}, {100, 100, 100}, 1000, "ng/ul", "ng/ul", "ul", "DMSO",
+                          100, 10}
+        << smallTubes
+        << QStringList{"Buffer,A1,Diluent,A1,99.9", "Vehicle,A1,Diluent,B1,9.9", "Buffer,A1,Diluent,B1,89.1",
+                       "Vehicle,A1,Diluent,C1,9", "Buffer,A1,Diluent,C1,81", "Stock,A1,Mix,A1,11.1",
+                       "Diluent,A1,Mix,A1,99.9", "Mix,A1,Mix,A1,55.5", "Mix,A1,Plate,A1,100",
+                       "Diluent,B1,Diluent,B1,49.5", "Diluent,B1,Mix,A1,99", "Mix,A1,Mix,A1,55",
+                       "Mix,A1,Plate,A2,100", "Diluent,C1,Diluent,C1,45", "Diluent,C1,Mix,A1,90",
+                       "Mix,A1,Mix,A1,50", "Mix,A1,Plate,A3,100"}
+        << QStringList{"Prepare tube 2 of 2 of the diluent for the wells (10% DMSO): mix 9ul of DMSO with 81ul of "
+                       "buffer.",
+                       "Take the diluent for the wells from its tube 2 from here on."}
+        << QStringList();
+    // 998 ng/ul from 1000 ng/ul: the mix's buffer is 0.2% of it, so the
+    // mix is made 250 ul (249.5 ul of stock and 0.5 ul of buffer). In one
+    // tube its 150 ul remainder, diluted 1:10 for 99.8 ng/ul, would be
+    // 1500 ul before 1400 ul go to waste: more than a 1000 ul tube. Made
+    // in a tube of its own (B1 after A1), A2 takes 10 ul of the first and
+    // 90 ul of buffer, and the surplus stays in the first tube.
+    PipettingLimits litreTube;
+    litreTube.tubeCapacity = 1000;
+    QTest::newRow("levels that do not fit one tube are made one a tube")
+        << DilutionInputs{{"A1", "A2"}, {998, 99.8}, {100, 100}, 1000, "ng/ul", "ng/ul", "ul"} << litreTube
+        << QStringList{"Stock,A1,Mix,A1,249.5", "Buffer,A1,Mix,A1,0.5", "Mix,A1,Mix,A1,125", "Mix,A1,Plate,A1,100",
+                       "Mix,A1,Mix,B1,10", "Buffer,A1,Mix,B1,90", "Mix,B1,Mix,B1,50", "Mix,B1,Plate,A2,100"}
+        << QStringList{"1.) Pipette100ul of liquid to well A1. Transfer 10ul of it to tube 2 and add 90ul of buffer.",
+                       "You now have 100ul of liquid in tube 2. Shake rattle and roll! "}
+        << QStringList();
 }
 
 void OperationsTest::faultsOfThePast()

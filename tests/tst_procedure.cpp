@@ -232,6 +232,72 @@ void ProcedureTest::benchText_data()
     PipettingLimits none;
     none.deadVolume = 0;
     QTest::newRow("dead volume 0") << workedExample() << none << massText;
+
+    // 100, 10 and 1 ng/ul from 1000 ng/ul, 100 ul each, at 10% DMSO, and a
+    // blank. Levels of 111, 110 and 100 ul: 11.1 ul of stock bring the
+    // mix's 10% of DMSO alone, so its diluent is plain buffer (99.9 ul).
+    // The wells' diluent serves 99 ul after A1, 90 ul after A2 and the
+    // blank's 100 ul, 289 ul in all: in 150 ul tubes no two of these fit
+    // together, so each is a tube of its own, at 10% DMSO.
+    PipettingLimits smallTubes;
+    smallTubes.tubeCapacity = 150;
+    QTest::newRow("a wells' diluent larger than a tube: one tube for each in turn")
+        << DilutionInputs{{"A1", "A2", "A3", "A4"}, {100, 10, 1, 0}, {100, 100, 100, 100}, 1000, "ng/ul", "ng/ul",
+                          "ul", "DMSO", 100, 10}
+        << smallTubes
+        << QStringLiteral("Prepare the diluent for the mix (0% DMSO): mix 0ul of DMSO with 99.9ul of buffer.\n"
+                          "Prepare tube 1 of 3 of the diluent for the wells (10% DMSO): mix 9.9ul of DMSO with "
+                          "89.1ul of buffer.\n"
+                          "Prepare tube 2 of 3 of the diluent for the wells (10% DMSO): mix 9ul of DMSO with 81ul "
+                          "of buffer.\n"
+                          "Prepare tube 3 of 3 of the diluent for the wells (10% DMSO): mix 10ul of DMSO with 90ul "
+                          "of buffer.\n"
+                          "Total stock consumption for this dilution is: 11100ng\n"
+                          "You will need  11.1ul of stock solution.\n"
+                          "Add 99.9ul of the diluent for the mix to get to the total liquid volume of 111ul for all "
+                          "dilutions. \n"
+                          "Now: \n"
+                          "1.) Pipette100ul of liquid to well A1. Add 99ul of the diluent for the wells to the "
+                          "remaining 11ul.\n"
+                          "You now have 110ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+                          "\n"
+                          "Take the diluent for the wells from its tube 2 from here on.\n"
+                          "2.) Pipette100ul of liquid to well A2. Add 90ul of the diluent for the wells to the "
+                          "remaining 10ul.\n"
+                          "You now have 100ul of liquid for the rest of the dilutions. Shake rattle and roll! \n"
+                          "\n"
+                          "3.) Pipette100ul of liquid to well A3. \n"
+                          "Take the diluent for the wells from its tube 3 from here on.\n"
+                          "4.)Pipette 100ulof the diluent for the wells to well A4");
+
+    // 998, 99.8 and 9.98 ng/ul from 1000 ng/ul, 100 ul each, in 1000 ul
+    // tubes. Tube 3 holds 100 ul; tube 2 its 10 ul and A2's 100 ul, 110
+    // ul; tube 1 would hold 111 ul, but its 0.2% of buffer would be 0.222
+    // ul, so it is made 0.5 / 0.002 = 250 ul. In one tube the 150 ul left
+    // of it would be diluted to 1500 ul; one a tube, 11 ul go on with 99
+    // ul of buffer, and 10 ul with 90 ul.
+    QTest::newRow("levels that do not fit one tube: a tube for each level")
+        << DilutionInputs{{"A1", "A2", "A3"}, {998, 99.8, 9.98}, {100, 100, 100}, 1000, "ng/ul", "ng/ul", "ul"}
+        << [] {
+               PipettingLimits litreTube;
+               litreTube.tubeCapacity = 1000;
+               return litreTube;
+           }()
+        << QStringLiteral("The levels do not fit one mixing tube: each is made in a tube of its own, numbered from "
+                          "1.\n"
+                          "Total stock consumption for this dilution is: 249500ng\n"
+                          "You will need  249.5ul of stock solution.\n"
+                          "Add 0.5ul of buffer to get to the liquid volume of 250ul in tube 1.\n"
+                          "Now: \n"
+                          "1.) Pipette100ul of liquid to well A1. Transfer 11ul of it to tube 2 and add 99ul of "
+                          "buffer.\n"
+                          "You now have 110ul of liquid in tube 2. Shake rattle and roll! \n"
+                          "\n"
+                          "2.) Pipette100ul of liquid to well A2. Transfer 10ul of it to tube 3 and add 90ul of "
+                          "buffer.\n"
+                          "You now have 100ul of liquid in tube 3. Shake rattle and roll! \n"
+                          "\n"
+                          "3.)Pipette 100ul to well A3");
 }
 
 void ProcedureTest::text()

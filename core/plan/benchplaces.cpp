@@ -83,9 +83,9 @@ Place vehicle()
     return {vehicleRack, QStringLiteral("A1")};
 }
 
-Place diluent(int series, int use, const RackShape &shape)
+Place diluentTube(int index, const RackShape &shape)
 {
-    return placeInRacks(diluentRack, 2 * series + use, shape);
+    return placeInRacks(diluentRack, index, shape);
 }
 
 Place well(const QString &name)

@@ -23,8 +23,9 @@ struct RackShape
 // of their own; the buffer is in A1 of its trough, and what a plan discards
 // goes to A1 of the waste. With a vehicle, the vehicle is in A1 of its
 // trough and series k makes its diluents in places 2k and 2k+1 of the
-// diluent rack (for the mix and for the wells). Series 96 to 191 use the
-// second rack of each kind ("Stock2", "Mix2", "Predilution2"), and so on
+// diluent rack (for the mix and for the wells); a wells' diluent too large
+// for one tube takes the places after, and the series after it move on.
+// Series 96 to 191 use the second rack of each kind ("Stock2", "Mix2", "Predilution2"), and so on
 // (after 24 series on racks of 24 tubes), so that no place is ever off a rack.
 namespace BenchPlaces {
 
@@ -46,8 +47,8 @@ Place preDilution(int index, const RackShape &shape = RackShape());
 Place buffer();
 Place waste();
 Place vehicle();
-// the diluent of a series for one use (a Diluent::Use)
-Place diluent(int series, int use, const RackShape &shape = RackShape());
+// diluent tube number `index` (from 0) of the plate, counted over the series
+Place diluentTube(int index, const RackShape &shape = RackShape());
 Place well(const QString &name);
 
 // the role of a rack label: "Stock", "Stock2", ... are stocks

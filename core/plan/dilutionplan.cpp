@@ -105,6 +105,76 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
             stockInCommon * Converter::toBaseVolume(made.first().taken, in.volumeUnit), plan->amountUnit);
 }
 
+// Whether every level the mixing tube holds fits it, as the checks compare.
+bool levelsFitOneTube(const DilutionPlan &plan, double toUl, double capacity)
+{
+    for (const PlanStep &step : plan.steps) {
+        for (double held : {step.prepared, step.remaining + step.bufferAdded}) {
+            if (held * toUl > capacity * (1 + rounding))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Makes each level in a tube of its own, worked back from the last: a
+// tube holds its well, what the next tube takes of it and the dead
+// volume. What goes on to the next tube and the buffer that dilutes it are
+// each at least the minimum (or the buffer none); a next level made larger
+// for that keeps its surplus in its tube. The stock and the mix follow the
+// first tube, itself made larger where its buffer could not be measured.
+// Leaves the plan as it is where a level would not fit its tube either.
+void makeTubePerLevel(const DilutionInputs &in, const QVector<int> &served, double toUl,
+                      const PipettingLimits &limits, DilutionPlan *plan)
+{
+    const double deadVolume = limits.deadVolume / toUl;
+    const double minimum = limits.minimumVolume / toUl;
+    const int m = served.size();
+    QVector<double> held(m);
+    QVector<double> carried(m, 0); // into tube k from tube k-1
+    for (int k = m - 1; k >= 0; --k) {
+        const int i = served.at(k);
+        held[k] = in.wellVolumes.at(i) + deadVolume;
+        if (k + 1 < m) {
+            const double ratio = in.concentrations.at(i) / in.concentrations.at(served.at(k + 1));
+            double next = std::max(held.at(k + 1), minimum * ratio);
+            const double buffer = next - next / ratio;
+            if (buffer > bufferCutOff && buffer < minimum * (1 - rounding))
+                next = minimum * ratio / (ratio - 1);
+            held[k + 1] = next;
+            carried[k + 1] = next / ratio;
+            held[k] += carried.at(k + 1);
+        }
+    }
+    const double stockShare = plan->stockVolume / plan->mixVolume();
+    double first = held.value(0);
+    if (first * (1 - stockShare) > bufferCutOff && first * (1 - stockShare) < minimum * (1 - rounding))
+        first = minimum / (1 - stockShare);
+    held[0] = first;
+    for (double volume : held) {
+        if (!(volume * toUl <= limits.tubeCapacity * (1 + rounding)))
+            return;
+    }
+    const double scale = first / plan->mixVolume();
+    plan->totalSubstance *= scale;
+    plan->totalAmount *= scale;
+    plan->stockVolume *= scale;
+    plan->tubePerLevel = true;
+    int k = 0;
+    for (PlanStep &step : plan->steps) {
+        if (step.fromBuffer)
+            continue;
+        step.prepared = held.at(k);
+        step.remaining = step.prepared - step.pipetted;
+        step.discarded = 0;
+        step.carried = k + 1 < m ? carried.at(k + 1) : 0;
+        step.bufferAdded = k + 1 < m ? held.at(k + 1) - carried.at(k + 1) : 0;
+        if (std::abs(step.bufferAdded) <= bufferCutOff || isRoundingNoise(step.bufferAdded, held.at(k + 1)))
+            step.bufferAdded = 0;
+        ++k;
+    }
+}
+
 // A diluent of a share of vehicle for what is drawn from it: the dead
 // volume on top, and made larger where a part of it would be below the
 // minimum volume, so that both parts can be measured.
@@ -140,14 +210,25 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
     const double inStock = in.vehicleInStock / 100;
     const double inWells = in.vehicleInWells / 100;
 
-    double forWells = 0;
+    // What each tube of the wells' diluent serves. The draws fill the
+    // tubes in their order, a tube at a time: the next tube begins where a
+    // draw would take the one before past its capacity, dead volume kept,
+    // so that each draw comes whole from one tube.
+    QVector<double> forWells{0};
+    auto drawn = [&](double volume) {
+        if (volume > 0 && forWells.last() > 0
+            && (forWells.last() + volume + deadVolume) * toUl > limits.tubeCapacity * (1 + rounding))
+            forWells.append(0);
+        forWells.last() += volume;
+        return forWells.size() - 1;
+    };
     double mixSource = inStock; // the share of what the mix takes its stock from
-    for (const PreDilution &stage : plan->preDilutions) {
-        forWells += stage.buffer;
+    for (PreDilution &stage : plan->preDilutions) {
+        stage.diluentTube = drawn(stage.buffer);
         mixSource = (stage.taken * mixSource + stage.buffer * inWells) / (stage.taken + stage.buffer);
     }
-    for (const PlanStep &step : plan->steps)
-        forWells += step.fromBuffer ? step.pipetted : std::max(0.0, step.bufferAdded);
+    for (PlanStep &step : plan->steps)
+        step.diluentTube = drawn(step.fromBuffer ? step.pipetted : std::max(0.0, step.bufferAdded));
 
     // The top level's share from the stock alone, whatever pre-dilutes it.
     const PlanStep *top = nullptr;
@@ -168,7 +249,9 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
             : 0;
 
     plan->diluents = {madeDiluent(std::min(1.0, std::max(0.0, mixShare)), plan->mixBuffer(), deadVolume, minimum),
-                      madeDiluent(inWells, forWells, deadVolume, minimum)};
+                      madeDiluent(inWells, forWells.first(), deadVolume, minimum)};
+    for (int tube = 1; tube < forWells.size(); ++tube)
+        plan->furtherWellsDiluents.append(madeDiluent(inWells, forWells.at(tube), deadVolume, minimum));
 }
 
 } // namespace
@@ -297,6 +380,8 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
         }
         plan.steps.append(step);
     }
+    if (plan.allFinite && !levelsFitOneTube(plan, toUl, limits.tubeCapacity))
+        makeTubePerLevel(in, served, toUl, limits, &plan);
     if (plan.allFinite)
         preDilute(in, limits, stockInCommon, &plan);
     planDiluents(in, limits, &plan);
@@ -319,16 +404,39 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
     QString text;
     // a line or two for each well, reserved at once rather than grown
     text.reserve(128 * (n + 4));
+    const int wellsTubes = 1 + plan.furtherWellsDiluents.size();
     for (int use = 0; use < plan.diluents.size(); ++use) {
         const Diluent &diluent = plan.diluents.at(use);
         if (diluent.total() == 0)
             continue;
+        if (use == Diluent::ForWells && wellsTubes > 1) {
+            // Too much for one tube: each tube holds what its steps draw.
+            for (int tube = 0; tube < wellsTubes; ++tube) {
+                const Diluent &made = tube == 0 ? diluent : plan.furtherWellsDiluents.at(tube - 1);
+                text += QStringLiteral("Prepare tube %1 of %2 of %3 (%4% %5): mix %6 of %5 with %7 of buffer.\n")
+                                .arg(QString::number(tube + 1), QString::number(wellsTubes),
+                                     diluted(Diluent::ForWells), procedureNumber(100 * made.share), in.vehicle,
+                                     volume(made.vehicle), volume(made.buffer));
+            }
+            continue;
+        }
         text += QStringLiteral("Prepare %1 (%2% %3): mix %4 of %3 with %5 of buffer.\n")
                         .arg(diluted(Diluent::Use(use)), procedureNumber(100 * diluent.share), in.vehicle,
                              volume(diluent.vehicle), volume(diluent.buffer));
     }
+    // Where the wells' diluent is in several tubes, the line before the
+    // first draw from the next tube says so.
+    int wellsTube = 0;
+    auto fromTube = [&](int tube) {
+        if (tube == wellsTube)
+            return QString();
+        wellsTube = tube;
+        return QStringLiteral("Take %1 from its tube %2 from here on.\n")
+                .arg(diluted(Diluent::ForWells), QString::number(tube + 1));
+    };
     for (int k = 0; k < plan.preDilutions.size(); ++k) {
         const PreDilution &stage = plan.preDilutions.at(k);
+        text += fromTube(stage.diluentTube);
         text += (k == 0 ? QStringLiteral("Pre-dilute the stock 1:%1: mix %2 of stock solution")
                         : QStringLiteral("Pre-dilute again 1:%1: mix %2 of the last pre-dilution"))
                         .arg(QString::number(stage.factor, 'f', 0), volume(stage.taken))
@@ -336,20 +444,31 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
                           .arg(volume(stage.buffer), diluted(Diluent::ForWells),
                                procedureNumber(stage.concentration), in.stockUnit);
     }
+    if (plan.tubePerLevel)
+        text += QStringLiteral("The levels do not fit one mixing tube: each is made in a tube of its own, numbered "
+                               "from 1.\n");
     text += QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
     text += procedureNumber(plan.totalAmount) + plan.amountUnit
             + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
     text += QStringLiteral("You will need  ") + volume(plan.stockVolume)
             + (plan.preDilutions.isEmpty() ? QStringLiteral(" of stock solution.\n")
                                            : QStringLiteral(" of the last pre-dilution.\n"));
-    text += QStringLiteral("Add ") + volume(plan.mixBuffer()) + QStringLiteral(" of ") + diluted(Diluent::ForMix)
-            + QStringLiteral(" to get to the total liquid volume of ") + volume(plan.mixVolume())
-            + QStringLiteral(" for all dilutions. ");
+    text += QStringLiteral("Add ") + volume(plan.mixBuffer()) + QStringLiteral(" of ") + diluted(Diluent::ForMix);
+    if (plan.tubePerLevel) {
+        text += QStringLiteral(" to get to the liquid volume of ") + volume(plan.mixVolume())
+                + QStringLiteral(" in tube 1.");
+    } else {
+        text += QStringLiteral(" to get to the total liquid volume of ") + volume(plan.mixVolume())
+                + QStringLiteral(" for all dilutions. ");
+    }
     text += QStringLiteral("\nNow: \n");
+    int tube = 1; // with a tube for each level, the level's tube
 
     for (int i = 0; i < n; ++i) {
         const PlanStep &step = plan.steps.at(i);
         const bool last = i + 1 == n;
+        if (step.fromBuffer || step.bufferAdded > 0)
+            text += fromTube(step.diluentTube);
         if (step.fromBuffer) {
             // A blank is filled from the buffer, never from the tube.
             text += QString::number(i + 1) + QStringLiteral(".)Pipette ") + volume(step.pipetted)
@@ -367,6 +486,15 @@ QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
         text += QString::number(i + 1) + QStringLiteral(".) ");
         text += QStringLiteral("Pipette") + volume(step.pipetted) + QStringLiteral(" of liquid to well ")
                 + step.well + QStringLiteral(". ");
+        if (step.carried > 0) {
+            ++tube;
+            text += QStringLiteral("Transfer %1 of it to tube %2 and add %3 of %4.\n")
+                            .arg(volume(step.carried), QString::number(tube), volume(step.bufferAdded),
+                                 diluted(Diluent::ForWells));
+            text += QStringLiteral("You now have %1 of liquid in tube %2. Shake rattle and roll! \n\n")
+                            .arg(volume(plan.steps.at(i + 1).prepared), QString::number(tube));
+            continue;
+        }
         if (step.bufferAdded > 0) {
             text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of ")
                     + diluted(Diluent::ForWells) + QStringLiteral(" to the remaining ")

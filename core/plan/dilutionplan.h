@@ -47,6 +47,12 @@ struct PlanStep
     // drawn to waste once the buffer is added, where the remainder had to be
     // kept larger than the next level needs; 0 for most steps
     double discarded = 0;
+    // with a vehicle, the tube of the wells' diluent that the buffer added
+    // after the well (or a blank's liquid) comes from
+    int diluentTube = 0;
+    // with a tube for each level: what goes from this level's tube to the
+    // next level's, where bufferAdded dilutes it; 0 otherwise
+    double carried = 0;
 };
 
 // A dilution of the stock before the mix, when the mix would take less
@@ -59,6 +65,7 @@ struct PreDilution
     double taken = 0;
     double buffer = 0;
     double concentration = 0; // reached, in the stock's unit
+    int diluentTube = 0;      // with a vehicle, the tube of the wells' diluent its buffer comes from
 };
 
 // With a vehicle, what the plan dilutes with instead of plain buffer: the
@@ -105,6 +112,10 @@ struct DilutionPlan
     double mixStockConcentration = 0; // what Vs holds, in the stock's unit
     QList<PreDilution> preDilutions;  // before the mix, first stage first; none for most stocks
     QList<PlanStep> steps;         // highest concentration first
+    // Where the levels do not fit one mixing tube, each level is made in a
+    // tube of its own from the one before, numbered from 1 in the order of
+    // the levels; the mix is then the first tube.
+    bool tubePerLevel = false;
     bool sampleAboveStock = false; // c(0) is greater than the stock concentration, both in CU
     bool stockTooWeak = false;     // Vs is greater than V(0)
     bool allFinite = true;         // T, Vs and every V(i) are finite numbers
@@ -112,11 +123,23 @@ struct DilutionPlan
     // the stock alone brings to the top level; the wells' share is out of
     // reach below that share or above the stock's. No diluents without one.
     QList<Diluent> diluents;
+    // The wells' diluent where it does not fit one tube: its tubes after
+    // the first (which is diluents[ForWells]), each filled with what the
+    // steps that draw from it take, in the order they draw.
+    QList<Diluent> furtherWellsDiluents;
     double topVehicleFromStock = 0; // percent
     bool vehicleBelowTop = false;
     bool vehicleAboveStock = false;
 
     bool hasVehicle() const { return !diluents.isEmpty(); }
+    // the mixing tubes the plan fills: the mix, and each next level's tube
+    int mixingTubes() const
+    {
+        int tubes = 1;
+        for (const PlanStep &step : steps)
+            tubes += step.carried > 0 ? 1 : 0;
+        return tubes;
+    }
 
     // V(0), the liquid mixed from stock and buffer first
     double mixVolume() const { return steps.isEmpty() ? 0 : steps.first().prepared; }
@@ -131,8 +154,9 @@ struct DilutionPlan
 // Computes the serial dilution for the bench's limits with the series'
 // molar mass: the pre-dilution of a stock too strong to pipette, a dead
 // volume kept in every tube whenever it is drawn from, and never a level
-// made from a remainder below the minimum volume. The inputs must hold at
-// least one well.
+// made from a remainder below the minimum volume; where a level does not
+// fit the mixing tube and a tube for each level would, each level in a
+// tube of its own. The inputs must hold at least one well.
 DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits);
 
 // The bench procedure for a plan, line by line, without a final line break.

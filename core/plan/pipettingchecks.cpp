@@ -384,9 +384,10 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
     // vehicle to the top level; that is the same fault, said once above.
     if (!plan.sampleAboveStock)
         checkVehicleShare(check, in, plan);
-    // Each diluent is a tube of its own, made from the vehicle and the buffer.
+    // Each diluent is a tube of its own, made from the vehicle and the
+    // buffer; the wells' diluent maybe several.
     const QString tubeCapacity = tr("tube capacity");
-    for (const Diluent &diluent : plan.diluents) {
+    for (const Diluent &diluent : plan.diluents + plan.furtherWellsDiluents) {
         const QString what = tr("diluent of %1% %2").arg(procedureNumber(100 * diluent.share), in.vehicle);
         check.pipetted(QString(), PlateColumn::Well, tr("%1 for the %2").arg(in.vehicle, what), diluent.vehicle);
         check.pipetted(QString(), PlateColumn::Well, tr("buffer for the %1").arg(what), diluent.buffer);
@@ -421,6 +422,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
     const QString inWell = tr("in the well");
     const QString wellCapacity = tr("well capacity");
     const QString bufferAdded = tr("buffer added after the well");
+    const QString carried = tr("liquid carried to the next tube after the well");
     const QString diluted = tr("liquid diluted after the well");
     for (int i = 0; i < plan.steps.size(); ++i) {
         const PlanStep &step = plan.steps.at(i);
@@ -432,6 +434,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
         }
         check.pipetted(step.well, PlateColumn::WellVolume, pipetted, step.pipetted);
         check.fits(step.well, PlateColumn::WellVolume, inWell, step.pipetted, limits.wellCapacity, wellCapacity);
+        check.pipetted(step.well, PlateColumn::Well, carried, step.carried);
         if (step.bufferAdded != 0)
             check.pipetted(step.well, PlateColumn::Well, bufferAdded, step.bufferAdded);
         // A level with a surplus holds more before it goes to waste.

@@ -113,37 +113,51 @@ LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output
     return printed;
 }
 
-LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, int series,
-                                  int firstPreDilution, const PipettingLimits &limits)
+LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, const SeriesPlaces &places,
+                                  const PipettingLimits &limits)
 {
     SerialBuilder build(limits, Converter::toMicrolitres(1, in.volumeUnit));
     const BenchLabware &bench = limits.labware;
     // Without a vehicle every use dilutes with the buffer itself; with one,
-    // each diluent is made first, in a tube of its own.
-    QVector<Place> diluent(Diluent::Uses, BenchPlaces::buffer());
-    for (int use = 0; use < plan.diluents.size(); ++use) {
-        const Diluent &made = plan.diluents.at(use);
-        diluent[use] = BenchPlaces::diluent(series, use, bench.shapeOf(BenchPlaces::Role::Diluent));
-        build.transfer(BenchPlaces::vehicle(), diluent.at(use), made.vehicle);
-        build.transfer(BenchPlaces::buffer(), diluent.at(use), made.buffer);
-    }
+    // each diluent is made first, in a tube of its own (the wells' diluent
+    // in as many as it fills).
+    const RackShape diluentShape = bench.shapeOf(BenchPlaces::Role::Diluent);
+    auto diluentTube = [&](int use, int tube) {
+        return plan.hasVehicle() ? BenchPlaces::diluentTube(places.firstDiluent + use + tube, diluentShape)
+                                 : BenchPlaces::buffer();
+    };
+    auto make = [&build](const Place &tube, const Diluent &made) {
+        build.transfer(BenchPlaces::vehicle(), tube, made.vehicle);
+        build.transfer(BenchPlaces::buffer(), tube, made.buffer);
+    };
+    for (int use = 0; use < plan.diluents.size(); ++use)
+        make(diluentTube(use, 0), plan.diluents.at(use));
+    for (int tube = 1; tube <= plan.furtherWellsDiluents.size(); ++tube)
+        make(diluentTube(Diluent::ForWells, tube), plan.furtherWellsDiluents.at(tube - 1));
+    auto forWells = [&](int tube) { return diluentTube(Diluent::ForWells, tube); };
     const RackShape tubes = bench.shapeOf(BenchPlaces::Role::MixingTube);
-    const Place tube = BenchPlaces::mixingTube(series, tubes);
-    Place source = BenchPlaces::stock(series, bench.shapeOf(BenchPlaces::Role::Stock));
+    Place tube = BenchPlaces::mixingTube(places.firstMixingTube, tubes);
+    Place source = BenchPlaces::stock(places.series, bench.shapeOf(BenchPlaces::Role::Stock));
     for (int k = 0; k < plan.preDilutions.size(); ++k) {
         const PreDilution &stage = plan.preDilutions.at(k);
-        const Place stageTube = BenchPlaces::preDilution(firstPreDilution + k, tubes);
+        const Place stageTube = BenchPlaces::preDilution(places.firstPreDilution + k, tubes);
         build.transfer(source, stageTube, stage.taken);
-        build.transfer(diluent.at(Diluent::ForWells), stageTube, stage.buffer);
+        build.transfer(forWells(stage.diluentTube), stageTube, stage.buffer);
         source = stageTube;
     }
     build.transfer(source, tube, plan.stockVolume);
-    build.transfer(diluent.at(Diluent::ForMix), tube, plan.mixBuffer());
-    const Place &forWells = diluent.at(Diluent::ForWells);
+    build.transfer(diluentTube(Diluent::ForMix, 0), tube, plan.mixBuffer());
+    int level = 0;
     for (const PlanStep &step : plan.steps) {
-        build.transfer(step.fromBuffer ? forWells : tube, BenchPlaces::well(step.well), step.pipetted);
+        build.transfer(step.fromBuffer ? forWells(step.diluentTube) : tube, BenchPlaces::well(step.well),
+                       step.pipetted);
+        if (step.carried > 0) {
+            const Place next = BenchPlaces::mixingTube(places.firstMixingTube + ++level, tubes);
+            build.transfer(tube, next, step.carried);
+            tube = next;
+        }
         if (step.bufferAdded > 0)
-            build.transfer(forWells, tube, step.bufferAdded);
+            build.transfer(forWells(step.diluentTube), tube, step.bufferAdded);
         build.transfer(tube, BenchPlaces::waste(), step.discarded);
     }
     return build.operations;

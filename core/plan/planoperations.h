@@ -26,16 +26,27 @@ QString worklistVolume(double ul);
 // The operations with each volume as the output prints it, in ul.
 LiquidOperations asPrinted(const LiquidOperations &operations, PlanOutput output, const QString &volumeUnit);
 
-// What a liquid handler does to carry out the serial dilution of series
-// number `series` (from 0), whose pre-dilutions take the pre-dilution
-// places from `firstPreDilution` on: with a vehicle, its diluents made
-// first from the vehicle and the buffer, which then take the buffer's part
-// in everything after; each stage and the mix made from stock
-// (or the stage before) and buffer, each well served from the mixing tube
-// or, for a blank, from the buffer, buffer added to the remainder for the
-// next level, and a mix wherever a tube is drawn from after an addition.
-LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, int series,
-                                  int firstPreDilution, const PipettingLimits &limits);
+// Where the tubes of series number `series` (from 0) stand: each kind
+// counted over the plate, from the first place of its rack.
+struct SeriesPlaces
+{
+    int series = 0;
+    int firstMixingTube = 0;  // its mix, and with a tube for each level the next ones
+    int firstPreDilution = 0;
+    int firstDiluent = 0;     // the mix's diluent, then each tube of the wells'
+};
+
+// What a liquid handler does to carry out the serial dilution of a series
+// on its places: with a vehicle, its diluents made first from the vehicle
+// and the buffer (the mix's, then each tube of the wells'), which then
+// take the buffer's part in everything after; each stage and the mix made
+// from stock (or the stage before) and buffer, each well served from the
+// mixing tube or, for a blank, from the buffer, buffer added to the
+// remainder for the next level (or, with a tube for each level, the next
+// tube made from the level's tube and buffer), and a mix wherever a tube
+// is drawn from after an addition.
+LiquidOperations serialOperations(const DilutionInputs &in, const DilutionPlan &plan, const SeriesPlaces &places,
+                                  const PipettingLimits &limits);
 
 // Each well of series number `number` straight from the stock and the
 // buffer, with the volumes of its row; a blank takes no stock. With a

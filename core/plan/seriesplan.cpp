@@ -4,13 +4,13 @@
 
 namespace {
 
-SeriesPlan planned(const Series &one, int index, int firstPreDilution, const PipettingLimits &limits)
+SeriesPlan planned(const Series &one, const SeriesPlaces &places, const PipettingLimits &limits)
 {
     SeriesPlan made{one, planDilution(one.inputs, one.molarMass, limits), QString(), {}, {}, {}};
     made.refusal = seriesRefusal(one, made.plan);
-    made.operations = serialOperations(one.inputs, made.plan, index, firstPreDilution, limits);
-    made.directOperations = directOperations(one, index, limits.labware);
-    made.targets = wellTargets(one.inputs, made.plan, index, limits.labware);
+    made.operations = serialOperations(one.inputs, made.plan, places, limits);
+    made.directOperations = directOperations(one, places.series, limits.labware);
+    made.targets = wellTargets(one.inputs, made.plan, places.series, limits.labware);
     return made;
 }
 
@@ -26,17 +26,24 @@ QString seriesRefusal(const Series &series, const DilutionPlan &plan)
 QList<SeriesPlan> planSeries(const QList<Series> &series, const PipettingLimits &limits)
 {
     QList<SeriesPlan> plans;
-    int preDilutions = 0;
+    // One mixing tube a series, or one for each level it serves; two
+    // diluent places a series, and one more for each further tube of its
+    // wells' diluent.
+    SeriesPlaces places;
     for (const Series &one : series) {
-        plans.append(planned(one, plans.size(), preDilutions, limits));
-        preDilutions += plans.last().plan.preDilutions.size();
+        plans.append(planned(one, places, limits));
+        const DilutionPlan &plan = plans.last().plan;
+        ++places.series;
+        places.firstMixingTube += plan.mixingTubes();
+        places.firstPreDilution += plan.preDilutions.size();
+        places.firstDiluent += Diluent::Uses + plan.furtherWellsDiluents.size();
     }
     return plans;
 }
 
 SeriesPlan planOneSeries(const Series &series, const PipettingLimits &limits)
 {
-    return planned(series, 0, 0, limits);
+    return planned(series, SeriesPlaces(), limits);
 }
 
 QString proceduresText(const QList<SeriesPlan> &plans, bool headed)
