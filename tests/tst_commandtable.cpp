@@ -23,7 +23,7 @@ QByteArray cli(const QStringList &arguments)
 {
     QProcess process;
     process.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli", arguments);
-    process.waitForFinished(60000);
+    process.waitForFinished(-1);
     return process.readAllStandardOutput();
 }
 

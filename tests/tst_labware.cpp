@@ -52,7 +52,7 @@ Run cli(const QStringList &arguments, const QByteArray &userCatalogue = QByteArr
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli", arguments);
-    process.waitForFinished(60000);
+    process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
 }

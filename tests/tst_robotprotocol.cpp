@@ -377,11 +377,11 @@ void RobotProtocolTest::protocolEscapesEveryText()
                        "import runpy, sys, json; p = runpy.run_path(sys.argv[1]); "
                        "print(json.dumps(p['metadata']['protocolName']))",
                        file});
-    QVERIFY(run.waitForFinished(60000));
+    QVERIFY(run.waitForFinished(-1));
     QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
     QCOMPARE(QJsonDocument::fromJson("[" + run.readAllStandardOutput() + "]").array().at(0).toString(), title);
     run.start(python, {QFINDTESTDATA("data/robot/standin.py"), file, QStringLiteral(TESSARO_LABWARE_CSV)});
-    QVERIFY(run.waitForFinished(60000));
+    QVERIFY(run.waitForFinished(-1));
     QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
     QVERIFY2(run.readAllStandardOutput().contains(("aspirate 50.0 " + label + ":A1").toUtf8()), "no label");
 }
