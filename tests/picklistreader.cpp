@@ -112,50 +112,78 @@ QStringList PicklistReader::fire(const QByteArray &picklist, const QByteArray &s
     QSet<QString> vehicles;
     for (const DropletStock &stock : stocks)
         vehicles.insert(stock.vehicle);
+    // The liquids made before loading, each of what was made before it, then
+    // the source wells, each loaded from one of them.
+    QHash<QString, Liquid> made;
+    QHash<QString, double> left;
+    QHash<QString, double> madeUl;
     QHash<QString, Liquid> sourceLiquid;
     QHash<QString, double> remaining;
     for (const auto &line : sourceLines) {
-        const QString place = line.value("Source Plate Name") + QLatin1Char(' ') + line.value("Source Well");
+        const bool isWell = !line.value("Source Plate Name").isEmpty() || !line.value("Source Well").isEmpty();
         const QString name = line.value("Liquid");
-        double load = 0;
-        if (!number(line.value("Volume (ul)"), &load))
+        const QString place = isWell ? line.value("Source Plate Name") + QLatin1Char(' ') + line.value("Source Well")
+                                     : name;
+        double volume = 0;
+        if (!number(line.value("Volume (ul)"), &volume) || volume <= 0)
             return {place + QStringLiteral(": no volume")};
-        if (load < sourceType.minimumVolume * (1 - printed) || load > sourceType.maximumVolume * (1 + printed))
-            faults.append(QStringLiteral("%1 is loaded with %2 ul").arg(place).arg(load));
+        if (isWell) {
+            if (volume < sourceType.minimumVolume * (1 - printed) || volume > sourceType.maximumVolume * (1 + printed))
+                faults.append(QStringLiteral("%1 is loaded with %2 ul").arg(place).arg(volume));
+            if (!made.contains(name))
+                return {place + QStringLiteral(": %1 is not made before it is loaded").arg(name)};
+            left[name] -= volume;
+            if (left.value(name) < -printed * madeUl.value(name))
+                faults.append(QStringLiteral("%1: %2 runs out, %3 ul short").arg(place, name).arg(-left.value(name)));
+            if (sourceLiquid.contains(place))
+                return {place + QStringLiteral(" is loaded twice")};
+            sourceLiquid.insert(place, made.value(name));
+            remaining.insert(place, volume);
+            continue;
+        }
+        if (made.contains(name))
+            return {name + QStringLiteral(" is made twice")};
         Liquid liquid;
         const QString parentName = line.value("Made From");
         if (parentName.isEmpty() && vehicles.contains(name) && !name.isEmpty()) {
             liquid.vehicleShare = 1;
         } else if (parentName.isEmpty()) {
-            if (!liquidOfName(name, stocks, &liquid) || liquid.shareOfStock != 1)
-                return {place + QStringLiteral(": %1 is no stock").arg(name)};
+            // a stock as it is, or a buffer that carries nothing
+            if (liquidOfName(name, stocks, &liquid) && liquid.shareOfStock != 1)
+                return {name + QStringLiteral(" is a dilution with nothing it is made of")};
         } else {
-            // made here from its parent and its diluent, as the recipe says
-            Liquid parent;
+            // made of its parent and its diluent as the recipe says, both made before it
             Liquid named;
             double from = 0;
             double diluent = 0;
-            if (!liquidOfName(parentName, stocks, &parent) || !liquidOfName(name, stocks, &named)
-                || !number(line.value("From (ul)"), &from) || !number(line.value("Diluent (ul)"), &diluent))
-                return {place + QStringLiteral(": cannot make %1 of %2").arg(name, parentName)};
-            if (std::abs(from + diluent - load) > printed * load)
-                faults.append(QStringLiteral("%1: %2 + %3 ul make no %4 ul").arg(place).arg(from).arg(diluent).arg(load));
+            const QString diluentName = line.value("Diluent");
+            if (!made.contains(parentName) || !made.contains(diluentName) || !liquidOfName(name, stocks, &named)
+                || !number(line.value("From (ul)"), &from) || !number(line.value("Diluent (ul)"), &diluent) || from <= 0)
+                return {place + QStringLiteral(": cannot make %1 of %2 and %3").arg(name, parentName, diluentName)};
+            if (std::abs(from + diluent - volume) > printed * volume)
+                faults.append(QStringLiteral("%1: %2 + %3 ul make no %4 ul").arg(place).arg(from).arg(diluent).arg(volume));
+            const Liquid &parent = made.value(parentName);
             const DropletStock &stock = stocks.value(parent.series);
-            const QString expectedDiluent = stock.vehicle;
-            if (!expectedDiluent.isEmpty() && line.value("Diluent") != expectedDiluent)
-                faults.append(QStringLiteral("%1: diluted in %2, not the vehicle").arg(place, line.value("Diluent")));
-            const double dilutedBy = (from + diluent) / from;
+            if (!stock.vehicle.isEmpty() && diluentName != stock.vehicle)
+                faults.append(QStringLiteral("%1: diluted in %2, not the vehicle").arg(place, diluentName));
+            for (const auto &taken : {qMakePair(parentName, from), qMakePair(diluentName, diluent)}) {
+                left[taken.first] -= taken.second;
+                if (left.value(taken.first) < -printed * madeUl.value(taken.first))
+                    faults.append(QStringLiteral("%1: %2 runs out, %3 ul short")
+                                          .arg(place, taken.first).arg(-left.value(taken.first)));
+            }
+            const Liquid &solvent = made.value(diluentName);
             liquid.series = parent.series;
-            liquid.shareOfStock = parent.shareOfStock / dilutedBy;
-            liquid.vehicleShare = (parent.vehicleShare * from + (stock.vehicle.isEmpty() ? 0 : diluent)) / (from + diluent);
-            if (std::abs(liquid.shareOfStock - named.shareOfStock) > printed * named.shareOfStock)
-                faults.append(QStringLiteral("%1: the recipe makes %2 of the stock, not %3 as %4 says")
-                                      .arg(place).arg(liquid.shareOfStock).arg(named.shareOfStock).arg(name));
+            liquid.shareOfStock = parent.shareOfStock * from / (from + diluent);
+            liquid.vehicleShare = (parent.vehicleShare * from + solvent.vehicleShare * diluent) / (from + diluent);
+            // each printed recipe may be off by its last digit, down a chain of up to twelve dilutions
+            if (std::abs(liquid.shareOfStock - named.shareOfStock) > 12 * printed * named.shareOfStock)
+                faults.append(QStringLiteral("%1: the recipe makes %2 of the stock, not %3 as its name says")
+                                      .arg(place).arg(liquid.shareOfStock).arg(named.shareOfStock));
         }
-        if (sourceLiquid.contains(place))
-            return {place + QStringLiteral(" is loaded twice")};
-        sourceLiquid.insert(place, liquid);
-        remaining.insert(place, load);
+        made.insert(name, liquid);
+        left.insert(name, volume);
+        madeUl.insert(name, volume);
     }
 
     QHash<QString, Well> wells;

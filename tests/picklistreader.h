@@ -26,10 +26,11 @@ struct DropletStock
 };
 
 // Reads a picklist's files back from their bytes, as the lab reads them,
-// and runs them: each source well made and loaded as the sources file says
-// (a stock as it is, an intermediate from the parent its name and recipe
-// give, the vehicle pure), the bulk fill, then every droplet. Returns what
-// goes wrong, or nothing; a file it cannot read is one line saying why.
+// and runs them: the liquids the sources file lists made in its order (a
+// stock and a diluent as they are, a dilution of what its recipe names,
+// made before it), each source well loaded from its liquid, none taking
+// more than was made, the bulk fill, then every droplet. Returns what goes
+// wrong, or nothing; a file it cannot read is one line saying why.
 namespace PicklistReader {
 
 QStringList fire(const QByteArray &picklist, const QByteArray &sources, const QByteArray &fill,

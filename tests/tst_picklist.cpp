@@ -29,6 +29,8 @@ private slots:
     void handWorkedWells_data();
     void handWorkedWells();
     void sourceLiquidsSpreadOverWells();
+    void dilutionsAreMadeForAllThatTakesThem_data();
+    void dilutionsAreMadeForAllThatTakesThem();
     void runFindsWhatGoesWrong_data();
     void runFindsWhatGoesWrong();
     void refusals_data();
@@ -214,13 +216,44 @@ void PicklistTest::sourceLiquidsSpreadOverWells()
     QCOMPARE(places, QStringList({"Source1 A1", "Source1 A2", "Source2 A1", "Source2 A2"}));
 
     const QByteArray sources = sourcesFile(picklist, defaultSettings());
+    QVERIFY(sources.contains(",,Cpd stock,,,,,10000,uM,0,180\r\n"));
     QVERIFY(sources.contains("Source1,A4,Cpd stock,,,,,10000,uM,0,30\r\n"));
-    SeriesRow weak = wellOf(0.1, QString(), 0, 0);
-    const Picklist diluted = picklistOf({weak}, defaultSettings());
-    const QByteArray made = sourcesFile(diluted, defaultSettings());
-    // 0.1 uM in 50 ul is 0.5 nl of stock, 2 droplets of 1:10: 5 nl above 20 ul
-    QVERIFY2(made.contains("Source1,A1,Cpd 1:10,Cpd stock,2.0005,Assay buffer,18.0045,1000,uM,0,20.005\r\n"),
-             made.constData());
+}
+
+// A dilution is made in a tube of what its wells are loaded with and what
+// the next dilution takes of it, and of at least a source well's minimum,
+// so that the tenth of its parent it takes can be measured; a dilution no
+// well fires is still made when the next is made of it.
+void PicklistTest::dilutionsAreMadeForAllThatTakesThem_data()
+{
+    QTest::addColumn<double>("concentration");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray header = "Source Plate Name,Source Well,Liquid,Made From,From (ul),Diluent,Diluent (ul),"
+                              "Concentration,Unit,Vehicle (%),Volume (ul)\r\n";
+    // 0.1 uM in 50 ul: 2 droplets (5 nl) of 1:10 above the well's 20 ul
+    QTest::newRow("one dilution") << 0.1
+                                  << header + ",,Assay buffer,,,,,,,0,18.0045\r\n"
+                                              ",,Cpd stock,,,,,10000,uM,0,2.0005\r\n"
+                                              ",,Cpd 1:10,Cpd stock,2.0005,Assay buffer,18.0045,1000,uM,0,20.005\r\n"
+                                              "Source1,A1,Cpd 1:10,,,,,1000,uM,0,20.005\r\n";
+    // 0.01 uM: 2 droplets of 1:100; the 1:10 it is made of fires nothing,
+    // is made of 20 ul and gives 2.0005 ul of it
+    QTest::newRow("a dilution no well fires")
+            << 0.01
+            << header + ",,Assay buffer,,,,,,,0,36.0045\r\n"
+                        ",,Cpd stock,,,,,10000,uM,0,2\r\n"
+                        ",,Cpd 1:10,Cpd stock,2,Assay buffer,18,1000,uM,0,20\r\n"
+                        ",,Cpd 1:100,Cpd 1:10,2.0005,Assay buffer,18.0045,100,uM,0,20.005\r\n"
+                        "Source1,A1,Cpd 1:100,,,,,100,uM,0,20.005\r\n";
+}
+
+void PicklistTest::dilutionsAreMadeForAllThatTakesThem()
+{
+    QFETCH(double, concentration);
+    QFETCH(QByteArray, expected);
+    const Picklist picklist = picklistOf({wellOf(concentration, QString(), 0, 0)}, defaultSettings());
+    QVERIFY(picklist.findings.isEmpty());
+    QCOMPARE(sourcesFile(picklist, defaultSettings()), expected);
 }
 
 // The top well of a dose-response, its picklist spoilt one way at a time:

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QVector>
 
 #include <cmath>
 
@@ -203,18 +204,12 @@ public:
         return true;
     }
 
-    // Each well loaded with what it fires above the minimum, and an
-    // intermediate made of a tenth of its parent and the rest diluent.
+    // Each well loaded with what it fires above the minimum.
     QList<SourceWell> loaded() const
     {
         QList<SourceWell> all = wells;
-        for (SourceWell &well : all) {
+        for (SourceWell &well : all)
             well.loadUl = type.minimumVolume + well.droplets * type.dropletVolume / 1000;
-            if (!well.parent.isEmpty()) {
-                well.parentUl = well.loadUl / 10;
-                well.diluentUl = well.loadUl - well.parentUl;
-            }
-        }
         return all;
     }
 
@@ -228,6 +223,72 @@ private:
     QList<SourceWell> wells;
     QHash<QString, int> last;
 };
+
+// The liquids the source wells are loaded from, worked back from the
+// deepest dilution a series fires: each dilution takes what its wells are
+// loaded with and the tenth of it its own dilution is made of, and is made
+// of at least the least made volume. The diluents come first, then each
+// series' stock and dilutions in order, so that each liquid follows what it
+// is made of.
+QList<SourceLiquid> sourceLiquids(const QList<SourceWell> &wells, const QList<SeriesLiquids> &series,
+                                  double leastMadeUl)
+{
+    QStringList diluents;
+    QHash<QString, SourceLiquid> diluentOf;
+    const auto takeDiluent = [&](const QString &name, double vehicleShare, double volumeUl) {
+        if (!diluentOf.contains(name)) {
+            diluents.append(name);
+            SourceLiquid diluent;
+            diluent.liquid = name;
+            diluent.vehicleShare = vehicleShare;
+            diluentOf.insert(name, diluent);
+        }
+        diluentOf[name].volumeUl += volumeUl;
+    };
+    for (const SourceWell &well : wells) {
+        if (well.series < 0)
+            takeDiluent(well.liquid, 1, well.loadUl);
+    }
+
+    QList<SourceLiquid> samples;
+    for (int s = 0; s < series.size(); ++s) {
+        const SeriesLiquids &liquids = series.at(s);
+        QVector<double> loads;
+        for (const SourceWell &well : wells) {
+            if (well.series != s)
+                continue;
+            if (loads.size() <= well.dilution)
+                loads.resize(well.dilution + 1);
+            loads[well.dilution] += well.loadUl;
+        }
+        QVector<double> made(loads.size());
+        for (int k = loads.size() - 1; k >= 0; --k) {
+            const double taken = loads.at(k) + (k + 1 < made.size() ? made.at(k + 1) / 10 : 0);
+            made[k] = k == 0 ? taken : std::max(taken, leastMadeUl);
+        }
+        for (int k = 0; k < made.size(); ++k) {
+            SourceLiquid liquid;
+            liquid.liquid = liquids.liquidName(k);
+            liquid.concentration = liquids.stock / std::pow(10.0, k);
+            liquid.unit = liquids.unit;
+            liquid.vehicleShare = liquids.vehicleOfDilution(k);
+            liquid.volumeUl = made.at(k);
+            if (k > 0) {
+                liquid.parent = liquids.liquidName(k - 1);
+                liquid.parentUl = made.at(k) / 10;
+                liquid.diluent = liquids.diluent;
+                liquid.diluentUl = made.at(k) - liquid.parentUl;
+                takeDiluent(liquids.diluent, liquids.vehicle.isEmpty() ? 0 : 1, liquid.diluentUl);
+            }
+            samples.append(liquid);
+        }
+    }
+
+    QList<SourceLiquid> all;
+    for (const QString &name : qAsConst(diluents))
+        all.append(diluentOf.value(name));
+    return all + samples;
+}
 
 Finding picklistFinding(const SeriesLiquids &liquids, const QString &well, const QString &text)
 {
@@ -331,9 +392,11 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
                                  .arg(settings.sourceType.name);
     const double droplet = settings.sourceType.dropletVolume;
     const double capacityUl = settings.destinationType.maximumVolume;
+    QList<SeriesLiquids> seriesLiquids;
     for (int s = 0; s < plans.size(); ++s) {
         const Series &series = plans.at(s).series;
-        const SeriesLiquids liquids(series);
+        seriesLiquids.append(SeriesLiquids(series));
+        const SeriesLiquids &liquids = seriesLiquids.last();
         for (const SeriesRow &row : series.rows) {
             const double target = row.concentration.toDouble();
             const double wellNl = Converter::toMicrolitres(row.wellVolume, row.volumeUnit) * 1000;
@@ -357,10 +420,8 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
             for (const auto &part : qAsConst(well.samples)) {
                 const int k = part.first;
                 const SourceWell sample{QString(), QString(), liquids.liquidName(k),
-                                        k == 0 ? QString() : liquids.liquidName(k - 1), 0,
-                                        k == 0 ? QString() : liquids.diluent, 0,
                                         liquids.stock / std::pow(10.0, k), liquids.unit,
-                                        liquids.vehicleOfDilution(k), 0, 0, s};
+                                        liquids.vehicleOfDilution(k), 0, 0, s, k};
                 if (!sources.fire(QStringLiteral("%1 %2").arg(s).arg(k), sample, destination, part.second,
                                   sample.liquid, &picklist.transfers)) {
                     picklist.refusal = full;
@@ -368,8 +429,7 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
                 }
             }
             if (well.vehicle > 0) {
-                const SourceWell vehicle{QString(), QString(), liquids.vehicle, QString(), 0, QString(), 0,
-                                         0, QString(), 1, 0, 0, -1};
+                const SourceWell vehicle{QString(), QString(), liquids.vehicle, 0, QString(), 1, 0, 0, -1, 0};
                 if (!sources.fire(QLatin1Char('v') + liquids.vehicle, vehicle, destination, well.vehicle,
                                   QString(), &picklist.transfers)) {
                     picklist.refusal = full;
@@ -386,6 +446,7 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
         }
     }
     picklist.sources = sources.loaded();
+    picklist.liquids = sourceLiquids(picklist.sources, seriesLiquids, settings.sourceType.minimumVolume);
 
     // The picklist as the dispenser would run it: what it puts wrong in a
     // well that is not yet a finding is one now.
@@ -430,11 +491,16 @@ QList<QPair<QString, QByteArray>> picklistFiles(const Picklist &picklist, const 
                                 QStringLiteral("Diluent"), QStringLiteral("Diluent (ul)"),
                                 QStringLiteral("Concentration"), QStringLiteral("Unit"),
                                 QStringLiteral("Vehicle (%)"), QStringLiteral("Volume (ul)")}};
+    for (const SourceLiquid &liquid : picklist.liquids) {
+        const bool made = !liquid.parent.isEmpty();
+        sources.append({QString(), QString(), liquid.liquid, liquid.parent,
+                        made ? procedureNumber(liquid.parentUl) : QString(), liquid.diluent,
+                        made ? procedureNumber(liquid.diluentUl) : QString(),
+                        liquid.unit.isEmpty() ? QString() : procedureNumber(liquid.concentration), liquid.unit,
+                        percent(liquid.vehicleShare), procedureNumber(liquid.volumeUl)});
+    }
     for (const SourceWell &well : picklist.sources) {
-        const bool made = !well.parent.isEmpty();
-        sources.append({well.plate, well.well, well.liquid, well.parent,
-                        made ? procedureNumber(well.parentUl) : QString(), well.diluent,
-                        made ? procedureNumber(well.diluentUl) : QString(),
+        sources.append({well.plate, well.well, well.liquid, QString(), QString(), QString(), QString(),
                         well.unit.isEmpty() ? QString() : procedureNumber(well.concentration), well.unit,
                         percent(well.vehicleShare), procedureNumber(well.loadUl)});
     }

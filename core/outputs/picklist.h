@@ -46,14 +46,14 @@ QString defaultSourceType();
 // the plate's shape); the destination is named as the bench's plate.
 PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate);
 
-// A source well and what to load into it: the liquid, how it is made (an
-// intermediate from its parent and a diluent), its concentration (0 for the
-// vehicle), its share of vehicle, and the volume to load, the source type's
-// minimum included.
-struct SourceWell
+// A liquid made or measured out before the source wells are loaded: a
+// stock, a dilution of it by 10, 100, ... made of a tenth of its parent and
+// the rest diluent, or a diluent (the vehicle, or the buffer without one).
+// Its volume is all that its source wells and the dilutions made of it
+// take; a dilution is made of at least one source well's minimum, so that
+// its parent's tenth can be measured.
+struct SourceLiquid
 {
-    QString plate;
-    QString well;
     QString liquid;
     QString parent;
     double parentUl = 0;
@@ -62,11 +62,27 @@ struct SourceWell
     double concentration = 0;
     QString unit;
     double vehicleShare = 0;
+    double volumeUl = 0;
+};
+
+// A source well and what to load into it: the liquid, its concentration (0
+// for the vehicle), its share of vehicle, and the volume to load, the source
+// type's minimum included.
+struct SourceWell
+{
+    QString plate;
+    QString well;
+    QString liquid;
+    double concentration = 0;
+    QString unit;
+    double vehicleShare = 0;
     // droplets the picklist fires from it
     qint64 droplets = 0;
     double loadUl = 0;
     // the index of the series whose sample it holds, -1 for the vehicle
     int series = -1;
+    // the sample diluted 1:10^dilution
+    int dilution = 0;
 };
 
 // One row of the picklist: so many droplets from a source well (an index
@@ -104,6 +120,8 @@ struct Picklist
 {
     QList<PicklistTransfer> transfers;
     QList<SourceWell> sources;
+    // what the source wells are loaded from, each after what it is made of
+    QList<SourceLiquid> liquids;
     QList<BulkFill> fills;
     QList<AchievedWell> achieved;
     // wells more than 1% off a target, or that the droplets cannot serve
@@ -119,6 +137,8 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
 
 // The files of a picklist, each with the suffix its name takes beside the
 // picklist's: "achieved", "sources", "fill", and "" for the picklist itself.
+// The sources file lists the liquids to make first, with no source plate or
+// well, then each source well and the liquid it is loaded with.
 QList<QPair<QString, QByteArray>> picklistFiles(const Picklist &picklist, const PicklistSettings &settings);
 
 // The name of a file beside a picklist: "run.csv" has "run-sources.csv";

@@ -66,6 +66,37 @@ QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPl
         }
     }
 
+    // Each liquid made as the sources file says, from what was made before
+    // it, then taken by the source wells loaded with it.
+    QHash<QString, double> madeUl;
+    QHash<QString, double> takenUl;
+    QHash<QString, double> concentrationOf;
+    for (const SourceLiquid &liquid : picklist.liquids) {
+        if (!liquid.parent.isEmpty()) {
+            if (!madeUl.contains(liquid.parent) || !madeUl.contains(liquid.diluent))
+                faults.append({liquid.liquid, tr("%1 is made of %2 and %3 before they are made")
+                                                      .arg(liquid.liquid, liquid.parent, liquid.diluent)});
+            takenUl[liquid.parent] += liquid.parentUl;
+            takenUl[liquid.diluent] += liquid.diluentUl;
+            const double made = concentrationOf.value(liquid.parent) * liquid.parentUl / liquid.volumeUl;
+            if (!within(made, liquid.concentration))
+                faults.append({liquid.liquid, tr("%1 is made at %2 instead of %3")
+                                                      .arg(liquid.liquid, procedureNumber(made),
+                                                           procedureNumber(liquid.concentration))});
+        }
+        madeUl.insert(liquid.liquid, liquid.volumeUl);
+        concentrationOf.insert(liquid.liquid, liquid.concentration);
+    }
+    for (const SourceWell &source : picklist.sources)
+        takenUl[source.liquid] += source.loadUl;
+    for (auto taken = takenUl.cbegin(); taken != takenUl.cend(); ++taken) {
+        const double made = madeUl.value(taken.key());
+        if (taken.value() > made * (1 + rounding))
+            faults.append({taken.key(), tr("%1 is taken for %2 ul, more than the %3 ul made")
+                                                .arg(taken.key(), procedureNumber(taken.value()),
+                                                     procedureNumber(made))});
+    }
+
     QVector<double> remainingNl;
     for (const SourceWell &source : picklist.sources) {
         if (source.loadUl < type.minimumVolume * (1 - rounding) || source.loadUl > type.maximumVolume * (1 + rounding))
