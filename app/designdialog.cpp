@@ -61,6 +61,7 @@ void DesignDialog::createFields()
     listEdit->setObjectName(QStringLiteral("designList"));
     listEdit->setReadOnly(true);
     listEdit->setPlaceholderText(tr("a CSV file, one compound a line"));
+    listEdit->setMinimumWidth(listEdit->fontMetrics().horizontalAdvance(listEdit->placeholderText()) + 24);
     chooseButton = new QPushButton(tr("Choose..."));
     chooseButton->setObjectName(QStringLiteral("designChooseList"));
     chooseButton->setAutoDefault(false);
@@ -90,6 +91,7 @@ void DesignDialog::createFields()
     controlsBox->setRange(0, 1536);
     referenceBox = new QComboBox;
     referenceBox->setObjectName(QStringLiteral("designReference"));
+    referenceBox->addItem(tr("(none)"), QString());
     edgeBox = new QSpinBox;
     edgeBox->setObjectName(QStringLiteral("designAvoidEdge"));
     edgeBox->setRange(0, 2);
@@ -123,7 +125,7 @@ void DesignDialog::createFields()
     auto *scroller = new QScrollArea;
     scroller->setWidget(preview);
     scroller->setWidgetResizable(true);
-    scroller->setMinimumSize(560, 320);
+    scroller->setMinimumSize(560, 400);
     summaryLabel = new QLabel;
     summaryLabel->setObjectName(QStringLiteral("designSummary"));
     sizeNote = new QLabel;
@@ -198,15 +200,9 @@ void DesignDialog::chooseList()
     QByteArray bytes;
     QString error;
     QList<Compound> list;
-    if (!readRegularFile(fileName, tr("compound lists"), &bytes, &error) || !readCompoundList(bytes, &list, &error)) {
-        compounds.clear();
-        listSource = fileName;
-        listError = tr("Cannot design plates from %1:\n%2.").arg(fileName, error);
-        referenceBox->clear();
-        redesign();
-        return;
-    }
-    listError.clear();
+    const bool read = readRegularFile(fileName, tr("compound lists"), &bytes, &error)
+                      && readCompoundList(bytes, &list, &error);
+    listError = read ? QString() : tr("Cannot design plates from %1:\n%2.").arg(fileName, error);
     setCompounds(list, fileName, referenceBox->currentData().toString());
     redesign();
 }

@@ -1,10 +1,13 @@
 #include "app/designpreview.h"
 
+#include "core/plate/wellnames.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -34,8 +37,14 @@ void DesignPreview::setPlates(const QList<DesignedPlate> &plates, const QList<Co
 
 int DesignPreview::cellSize() const
 {
+    // As large as two plates side by side allow, or one alone, within
+    // bounds that keep a well's colour readable and a plate whole in view.
     const int wells = shownOptions.format.wellCount();
-    return wells > 384 ? 6 : wells > 96 ? 10 : 18;
+    const int smallest = wells > 384 ? 5 : wells > 96 ? 9 : 16;
+    const int largest = wells > 384 ? 8 : wells > 96 ? 14 : 28;
+    const int side = shownPlates.size() > 1 ? 2 : 1;
+    const int fitting = (width() - (side + 1) * gap) / side / std::max(1, shownOptions.format.columns());
+    return std::max(smallest, std::min(largest, fitting));
 }
 
 QSize DesignPreview::plateSize() const
@@ -88,6 +97,34 @@ int DesignPreview::legendTop() const
 QSize DesignPreview::sizeHint() const
 {
     return {plateSize().width() * 2 + 3 * gap, minimumHeight()};
+}
+
+bool DesignPreview::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+    for (int plate = 0; plate < shownPlates.size(); ++plate) {
+        for (const DesignedWell &well : shownPlates.at(plate).wells) {
+            if (!wellRect(plate, well.well).contains(at))
+                continue;
+            const int columns = shownOptions.format.columns();
+            const QString name = exportWellName(wellName(well.well / columns, well.well % columns));
+            const Compound &compound = shownCompounds.at(well.compound);
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                               well.control ? tr("Plate %1, %2: vehicle control").arg(plate + 1).arg(name)
+                                            : tr("Plate %1, %2: %3, point %4 of %5")
+                                                      .arg(plate + 1)
+                                                      .arg(name, compound.name)
+                                                      .arg(well.point + 1)
+                                                      .arg(compound.points),
+                               this);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void DesignPreview::resizeEvent(QResizeEvent *event)
