@@ -56,8 +56,18 @@ bool PlateDesigner::apply(DesignDialog *dialog)
         firstFile = fileDialog.selectedFiles().constFirst();
         LastFolder::remember(firstFile);
         QList<QPair<QString, QByteArray>> others;
-        for (int k = 1; k < designed.plates.size(); ++k)
+        QStringList existing;
+        for (int k = 1; k < designed.plates.size(); ++k) {
             others.append({designedFileName(firstFile, k + 1), designed.plates.at(k)});
+            if (QFileInfo::exists(others.last().first))
+                existing.append(QFileInfo(others.last().first).fileName());
+        }
+        // The dialog asked about the first file only.
+        if (!existing.isEmpty()
+            && QMessageBox::question(dialog, tr("Replace files"),
+                                     tr("%1 already exist. Replace them?").arg(existing.join(QStringLiteral(", "))))
+                       != QMessageBox::Yes)
+            return false;
         QString failedFile;
         if (!writeFileSet(others, &failedFile, &error)) {
             QMessageBox::warning(dialog, tr("Cannot apply the design"),

@@ -332,6 +332,16 @@ void DesignInWindowTest::platesOfAnotherSizeBesideTheFirst()
         QCOMPARE(field<QLabel>(dialog, "designSummary")->text(), QStringLiteral("Seed 2026: 2 plates"));
         QCOMPARE(field<DesignPreview>(dialog, "designPreview")->plateCount(), 2);
         secondPlate = dialog->files().plates.value(1);
+        // A second plate's file that is there already is replaced only when the user says so.
+        writeList(dir, "screen-2.tessaro", "old");
+        boxes.answerFileDialogs({first});
+        boxes.answerBoxes({"No"});
+        QTest::mouseClick(field<QPushButton>(dialog, "designApply"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.last().text, QStringLiteral("screen-2.tessaro already exist. Replace them?"));
+        QCOMPARE(fileBytes(dir.filePath("screen-2.tessaro")), QByteArray("old"));
+        QCOMPARE(window->model()->plateTable()->rowCount(), 96);
         boxes.answerFileDialogs({first});
         QTest::mouseClick(field<QPushButton>(dialog, "designApply"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
@@ -402,6 +412,19 @@ void DesignInWindowTest::openAndSaveKeepTheDesign()
         QCOMPARE(dialog->files().plates.value(0), original);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
+    QCOMPARE(boxes.boxes.size(), 0);
+
+    // A layout imported over it replaces the plate whole, and its design with it.
+    boxes.answerFileDialogs({QFINDTESTDATA("data/golden/worked-example.layout.csv")});
+    for (QAction *action : window->fileMenu()->actions()) {
+        if (action->text() == "Import &Layout...")
+            action->trigger();
+    }
+    const QString imported = dir.filePath("imported.tessaro");
+    boxes.answerFileDialogs({imported});
+    window->saveAsAct()->trigger();
+    QVERIFY(fileBytes(imported).contains("<Well "));
+    QVERIFY(!fileBytes(imported).contains("<Design "));
     QCOMPARE(boxes.boxes.size(), 0);
     delete window;
 }
