@@ -91,7 +91,7 @@ void throughTheDialog(MainWindow *window, const std::function<void(DesignDialog 
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
     QMenu *file = window->fileMenu();
-    QTRY_VERIFY(file->isVisible());
+    QVERIFY(file->isVisible());
     QTest::keyClick(file, Qt::Key_D);
     QVERIFY(driven);
 }
@@ -176,8 +176,14 @@ void DesignInWindowTest::designedPlateIntoTheWindow()
         chooseList(dialog, &boxes, list);
         QCOMPARE(field<QLineEdit>(dialog, "designList")->text(), list);
         bool number = false;
-        field<QLineEdit>(dialog, "designSeed")->text().toUInt(&number);
+        const uint drawn = field<QLineEdit>(dialog, "designSeed")->text().toUInt(&number);
         QVERIFY(number);
+        // An emptied seed is drawn anew once the field is left.
+        typeSeed(dialog, QString());
+        const uint redrawn = field<QLineEdit>(dialog, "designSeed")->text().toUInt(&number);
+        QVERIFY(number);
+        QCOMPARE(field<QLabel>(dialog, "designSummary")->text(), QStringLiteral("Seed %1: one plate").arg(redrawn));
+        QVERIFY(redrawn != drawn);
         typeSeed(dialog, "17");
         QCOMPARE(field<QLabel>(dialog, "designSummary")->text(), QStringLiteral("Seed 17: one plate"));
         QCOMPARE(field<QLabel>(dialog, "designMessage")->text(), QString());
