@@ -1,7 +1,8 @@
 // File > Design Plates... as a user takes it: the dialog opened from the
 // menu with the keyboard, a small hand-made compound list chosen in its file
 // dialog, the plates previewed, Apply putting the first plate in the window
-// as one undo step and writing the others beside it; a bad list told in the
+// as one undo step and writing the others beside it, both the plates that
+// tessaro-cli design makes of the same list; a bad list told in the
 // dialog, which stays open and changes nothing; and a designed plate keeping
 // its design through the window's Open and Save, and offering it again.
 
@@ -383,6 +384,21 @@ void DesignInWindowTest::platesOfAnotherSizeBesideTheFirst()
     // the first plate's file.
     QCOMPARE(window->undoStack()->count(), 1);
     QVERIFY(window->windowTitle().contains("screen.tessaro"));
+
+    // Saved, the window's plate and the one beside it are the command's
+    // plates of the same list, options and seed, byte for byte.
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(first));
+    QDir(dir.path()).mkdir("cli");
+    QProcess cli;
+    cli.start(QCoreApplication::applicationDirPath() + "/../tessaro-cli",
+              {"design", list, "-o", dir.filePath("cli/screen.tessaro"), "--plate", "384", "--replicates", "3",
+               "--controls", "16", "--avoid-edge", "1", "--placement", "random", "--seed", "2026"});
+    QVERIFY(cli.waitForFinished(-1));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(fileBytes(first), fileBytes(dir.filePath("cli/screen.tessaro")));
+    QCOMPARE(written, fileBytes(dir.filePath("cli/screen-2.tessaro")));
     window->undoAct()->trigger();
     QCOMPARE(filledWells(window), QStringList());
     QVERIFY(!window->undoAct()->isEnabled());
