@@ -151,7 +151,16 @@ void DesignDialog::createFields()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(sizeNote);
-    layout->addWidget(messageLabel);
+    // A design of many plates may have many series to name: they scroll,
+    // and the buttons stay on the screen.
+    messageArea = new QScrollArea;
+    messageArea->setWidget(messageLabel);
+    messageArea->setWidgetResizable(true);
+    messageArea->setFrameShape(QFrame::NoFrame);
+    messageArea->setMinimumHeight(6 * messageLabel->fontMetrics().lineSpacing());
+    messageArea->setMaximumHeight(10 * messageLabel->fontMetrics().lineSpacing());
+    messageArea->hide();
+    layout->addWidget(messageArea);
     layout->addWidget(buttons);
 
     connect(chooseButton, &QPushButton::clicked, this, &DesignDialog::chooseList);
@@ -275,7 +284,7 @@ void DesignDialog::redesign()
         return;
     }
     designed = made;
-    messageLabel->clear();
+    refuse(QString());
     preview->setPlates(designed.placed, compounds, options);
     summaryLabel->setText(designed.placed.size() == 1
                                   ? tr("Seed %1: one plate").arg(options.seed)
@@ -286,4 +295,5 @@ void DesignDialog::redesign()
 void DesignDialog::refuse(const QString &message)
 {
     messageLabel->setText(message);
+    messageArea->setVisible(!message.isEmpty());
 }

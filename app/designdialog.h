@@ -13,6 +13,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 
 // File › Design Plates…: a compound list and every option of a design, the
@@ -68,5 +69,6 @@ private:
     QLabel *summaryLabel = nullptr;
     QLabel *sizeNote = nullptr;
     QLabel *messageLabel = nullptr;
+    QScrollArea *messageArea = nullptr;
     QPushButton *applyButton = nullptr;
 };
