@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -205,7 +206,9 @@ void DesignDialog::chooseList()
     if (fileName.isEmpty())
         return;
     LastFolder::remember(fileName);
-    listEdit->setText(fileName);
+    // The name fits the field; where it is, its tooltip says.
+    listEdit->setText(QFileInfo(fileName).fileName());
+    listEdit->setToolTip(fileName);
     QByteArray bytes;
     QString error;
     QList<Compound> list;

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
 #include <QToolTip>
 

@@ -175,7 +175,8 @@ void DesignInWindowTest::designedPlateIntoTheWindow()
         PlateHarness::typeInto(field<QSpinBox>(dialog, "designControls"), "2");
         PlateHarness::typeInto(field<QSpinBox>(dialog, "designAvoidEdge"), "1");
         chooseList(dialog, &boxes, list);
-        QCOMPARE(field<QLineEdit>(dialog, "designList")->text(), list);
+        QCOMPARE(field<QLineEdit>(dialog, "designList")->text(), QStringLiteral("two.csv"));
+        QCOMPARE(field<QLineEdit>(dialog, "designList")->toolTip(), list);
         bool number = false;
         const uint drawn = field<QLineEdit>(dialog, "designSeed")->text().toUInt(&number);
         QVERIFY(number);
