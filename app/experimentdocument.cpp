@@ -63,6 +63,7 @@ void ExperimentDocument::startHistory()
 {
     steps->clear();
     documentFiles.clear();
+    committedDesign = plate->design();
     startDocument(QString());
     committedDocument = currentDocument;
 }
@@ -72,14 +73,15 @@ void ExperimentDocument::recordStep(const QString &text)
     emit plateChanged();
     PlateTable *table = plate->model()->plateTable();
     const QVector<CellChange> changes = takeChanges(table);
-    const PlateCommand::Side before{committedDocument, plate->notes().limits()};
+    const PlateCommand::Side before{committedDocument, plate->notes().limits(), committedDesign};
     committedDocument = currentDocument;
+    committedDesign = plate->design();
     plate->runChecks();
-    const PlateCommand::Side after{currentDocument, plate->limits()};
+    const PlateCommand::Side after{currentDocument, plate->limits(), plate->design()};
     // Without a changed cell the step still changes the document when it
-    // leaves its file (an Open, a New Plate) or its limits.
+    // leaves its file (an Open, a New Plate), its limits or its design.
     if (changes.isEmpty() && documentFiles.at(before.document) == documentFiles.at(after.document)
-        && before.limits == after.limits)
+        && before.limits == after.limits && before.design == after.design)
         return;
     bound->push(new PlateCommand(text, changes, before, after, plate->shownTable(),
                                  [this, table](const PlateCommand::Side &reached) {
@@ -96,6 +98,8 @@ void ExperimentDocument::recordStep(const QString &text)
         // The plate's limits came with it; its findings under them are
         // found again.
         plate->setLimits(reached.limits);
+        plate->setDesign(reached.design);
+        committedDesign = reached.design;
         emit plateChanged();
         plate->runChecks();
         emit stepCrossed();
@@ -136,7 +140,8 @@ void ExperimentDocument::saved(const QString &fileName, const QByteArray &bytes)
 
 QByteArray ExperimentDocument::experimentBytes() const
 {
-    return ::experimentBytes(plate->table(), experimentKeys(plate->model()->columnKeys()), plate->limits());
+    return ::experimentBytes(plate->table(), experimentKeys(plate->model()->columnKeys()), plate->limits(),
+                             plate->design());
 }
 
 void ExperimentDocument::close()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file/experimentfile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -89,6 +91,8 @@ private:
     int currentDocument = 0;
     // the document of the plate as the last step recorded or crossed left it
     int committedDocument = 0;
+    // the plate's design as the last step recorded or crossed left it
+    DesignAttributes committedDesign;
     // a digest of each file this window read or wrote, as it was then
     QHash<QString, QByteArray> knownContents;
 };

@@ -43,6 +43,7 @@ void ExperimentFiles::newPlate()
     // A new plate is planned for the limits kept for its size, whatever the
     // plate before it had from its file.
     plate->setLimits(PipettingLimits::load(plate->format()));
+    plate->setDesign(DesignAttributes());
     plateView->updateColors(plate->rows(), plate->series());
     plateView->announceSelection();
     document->startDocument(QString());
@@ -88,6 +89,7 @@ void ExperimentFiles::newPlateOfAnotherSize()
 void ExperimentFiles::setPlateFormat(const PlateFormat &format)
 {
     plate->model()->plateTable()->resetPlate(format);
+    plate->setDesign(DesignAttributes());
     // Steps of a plate of another size cannot be written into this one.
     document->startHistory();
     plate->setLimits(PipettingLimits::load(format));
@@ -202,15 +204,8 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
     const QStringList keys = experimentKeys(plate->model()->columnKeys());
     ExperimentContent content;
     const bool readable = readExperiment(*bytes, keys, &content, &error);
-    if (readable) {
-        // The file's plate, exactly: wells it does not name are empty.
-        if (content.format != plate->format())
-            setPlateFormat(content.format);
-        BulkWrite bulk(plate->shownTable());
-        replacePlate(content, plate->table());
-        // The file's plate is planned for the file's limits.
-        plate->setLimits(content.limits);
-    }
+    if (readable)
+        showContent(content);
     QApplication::restoreOverrideCursor();
     if (!readable) {
         warnUnreadable(fileName, error);
@@ -224,6 +219,33 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
     plateView->announceSelection();
     emit statusMessage(tr("File loaded"), 2000);
     return true;
+}
+
+void ExperimentFiles::showContent(const ExperimentContent &content)
+{
+    // The file's plate, exactly: wells it does not name are empty.
+    if (content.format != plate->format())
+        setPlateFormat(content.format);
+    {
+        BulkWrite bulk(plate->shownTable());
+        replacePlate(content, plate->table());
+    }
+    // The file's plate is planned for the file's limits, and keeps its design.
+    plate->setLimits(content.limits);
+    plate->setDesign(content.design);
+}
+
+void ExperimentFiles::putDesignedPlate(const ExperimentContent &content, const QString &fileName)
+{
+    showContent(content);
+    plateView->updateColors(plate->rows(), plate->series());
+    plateView->announceSelection();
+    // A plate whose others were written beside it belongs to the file they
+    // were named after; one alone stays the plate's own, as an imported layout does.
+    if (!fileName.isEmpty())
+        document->startDocument(fileName);
+    document->recordStep(tr("Design Plates"));
+    emit summaryDue();
 }
 
 bool ExperimentFiles::offerRecovery()

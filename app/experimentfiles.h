@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+struct ExperimentContent;
 class ExperimentDocument;
 class PlateFormat;
 class PlateState;
@@ -31,6 +32,10 @@ public:
     bool saveAs();
     // opens an experiment file as Open does; the caller asks about unsaved work first
     void loadFile(const QString &fileName);
+    // puts a designed plate in the window as one undo step, with its design;
+    // a plate of another size starts the undo history again, as New Plate
+    // of Another Size does. Under this file when one is given.
+    void putDesignedPlate(const ExperimentContent &content, const QString &fileName);
     // offers to restore the plates of windows that ended without saving
     // them; returns whether one was restored
     bool offerRecovery();
@@ -50,6 +55,8 @@ signals:
 private:
     // makes the plate an empty one of this size, with its own well capacity
     void setPlateFormat(const PlateFormat &format);
+    // the plate takes the content's size, wells, limits and design
+    void showContent(const ExperimentContent &content);
     bool writeExperiment(const QString &fileName);
     // reads a file into the plate; its bytes, when read, for the document to remember
     bool readFile(const QString &fileName, QByteArray *bytes);

@@ -41,6 +41,8 @@ void LayoutImporter::importLayout()
         clearPlate(plate->table());
         writeRecords(content, plate->table());
     }
+    // A design no longer says how the plate was laid out.
+    plate->setDesign(DesignAttributes());
     plateView->updateColors(plate->rows(), plate->series());
     plateView->announceSelection();
     document->recordStep(tr("Import Layout %1").arg(QFileInfo(fileName).fileName()));

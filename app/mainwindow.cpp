@@ -5,6 +5,7 @@
 #include "app/exportactions.h"
 #include "app/findingspanel.h"
 #include "app/layoutimporter.h"
+#include "app/platedesigner.h"
 #include "app/limitseditor.h"
 #include "app/platestate.h"
 #include "app/procedurepanel.h"
@@ -93,6 +94,9 @@ void MainWindow::connectActions()
     auto *layoutImporter = new LayoutImporter(plateState, document, plate, this);
     connect(menus->importLayout(), &QAction::triggered, layoutImporter, &LayoutImporter::importLayout);
     connect(layoutImporter, &LayoutImporter::statusMessage, this, &MainWindow::showTimedMessage);
+    auto *designer = new PlateDesigner(plateState, files, this);
+    connect(menus->designPlates(), &QAction::triggered, designer, &PlateDesigner::designPlates);
+    connect(designer, &PlateDesigner::statusMessage, this, &MainWindow::showTimedMessage);
     connect(menus->save(), &QAction::triggered, files, &ExperimentFiles::save);
     connect(menus->saveAs(), &QAction::triggered, files, &ExperimentFiles::saveAs);
     connect(menus->quit(), &QAction::triggered, this, &QWidget::close);

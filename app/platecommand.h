@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file/experimentfile.h"
 #include "core/plate/packedchanges.h"
 #include "core/plan/pipettinglimits.h"
 
@@ -25,11 +26,13 @@ public:
     // and a state saved since shows under the file it was saved to) and the
     // pipetting limits it had (so that undo brings them back). Its findings
     // are found again: kept for every step of a large plate, they would
-    // take many times the room of its cells.
+    // take many times the room of its cells. The design it was laid out
+    // from goes with it, so that undoing a design leaves none behind.
     struct Side
     {
         int document = 0;
         PipettingLimits limits;
+        DesignAttributes design;
     };
 
     PlateCommand(const QString &text, const QVector<CellChange> &changes, const Side &before, const Side &after,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file/experimentfile.h"
 #include "core/plan/pipettinglimits.h"
 #include "core/plan/platechecks.h"
 #include "core/plan/platenotes.h"
@@ -45,6 +46,11 @@ public:
     const PipettingLimits &limits() const { return benchLimits; }
     void setLimits(const PipettingLimits &limits);
 
+    // the design the plate was laid out from, as its file keeps it; empty
+    // for a plate that was not designed
+    const DesignAttributes &design() const { return plateDesign; }
+    void setDesign(const DesignAttributes &design) { plateDesign = design; }
+
     // the findings of the plate under its limits, as last checked or shown
     const PlateNotes &notes() const { return plateNotes; }
     // checks every series and shows what cannot be pipetted; with nothing
@@ -61,6 +67,7 @@ private:
     Model *plateModel;
     ModQSortProxyModel *shown;
     PipettingLimits benchLimits;
+    DesignAttributes plateDesign;
     PlateNotes plateNotes;
     PlateChecks checks;
     // the plate's rows as last read, and whether the table changed since

@@ -40,6 +40,8 @@ void WindowMenus::createActions(QUndoStack *undoStack)
                               tr("Open existing experiment"));
     importLayoutAction = createAction(tr("Import &Layout..."), QString(), QKeySequence::UnknownKey,
                                       tr("Replace the plate with a layout read from a CSV file"));
+    designPlatesAction = createAction(tr("&Design Plates..."), QString(), QKeySequence::UnknownKey,
+                                      tr("Lay out whole plates from a list of compounds"));
     saveAction = createAction(tr("&Save..."), QStringLiteral(":/images/save.png"), QKeySequence::Save,
                               tr("Save the current form plate"));
     saveAsAction = createAction(tr("Save &As..."), QString(), QKeySequence::UnknownKey,
@@ -77,6 +79,7 @@ void WindowMenus::createMenus()
     fileMenu->addAction(openAction);
     recentMenu = fileMenu->addMenu(tr("Open &Recent"));
     fileMenu->addAction(importLayoutAction);
+    fileMenu->addAction(designPlatesAction);
     fileMenu->addAction(printPreviewAction);
     fileMenu->addAction(printAction);
     exportMenu = fileMenu->addMenu(tr("&Export"));

@@ -25,6 +25,7 @@ public:
     QAction *newSize() const { return newSizeAction; }
     QAction *open() const { return openAction; }
     QAction *importLayout() const { return importLayoutAction; }
+    QAction *designPlates() const { return designPlatesAction; }
     QAction *save() const { return saveAction; }
     QAction *saveAs() const { return saveAsAction; }
     QAction *printPreview() const { return printPreviewAction; }
@@ -58,6 +59,7 @@ private:
     QAction *newSizeAction = nullptr;
     QAction *openAction = nullptr;
     QAction *importLayoutAction = nullptr;
+    QAction *designPlatesAction = nullptr;
     QAction *saveAction = nullptr;
     QAction *saveAsAction = nullptr;
     QAction *printPreviewAction = nullptr;

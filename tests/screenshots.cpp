@@ -2,8 +2,10 @@
 // writes what the screen shows at start-up, after the calculation, with a
 // stock too weak for its series, with three compounds in triplicate, and in
 // a window the size of a laptop screen, plates of 384 and 1536 wells, and
-// a 384-well plate of four dose-response series in DMSO with their controls.
+// a 384-well plate of four dose-response series in DMSO with their controls,
+// the bench dialog, and a screen of twelve compounds in the design dialog.
 
+#include "app/designdialog.h"
 #include "app/mainwindow.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
@@ -20,12 +22,14 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -228,5 +232,41 @@ int main(int argc, char *argv[])
         dialog->close();
     });
     window.limitsAct()->trigger();
+    if (!shot)
+        return 1;
+
+    // Twelve compounds of 8 points 1:3 in triplicate, 16 controls, one
+    // ring left empty, placed at random on a 384-well plate.
+    QTemporaryDir lists;
+    QFile list(lists.filePath("screen.csv"));
+    if (!list.open(QIODevice::WriteOnly))
+        return 1;
+    list.write("Compound,Stock,Stock_units,Molar_mass,Vehicle,Vehicle_in_stock,Top,Top_units,Factor,Points\n");
+    for (int k = 1; k <= 12; ++k)
+        list.write(QStringLiteral("Compound %1,10,mM,300,DMSO,100,10,uM,3,8\n").arg(k).toUtf8());
+    list.close();
+    shot = false;
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, &window, [&] {
+        auto *dialog = qobject_cast<DesignDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        waiting.stop();
+        dialog->findChild<QComboBox *>("designPlate")->setCurrentIndex(1);
+        dialog->findChild<QSpinBox *>("designReplicates")->setValue(3);
+        dialog->findChild<QSpinBox *>("designControls")->setValue(16);
+        dialog->findChild<QSpinBox *>("designAvoidEdge")->setValue(1);
+        dialog->findChild<QComboBox *>("designPlacement")->setCurrentIndex(1);
+        dialog->findChild<QLineEdit *>("designSeed")->setText("2026");
+        boxes.answerFileDialogs({list.fileName()});
+        QTest::mouseClick(dialog->findChild<QPushButton *>("designChooseList"), Qt::LeftButton);
+        shot = shoot(out.filePath("design-plates.png"));
+        dialog->reject();
+    });
+    waiting.start(10);
+    for (QAction *action : window.fileMenu()->actions()) {
+        if (action->text() == QLatin1String("&Design Plates..."))
+            action->trigger();
+    }
     return shot ? 0 : 1;
 }

@@ -36,6 +36,7 @@ private slots:
     void randomDesignsKeepEveryRule();
     void sameSeedSameBytes();
     void fileKeepsTheDesign();
+    void designThroughOpenAndSave();
     void commandLineDesign();
     void commandLineRefuses_data();
     void commandLineRefuses();
@@ -396,6 +397,34 @@ void DesignTest::fileKeepsTheDesign()
     DesignedFiles again;
     QVERIFY(makeDesignedFiles(compounds, kept, &again, &error));
     QCOMPARE(again.plates, files.plates);
+}
+
+void DesignTest::designThroughOpenAndSave()
+{
+    // A designed plate read as Open reads it and written as Save writes it
+    // is the same file byte for byte: its Design element with the list's
+    // quotes, commas and line ends, before the wells.
+    DesignOptions options;
+    options.controls = 2;
+    options.reference = QStringLiteral("C1");
+    options.seed = 11;
+    QByteArray list = screenList(2, 4);
+    list += "\"Odd \"\"name\"\"; with, commas\",1.5,mg/ml,451.25,,,0.1,mg/ml,2,5\r\n";
+    DesignedFiles files;
+    QString error;
+    QVERIFY2(makeDesignedFiles(compoundsOf(list), options, &files, &error), qPrintable(error));
+    const QByteArray original = files.plates.first();
+    QVERIFY(original.contains("<Design "));
+    QObject owner;
+    Model model(&owner);
+    PlateTable *table = model.createPlateTable(&owner);
+    const QStringList keys = experimentKeys(model.columnKeys());
+    ExperimentContent content;
+    QVERIFY2(readExperiment(original, keys, &content, &error), qPrintable(error));
+    QCOMPARE(content.design.first().first, QStringLiteral("Plate"));
+    table->resetPlate(content.format);
+    replacePlate(content, table);
+    QCOMPARE(experimentBytes(table, keys, content.limits, content.design), original);
 }
 
 void DesignTest::commandLineDesign()

@@ -96,7 +96,7 @@ void MainWindowTest::menus()
     QStringList file;
     for (QAction *action : window->fileMenu()->actions())
         file.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(file, QStringList({"&New Plate", "New Plate of Another Si&ze...", "&Save...", "Save &As...", "&Open...", "Open &Recent", "Import &Layout...",
+    QCOMPARE(file, QStringList({"&New Plate", "New Plate of Another Si&ze...", "&Save...", "Save &As...", "&Open...", "Open &Recent", "Import &Layout...", "&Design Plates...",
                                 "Print Pre&view...", "&Print...", "&Export", "|", "&Quit"}));
     QCOMPARE(window->saveAsAct()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 

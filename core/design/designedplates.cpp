@@ -48,6 +48,7 @@ bool makeDesignedFiles(const QList<Compound> &compounds, const DesignOptions &op
         *error = tr("The design cannot be pipetted:\n%1").arg(problems.join(QLatin1Char('\n')));
         return false;
     }
+    made.placed = plates;
     *files = made;
     return true;
 }

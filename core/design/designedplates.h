@@ -8,11 +8,12 @@
 
 // The files of a design, made and checked before any is written: for each
 // plate its experiment file and its layout, as Save and Export › Layout
-// write them.
+// write them, and the placement they were made from, for a preview.
 struct DesignedFiles
 {
     QList<QByteArray> plates;
     QList<QByteArray> layouts;
+    QList<DesignedPlate> placed;
 };
 
 // Designs the plates and plans each as any plate is planned. False, with
