@@ -13,12 +13,33 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
+
+#include <functional>
+
+namespace {
+
+// Runs the work on a thread of the pool while the window keeps drawing;
+// input waits in the queue until it is done, so that no other action
+// starts meanwhile.
+void runAside(const std::function<void()> &work)
+{
+    QEventLoop loop;
+    QThreadPool::globalInstance()->start([&work, &loop] {
+        work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
 
 ExperimentFiles::ExperimentFiles(PlateState *plateState, ExperimentDocument *experiment, PlateView *view,
                                  RecentFiles *recent, QWidget *parent)
@@ -160,6 +181,9 @@ bool ExperimentFiles::saveAs()
 
 bool ExperimentFiles::writeExperiment(const QString &fileName)
 {
+    // Saved with its findings as they stand, so that the window shows the
+    // check of the plate the file keeps.
+    plate->waitForChecks();
     const QByteArray bytes = document->experimentBytes();
     QString error;
     // A file that Open would refuse is not written: the plate stays unsaved, and the user is told why.
@@ -192,16 +216,25 @@ void ExperimentFiles::loadFile(const QString &fileName)
 
 bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
 {
-    QString error;
-    if (!readExperimentFile(fileName, bytes, &error)) {
-        warnUnreadable(fileName, error);
-        return false;
-    }
-
+    // Said at once: the menu closes and the status bar tells what opens
+    // while the file is read and understood on a thread of its own.
+    emit statusMessage(tr("Opening %1…").arg(QFileInfo(fileName).fileName()), 0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList keys = experimentKeys(plate->model()->columnKeys());
     ExperimentContent content;
-    const bool readable = readExperiment(*bytes, keys, &content, &error);
+    QString error;
+    bool found = false;
+    bool readable = false;
+    runAside([&] {
+        found = readExperimentFile(fileName, bytes, &error);
+        readable = found && readExperiment(*bytes, keys, &content, &error);
+    });
+    if (!found) {
+        QApplication::restoreOverrideCursor();
+        emit statusMessage(QString(), 0);
+        warnUnreadable(fileName, error);
+        return false;
+    }
     if (readable) {
         // The file's plate, exactly: wells it does not name are empty.
         if (content.format != plate->format())
@@ -213,6 +246,7 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
     }
     QApplication::restoreOverrideCursor();
     if (!readable) {
+        emit statusMessage(QString(), 0);
         warnUnreadable(fileName, error);
         return false;
     }

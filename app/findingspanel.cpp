@@ -25,8 +25,20 @@ FindingsPanel::FindingsPanel(PlateState *plateState, QWidget *parent)
             [this](const QModelIndex &finding) { emit seriesChosen(finding.data(Qt::UserRole).toStringList()); });
 }
 
+void FindingsPanel::setChecking(bool checking)
+{
+    setEnabled(!checking);
+    if (checking)
+        checkSummary = tr("Checking…");
+}
+
 void FindingsPanel::refresh()
 {
+    // Listed again once the check arrives.
+    if (plate->isChecking()) {
+        setChecking(true);
+        return;
+    }
     // The shown wells, or the whole plate when none is selected; a finding
     // of the mixing tube is shown with any well of its series.
     const QSortFilterProxyModel *table = plate->shownTable();
