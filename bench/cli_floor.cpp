@@ -8,6 +8,10 @@
 //
 //   bench_cli_floor procedure FILE
 //   bench_cli_floor gwl FILE
+//   bench_cli_floor layout FILE
+//
+// For `tessaro-cli export layout FILE` it prints each well's last record as
+// a line of CSV, in plate order, the texts as the file holds them.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -497,6 +501,74 @@ private:
     QSet<Place> unmixed;
 };
 
+// A CSV field, quoted where it must be; a text a spreadsheet would take for
+// a formula is kept from it by an apostrophe.
+QString csvField(QString field)
+{
+    const int first = int(std::find_if(field.cbegin(), field.cend(), [](QChar c) { return c != QLatin1Char('\''); })
+                          - field.cbegin());
+    bool number = false;
+    const double value = field.toDouble(&number);
+    if (first < field.size() && QStringLiteral("=+-@\t\r").contains(field.at(first))
+        && !(number && std::isfinite(value)))
+        field.prepend(QLatin1Char('\''));
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
+        && !field.contains(QLatin1Char('\r')))
+        return field;
+    return QLatin1Char('"') + field.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Every well of the plate, its last record's texts as the file gives them.
+bool layout(const QString &fileName, QString *text)
+{
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly))
+        return false;
+    QXmlStreamReader reader(file.readAll());
+    int plateRows = 8, plateColumns = 12;
+    QHash<QString, int> index;
+    QVector<QXmlStreamAttributes> records;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == QLatin1String("TessaroDoc")) {
+            if (attributes.hasAttribute(QLatin1String("Rows"))) {
+                plateRows = attributes.value(QLatin1String("Rows")).toInt();
+                plateColumns = attributes.value(QLatin1String("Columns")).toInt();
+            }
+            for (int row = 0; row < plateRows; ++row) {
+                for (int column = 0; column < plateColumns; ++column)
+                    index.insert(wellName(row, column), index.size());
+            }
+            records.resize(index.size());
+        } else if (reader.name() == QLatin1String("Well")) {
+            const int well = index.value(attributes.value(QLatin1String("Well")).toString(), -1);
+            if (well >= 0)
+                records[well] = attributes;
+        }
+    }
+    *text = QStringLiteral("Well,Row,Column,Dilution_name,Sample,Concentration,Concentration_units,Well_volume,"
+                           "Volume_units,Stock_concentration,Stock_units,Molar_mass,Role,Buffer,Vehicle,"
+                           "Vehicle_in_stock,Vehicle_in_wells\r\n");
+    const char *attributes[] = {"Dilution_name", "Sample", "Concentration", "Concunits", "Well_volume",
+                                "Volume_units", "Stock_conc", "Stock_conc_units", "Molar_mass"};
+    for (int well = 0; well < records.size(); ++well) {
+        const int row = well / plateColumns;
+        const int column = well % plateColumns;
+        const QXmlStreamAttributes &record = records.at(well);
+        QStringList fields{QString(wellName(row, column)).remove(QLatin1Char('_')), rowLetters(row),
+                           QString::number(column + 1)};
+        for (const char *name : attributes)
+            fields.append(csvField(record.value(QLatin1String(name)).toString()));
+        const bool sample = !record.value(QLatin1String("Concentration")).isEmpty();
+        fields << (sample ? QStringLiteral("sample") : QString())
+               << csvField(record.value(QLatin1String("Buffer")).toString()) << QString() << QString() << QString();
+        *text += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    return !reader.hasError();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -504,6 +576,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
+    if (std::strcmp(argv[1], "layout") == 0) {
+        QString text;
+        if (!layout(QString::fromLocal8Bit(argv[2]), &text))
+            return 2;
+        const QByteArray bytes = text.toUtf8();
+        return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 2;
+    }
     const bool worklist = std::strcmp(argv[1], "gwl") == 0;
     QList<Row> rows;
     Limits limits;
