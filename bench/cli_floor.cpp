@@ -2,13 +2,20 @@
 // `tessaro-cli export gwl FILE` print, linked to Qt Core alone: it reads the
 // file's wells and limits, finds the series, plans each serial dilution with
 // the same arithmetic, and prints the procedure, or carries the transfers
-// out, checks each against the bench's limits and prints the worklist. It
+// out, checks each against the bench's limits and prints the worklist,
+// headed by what to load into each stock and buffer place. It
 // knows the units and the spellings the bench's files use and nothing else
 // of the program: no options, no well selection, no refusals.
 //
 //   bench_cli_floor procedure FILE
 //   bench_cli_floor gwl FILE
 //   bench_cli_floor layout FILE
+//   bench_cli_floor check FILE
+//
+// For `tessaro-cli check FILE` it carries the transfers out and checks them
+// as for the worklist, without writing it, and prints nothing: it words no
+// finding, so it stands beside the program only on plates without one (the
+// bench's), and exits with 1 on any other.
 //
 // For `tessaro-cli export layout FILE` it prints each well's last record as
 // a line of CSV, in plate order, the texts as the file holds them.
@@ -426,8 +433,9 @@ Place inRacks(const QString &label, int k)
 class Worklist
 {
 public:
-    explicit Worklist(const Limits &bench)
-        : limits(bench)
+    // without writing, the transfers are only carried out and checked
+    Worklist(const Limits &bench, bool writing)
+        : limits(bench), writes(writing)
     {
     }
 
@@ -453,6 +461,20 @@ public:
         }
     }
 
+    // what to load where before the run: each stock and the buffer, the
+    // dead volume included, in the order they are first drawn from
+    QString loads() const
+    {
+        QString text;
+        for (const Place &place : loadOrder) {
+            const int k = place.position - 1;
+            text += QStringLiteral("C;Load %1 ul into %2 position %3 (%4), the dead volume included\r\n")
+                            .arg(worklistVolume(drawn.value(place)), place.rack, QString::number(place.position),
+                                 rowLetters(k % 8) + QString::number(k / 8 + 1));
+        }
+        return text;
+    }
+
     QString text;
     bool pipettable = true;
 
@@ -464,6 +486,13 @@ private:
         if (contents.value(source) > 0 && unmixed.contains(source))
             mix(source);
         const double amount = volume * ul;
+        if (source.rack.startsWith(QLatin1String("Stock")) || source.rack == QLatin1String("Buffer")) {
+            if (!drawn.contains(source)) {
+                loadOrder.append(source);
+                drawn.insert(source, limits.deadVolume);
+            }
+            drawn[source] += amount;
+        }
         write(source, destination, amount, 1);
         pipettable = pipettable && amount >= limits.minimumVolume * (1 - 1e-9);
         if (contents.contains(source))
@@ -486,6 +515,8 @@ private:
 
     void write(const Place &source, const Place &destination, double amount, int cycles)
     {
+        if (!writes)
+            return;
         const QString volume = worklistVolume(amount);
         const QString line = QStringLiteral("A;%1;;;%2;;%3;;;;\r\nD;%4;;;%5;;%3;;;;\r\n")
                                      .arg(source.rack).arg(source.position).arg(volume)
@@ -496,9 +527,12 @@ private:
     }
 
     const Limits &limits;
+    const bool writes;
     double ul = 1;
     QHash<Place, double> contents;
     QSet<Place> unmixed;
+    QList<Place> loadOrder;
+    QHash<Place, double> drawn;
 };
 
 // A CSV field, quoted where it must be; a text a spreadsheet would take for
@@ -583,7 +617,8 @@ int main(int argc, char *argv[])
         const QByteArray bytes = text.toUtf8();
         return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 2;
     }
-    const bool worklist = std::strcmp(argv[1], "gwl") == 0;
+    const bool checks = std::strcmp(argv[1], "check") == 0;
+    const bool worklist = checks || std::strcmp(argv[1], "gwl") == 0;
     QList<Row> rows;
     Limits limits;
     int plateRows = 8, plateColumns = 12;
@@ -594,7 +629,7 @@ int main(int argc, char *argv[])
         plans.append(plan(series, limits));
     QString text;
     if (worklist) {
-        Worklist made(limits);
+        Worklist made(limits, !checks);
         int stages = 0;
         for (int k = 0; k < plans.size(); ++k) {
             made.series(plans.at(k), k, stages);
@@ -602,7 +637,8 @@ int main(int argc, char *argv[])
         }
         if (!made.pipettable)
             return 1;
-        text = made.text;
+        if (!checks)
+            text = made.loads() + made.text;
     } else {
         QStringList parts;
         for (const Plan &one : qAsConst(plans)) {

@@ -36,6 +36,7 @@ private slots:
     void onlyTheNewestCheckShows_data();
     void onlyTheNewestCheckShows();
     void saveDuringCheckAgreesWithFindings();
+    void openSaysWhatItOpens();
 
 private:
     // the worked example over A1 to A4 from a stock of this strength: 50
@@ -168,6 +169,38 @@ void CheckThreadTest::saveDuringCheckAgreesWithFindings()
     QCOMPARE(listedFindings(), inFile);
     QCOMPARE(findingTexts(window->notes().findings()), inFile);
     QVERIFY(window->plateView()->plate()->look(0).findingMark);
+}
+
+// Open says at once what it opens, and the file, read on another thread,
+// is the plate shown once it says it is loaded; a file that cannot be read
+// leaves the plate as it was and no word of opening behind.
+void CheckThreadTest::openSaysWhatItOpens()
+{
+    QStringList said;
+    connect(window->statusBar(), &QStatusBar::messageChanged, this, [&said](const QString &message) {
+        said.append(message);
+    });
+    boxes->answerFileDialogs({QFINDTESTDATA("data/two-series.xml")});
+    window->openAct()->trigger();
+    const int opening = said.indexOf(QStringLiteral("Opening two-series.xml…"));
+    QVERIFY2(opening >= 0, qPrintable(said.join('|')));
+    QVERIFY2(said.indexOf(QStringLiteral("File loaded")) > opening, qPrintable(said.join('|')));
+    QCOMPARE(PlateHarness::plateCell(window, "B1", PlateColumn::Sample).toString(), QStringLiteral("BSA"));
+
+    said.clear();
+    QTemporaryDir folder;
+    const QString broken = folder.filePath("broken.tessaro");
+    QFile file(broken);
+    QVERIFY(file.open(QFile::WriteOnly));
+    file.write("<TessaroDoc><Well");
+    file.close();
+    boxes->answerFileDialogs({broken});
+    window->openAct()->trigger();
+    QVERIFY2(said.contains(QStringLiteral("Opening broken.tessaro…")), qPrintable(said.join('|')));
+    QVERIFY(!window->statusBar()->currentMessage().startsWith(QStringLiteral("Opening")));
+    QCOMPARE(boxes->boxes.size(), 1);
+    QVERIFY2(boxes->boxes.first().text.startsWith("Cannot read file " + broken), qPrintable(boxes->boxes.first().text));
+    QCOMPARE(PlateHarness::plateCell(window, "B1", PlateColumn::Sample).toString(), QStringLiteral("BSA"));
 }
 
 QTEST_MAIN(CheckThreadTest)
