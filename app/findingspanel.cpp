@@ -6,6 +6,8 @@
 #include "core/plate/modqsortproxymodel.h"
 #include "core/plate/plateformat.h"
 
+#include <QPalette>
+
 #include <algorithm>
 
 FindingsPanel::FindingsPanel(PlateState *plateState, QWidget *parent)
@@ -27,7 +29,15 @@ FindingsPanel::FindingsPanel(PlateState *plateState, QWidget *parent)
 
 void FindingsPanel::setChecking(bool checking)
 {
-    setEnabled(!checking);
+    // Greyed by its palette, not disabled: a list that has the keyboard
+    // keeps it while the check runs.
+    const QPalette usual;
+    QPalette shade = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        shade.setColor(group, QPalette::Text,
+                       usual.color(checking ? QPalette::Disabled : group, QPalette::Text));
+    }
+    setPalette(shade);
     if (checking)
         checkSummary = tr("Checking…");
 }

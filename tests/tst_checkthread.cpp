@@ -113,7 +113,9 @@ void CheckThreadTest::onlyTheNewestCheckShows()
 
     applyWorkedExample(overtaken);
     QVERIFY(plate->isChecking());
-    QVERIFY(window->findingsList()->isEnabled() == false);
+    const QPalette &listed = window->findingsList()->palette();
+    QCOMPARE(listed.color(QPalette::Active, QPalette::Text), listed.color(QPalette::Disabled, QPalette::Text));
+    QVERIFY(window->findingsList()->isEnabled());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Checking…"));
     // Its check done and handed back, not yet read by the window thread.
     plate->checker()->waitUntilIdle();
@@ -128,7 +130,8 @@ void CheckThreadTest::onlyTheNewestCheckShows()
     QCOMPARE(shown.count(), 1);
     QVERIFY(shown.at(0).at(0).value<PlateNotes>().findings().isEmpty());
     QVERIFY(!plate->isChecking());
-    QVERIFY(window->findingsList()->isEnabled());
+    QVERIFY(window->findingsList()->palette().color(QPalette::Active, QPalette::Text)
+            != window->findingsList()->palette().color(QPalette::Disabled, QPalette::Text));
     QCOMPARE(listedFindings(), QStringList());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
     for (int well = 0; well < 4; ++well)
