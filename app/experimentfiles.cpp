@@ -5,6 +5,7 @@
 #include "app/platestate.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
+#include "app/runaside.h"
 #include "core/plate/bulkwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"
@@ -13,33 +14,12 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
-
-#include <functional>
-
-namespace {
-
-// Runs the work on a thread of the pool while the window keeps drawing;
-// input waits in the queue until it is done, so that no other action
-// starts meanwhile.
-void runAside(const std::function<void()> &work)
-{
-    QEventLoop loop;
-    QThreadPool::globalInstance()->start([&work, &loop] {
-        work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 ExperimentFiles::ExperimentFiles(PlateState *plateState, ExperimentDocument *experiment, PlateView *view,
                                  RecentFiles *recent, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "app/platestate.h"
 
 #include "app/platechecker.h"
+#include "app/runaside.h"
 
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
@@ -76,7 +77,14 @@ QList<SeriesRow> PlateState::shownRows() const
 
 PlatePlan PlateState::planShown(Findings findings)
 {
-    return planPlate(shownRows(), benchLimits, findings == Findings::Wanted ? &checks : nullptr);
+    // The rows are read here; planned, checked and proven on a thread of
+    // the pool, while the window keeps drawing.
+    const QList<SeriesRow> rows = shownRows();
+    PlatePlan planned;
+    runAside([this, &rows, &planned, findings] {
+        planned = planPlate(rows, benchLimits, findings == Findings::Wanted ? &checks : nullptr);
+    });
+    return planned;
 }
 
 void PlateState::setLimits(const PipettingLimits &limits)

@@ -36,8 +36,9 @@ public:
     const QList<Series> &series() const;
     // the rows the table shows (the whole plate when it shows none), in plate order
     QList<SeriesRow> shownRows() const;
-    // the plan of the shown rows; checked, each series has its findings, and
-    // one checked before at the same place keeps them
+    // the plan of the shown rows, made on a thread of the pool while the
+    // window draws; checked, each series has its findings, and one checked
+    // before at the same place keeps them
     enum class Findings { Wanted, Unwanted };
     PlatePlan planShown(Findings findings);
 
@@ -84,7 +85,7 @@ private:
     ModQSortProxyModel *shown;
     PipettingLimits benchLimits;
     PlateNotes plateNotes;
-    // the checks of what the window plans itself, on its own thread
+    // the checks of what the window plans itself, one plan at a time
     PlateChecks checks;
     PlateChecker *plateChecker;
     PipettingLimits requestedLimits;
