@@ -11,6 +11,10 @@
 //   bench_cli_floor gwl FILE
 //   bench_cli_floor layout FILE
 //   bench_cli_floor check FILE
+//   bench_cli_floor transfers FILE
+//
+// For `tessaro-cli export transfers FILE` it carries the same transfers out
+// and prints each as a line of the transfer list, a mix once.
 //
 // For `tessaro-cli check FILE` it carries the transfers out and checks them
 // as for the worklist, without writing it, and prints nothing: it words no
@@ -433,9 +437,12 @@ Place inRacks(const QString &label, int k)
 class Worklist
 {
 public:
-    // without writing, the transfers are only carried out and checked
-    Worklist(const Limits &bench, bool writing)
-        : limits(bench), writes(writing)
+    // What is written of each transfer: a worklist's lines, a transfer
+    // list's line, or nothing (the transfers only carried out and checked).
+    enum class Writing { Worklist, Transfers, Nothing };
+
+    Worklist(const Limits &bench, Writing writing, int rows)
+        : limits(bench), writes(writing), plateRows(rows)
     {
     }
 
@@ -513,10 +520,25 @@ private:
         unmixed.remove(tube);
     }
 
+    // a place as a transfer list names it: the plate's wells by name, a
+    // rack's by its well down the columns of eight rows
+    QString wellOf(const Place &place) const
+    {
+        const int k = place.position - 1;
+        const int rows = place.rack == QLatin1String("Plate") ? plateRows : 8;
+        return rowLetters(k % rows) + QString::number(k / rows + 1);
+    }
+
     void write(const Place &source, const Place &destination, double amount, int cycles)
     {
-        if (!writes)
+        if (writes == Writing::Nothing)
             return;
+        if (writes == Writing::Transfers) {
+            text += QStringList{source.rack, wellOf(source), destination.rack, wellOf(destination), number(amount)}
+                            .join(QLatin1Char(','))
+                    + QLatin1String("\r\n");
+            return;
+        }
         const QString volume = worklistVolume(amount);
         const QString line = QStringLiteral("A;%1;;;%2;;%3;;;;\r\nD;%4;;;%5;;%3;;;;\r\n")
                                      .arg(source.rack).arg(source.position).arg(volume)
@@ -527,7 +549,8 @@ private:
     }
 
     const Limits &limits;
-    const bool writes;
+    const Writing writes;
+    const int plateRows;
     double ul = 1;
     QHash<Place, double> contents;
     QSet<Place> unmixed;
@@ -618,7 +641,8 @@ int main(int argc, char *argv[])
         return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 2;
     }
     const bool checks = std::strcmp(argv[1], "check") == 0;
-    const bool worklist = checks || std::strcmp(argv[1], "gwl") == 0;
+    const bool transfers = std::strcmp(argv[1], "transfers") == 0;
+    const bool worklist = checks || transfers || std::strcmp(argv[1], "gwl") == 0;
     QList<Row> rows;
     Limits limits;
     int plateRows = 8, plateColumns = 12;
@@ -629,7 +653,11 @@ int main(int argc, char *argv[])
         plans.append(plan(series, limits));
     QString text;
     if (worklist) {
-        Worklist made(limits, !checks);
+        Worklist made(limits,
+                      checks      ? Worklist::Writing::Nothing
+                      : transfers ? Worklist::Writing::Transfers
+                                  : Worklist::Writing::Worklist,
+                      plateRows);
         int stages = 0;
         for (int k = 0; k < plans.size(); ++k) {
             made.series(plans.at(k), k, stages);
@@ -637,7 +665,11 @@ int main(int argc, char *argv[])
         }
         if (!made.pipettable)
             return 1;
-        if (!checks)
+        if (transfers)
+            text = QStringLiteral("Source Plate Name,Source Well,Destination Plate Name,Destination Well,"
+                                  "Transfer Volume\r\n")
+                    + made.text;
+        else if (!checks)
             text = made.loads() + made.text;
     } else {
         QStringList parts;
