@@ -12,9 +12,15 @@
 //   bench_cli_floor layout FILE
 //   bench_cli_floor check FILE
 //   bench_cli_floor transfers FILE
+//   bench_cli_floor import LAYOUT
 //
 // For `tessaro-cli export transfers FILE` it carries the same transfers out
 // and prints each as a line of the transfer list, a mix once.
+//
+// For `tessaro-cli import LAYOUT` it reads a layout CSV as `export layout`
+// writes it (commas, quotes, one record a line, no vehicle) and prints the
+// experiment file of the smallest standard plate that holds its wells, each
+// well's volumes computed from its concentration and stock.
 //
 // For `tessaro-cli check FILE` it carries the transfers out and checks them
 // as for the worklist, without writing it, and prints nothing: it words no
@@ -626,6 +632,96 @@ bool layout(const QString &fileName, QString *text)
     return !reader.hasError();
 }
 
+// The fields of one line of CSV.
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int k = 0; k < line.size(); ++k) {
+        const QChar c = line.at(k);
+        if (quoted && c == QLatin1Char('"') && k + 1 < line.size() && line.at(k + 1) == QLatin1Char('"')) {
+            field += c;
+            ++k;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            fields.append(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
+// The experiment file of a layout's wells.
+bool importLayout(const QString &fileName, QString *text)
+{
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return false;
+    const QStringList header = csvFields(lines.first());
+    QHash<QString, QStringList> byWell;
+    int rows = 0, columns = 0;
+    for (int k = 1; k < lines.size(); ++k) {
+        const QStringList fields = csvFields(lines.at(k));
+        const QString well = fields.value(0);
+        int letters = 0;
+        while (letters < well.size() && well.at(letters).isLetter())
+            ++letters;
+        const int row = letters == 1 ? well.at(0).unicode() - 'A' : 26 + well.at(1).unicode() - 'A';
+        rows = std::max(rows, row + 1);
+        columns = std::max(columns, well.mid(letters).toInt());
+        byWell.insert(well, fields);
+    }
+    const int wells = rows <= 8 && columns <= 12 ? 96 : rows <= 16 && columns <= 24 ? 384 : 1536;
+    rows = wells == 96 ? 8 : wells == 384 ? 16 : 32;
+    columns = wells / rows;
+    auto column = [&header](const char *name) { return int(header.indexOf(QLatin1String(name))); };
+    const int dilution = column("Dilution_name"), sample = column("Sample"), buffer = column("Buffer"),
+              concentration = column("Concentration"), concentrationUnit = column("Concentration_units"),
+              volume = column("Well_volume"), volumeUnit = column("Volume_units"),
+              stock = column("Stock_concentration"), stockUnit = column("Stock_units"),
+              molarMass = column("Molar_mass");
+    *text = QStringLiteral("<!DOCTYPE TessaroDoc>\n<TessaroDoc%1>\n")
+                    .arg(wells == 96 ? QString() : QStringLiteral(" Rows=\"%1\" Columns=\"%2\"").arg(rows).arg(columns));
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            const QStringList fields = byWell.value(rowLetters(row) + QString::number(c + 1));
+            auto field = [&fields](int k) { return fields.value(k).toHtmlEscaped(); };
+            QString stockVolume, bufferVolume;
+            const double stockConcentration = fields.value(stock).toDouble();
+            if (!fields.value(concentrationUnit).isEmpty() && !fields.value(stockUnit).isEmpty()
+                && stockConcentration > 0) {
+                bool known = false;
+                const double mass = fields.value(molarMass).toDouble(&known);
+                const double converted = convert(stockConcentration, fields.value(stockUnit),
+                                                 fields.value(concentrationUnit), known ? mass : 1000);
+                const double wellVolume = fields.value(volume).toDouble();
+                const double taken = (fields.value(concentration).toDouble() / converted) * wellVolume;
+                stockVolume = QString::number(taken, 'g', 17);
+                bufferVolume = QString::number(wellVolume - taken, 'g', 17);
+            }
+            *text += QStringLiteral(" <Well Well=\"%1\" Dilution_name=\"%2\" Sample=\"%3\" Buffer=\"%4\" "
+                                    "Concentration=\"%5\" Concunits=\"%6\" Stock_volume=\"%7\" "
+                                    "Buffer_volume=\"%8\" Well_volume=\"%9\" ")
+                             .arg(wellName(row, c), field(dilution), field(sample), field(buffer),
+                                  field(concentration), field(concentrationUnit), stockVolume, bufferVolume,
+                                  field(volume))
+                    + QStringLiteral("Volume_units=\"%1\" Stock_conc=\"%2\" Stock_conc_units=\"%3\" "
+                                     "Molar_mass=\"%4\"/>\n")
+                              .arg(field(volumeUnit), field(stock), field(stockUnit), field(molarMass));
+        }
+    }
+    *text += QStringLiteral("</TessaroDoc>\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -633,9 +729,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    if (std::strcmp(argv[1], "layout") == 0) {
+    const bool imports = std::strcmp(argv[1], "import") == 0;
+    if (imports || std::strcmp(argv[1], "layout") == 0) {
         QString text;
-        if (!layout(QString::fromLocal8Bit(argv[2]), &text))
+        if (!(imports ? importLayout(QString::fromLocal8Bit(argv[2]), &text)
+                      : layout(QString::fromLocal8Bit(argv[2]), &text)))
             return 2;
         const QByteArray bytes = text.toUtf8();
         return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 2;
