@@ -35,6 +35,9 @@ ExperimentDocument::ExperimentDocument(PlateState *plateState, QObject *parent)
     connect(bound, &UndoBound::stepsDropped, this, &ExperimentDocument::stepsDropped, Qt::QueuedConnection);
     connect(steps, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
     connect(recovery, &RecoveryFile::due, this, &ExperimentDocument::writeRecoveryFile);
+    connect(recovery, &RecoveryFile::writeFailed, this, [this](const QString &error) {
+        emit recoveryFailed(tr("Unsaved work could not be kept for recovery in %1: %2").arg(recovery->path(), error));
+    });
 }
 
 // The undo stack, a child, says it is clean once more as it ends, when this
@@ -73,7 +76,7 @@ void ExperimentDocument::recordStep(const QString &text)
     emit plateChanged();
     PlateTable *table = plate->model()->plateTable();
     const QVector<CellChange> changes = takeChanges(table);
-    const PlateCommand::Side before{committedDocument, plate->notes().limits(), committedDesign};
+    const PlateCommand::Side before{committedDocument, plate->checkedLimits(), committedDesign};
     committedDocument = currentDocument;
     committedDesign = plate->design();
     plate->runChecks();
@@ -159,7 +162,5 @@ void ExperimentDocument::writeRecoveryFile()
 {
     if (!modified)
         return;
-    QString error;
-    if (!recovery->write(experimentBytes(), &error))
-        emit recoveryFailed(tr("Unsaved work could not be kept for recovery in %1: %2").arg(recovery->path(), error));
+    recovery->write(experimentBytes());
 }

@@ -5,6 +5,7 @@
 #include "app/platestate.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
+#include "app/runaside.h"
 #include "core/plate/bulkwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"
@@ -162,6 +163,9 @@ bool ExperimentFiles::saveAs()
 
 bool ExperimentFiles::writeExperiment(const QString &fileName)
 {
+    // Saved with its findings as they stand, so that the window shows the
+    // check of the plate the file keeps.
+    plate->waitForChecks();
     const QByteArray bytes = document->experimentBytes();
     QString error;
     // A file that Open would refuse is not written: the plate stays unsaved, and the user is told why.
@@ -194,20 +198,30 @@ void ExperimentFiles::loadFile(const QString &fileName)
 
 bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
 {
-    QString error;
-    if (!readExperimentFile(fileName, bytes, &error)) {
-        warnUnreadable(fileName, error);
-        return false;
-    }
-
+    // Said at once: the menu closes and the status bar tells what opens
+    // while the file is read and understood on a thread of its own.
+    emit statusMessage(tr("Opening %1…").arg(QFileInfo(fileName).fileName()), 0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList keys = experimentKeys(plate->model()->columnKeys());
     ExperimentContent content;
-    const bool readable = readExperiment(*bytes, keys, &content, &error);
+    QString error;
+    bool found = false;
+    bool readable = false;
+    runAside([&] {
+        found = readExperimentFile(fileName, bytes, &error);
+        readable = found && readExperiment(*bytes, keys, &content, &error);
+    });
+    if (!found) {
+        QApplication::restoreOverrideCursor();
+        emit statusMessage(QString(), 0);
+        warnUnreadable(fileName, error);
+        return false;
+    }
     if (readable)
         showContent(content);
     QApplication::restoreOverrideCursor();
     if (!readable) {
+        emit statusMessage(QString(), 0);
         warnUnreadable(fileName, error);
         return false;
     }

@@ -203,6 +203,8 @@ void ExportActions::printPreview()
 
 Report ExportActions::shownReport(QList<Finding> *serialFindings)
 {
+    // What is written agrees with the findings the window shows.
+    plate->waitForChecks();
     const PlatePlan planned =
             plate->planShown(serialFindings ? PlateState::Findings::Wanted : PlateState::Findings::Unwanted);
     if (serialFindings)

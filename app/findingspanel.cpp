@@ -6,6 +6,8 @@
 #include "core/plate/modqsortproxymodel.h"
 #include "core/plate/plateformat.h"
 
+#include <QPalette>
+
 #include <algorithm>
 
 FindingsPanel::FindingsPanel(PlateState *plateState, QWidget *parent)
@@ -25,8 +27,28 @@ FindingsPanel::FindingsPanel(PlateState *plateState, QWidget *parent)
             [this](const QModelIndex &finding) { emit seriesChosen(finding.data(Qt::UserRole).toStringList()); });
 }
 
+void FindingsPanel::setChecking(bool checking)
+{
+    // Greyed by its palette, not disabled: a list that has the keyboard
+    // keeps it while the check runs.
+    const QPalette usual;
+    QPalette shade = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        shade.setColor(group, QPalette::Text,
+                       usual.color(checking ? QPalette::Disabled : group, QPalette::Text));
+    }
+    setPalette(shade);
+    if (checking)
+        checkSummary = tr("Checking…");
+}
+
 void FindingsPanel::refresh()
 {
+    // Listed again once the check arrives.
+    if (plate->isChecking()) {
+        setChecking(true);
+        return;
+    }
     // The shown wells, or the whole plate when none is selected; a finding
     // of the mixing tube is shown with any well of its series.
     const QSortFilterProxyModel *table = plate->shownTable();

@@ -16,6 +16,10 @@ public:
 
     // lists the findings of the shown wells and words their summary
     void refresh();
+    // While the plate is checked, the findings listed are those of the
+    // plate before: greyed, under a summary that says the check runs. Once
+    // it arrives they are listed anew (refresh) and no longer grey.
+    void setChecking(bool checking);
     // what the status bar says of them, shown again whenever it is free
     const QString &summary() const { return checkSummary; }
 

@@ -188,6 +188,21 @@ void MainWindow::connectComponents()
         plate->setWellNotes(notes);
         findings->refresh();
     });
+    // The check runs on a thread of its own: until it arrives the findings
+    // and the procedure say so, and the status bar's summary follows it.
+    connect(plateState, &PlateState::checkingChanged, this, [this](bool checking) {
+        const bool summaryShown = statusBar()->currentMessage() == shownSummary;
+        findings->setChecking(checking);
+        procedure->setChecking(checking);
+        if (summaryShown)
+            showCheckSummary(summaryLead);
+    });
+    // An action that waits for the check says so until the check arrives.
+    connect(plateState, &PlateState::waitingForChecks, this, [this] {
+        summaryLead.clear();
+        shownSummary = tr("Waiting for the check of the plate…");
+        statusBar()->showMessage(shownSummary);
+    });
     connect(findings, &FindingsPanel::seriesChosen, plate, &PlateView::selectWells);
 
     connect(form, &DilutionDefiner::calculateRequested, procedure, &ProcedurePanel::calculate);
@@ -262,6 +277,7 @@ const PipettingLimits &MainWindow::limits() const
 
 const PlateNotes &MainWindow::notes() const
 {
+    plateState->waitForChecks();
     return plateState->notes();
 }
 
@@ -333,8 +349,11 @@ void MainWindow::showTimedMessage(const QString &message, int timeout)
 
 void MainWindow::showCheckSummary(const QString &lead)
 {
-    if (!findings->summary().isEmpty())
-        statusBar()->showMessage(lead + findings->summary());
+    if (findings->summary().isEmpty())
+        return;
+    summaryLead = lead;
+    shownSummary = lead + findings->summary();
+    statusBar()->showMessage(shownSummary);
 }
 
 void MainWindow::showFileName(const QString &fileName)

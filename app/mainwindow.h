@@ -52,7 +52,8 @@ public:
     // takes back, this alone does not
     void setLimits(const PipettingLimits &bench);
     const PipettingLimits &limits() const;
-    // the plate's findings under them, as the table, the plate and the list show them
+    // the plate's findings under them, as the table, the plate and the list
+    // show them once the check of the plate as it stands has arrived
     const PlateNotes &notes() const;
     // checks every series and marks what cannot be pipetted in the table and on the plate
     void runChecks();
@@ -129,4 +130,8 @@ private:
     WindowMenus *menus = nullptr;
     // the docks get their first widths once, when the window first shows
     bool docksSized = false;
+    // the findings' summary last put in the status bar, and what led it,
+    // so that a check arriving later replaces it and nothing else
+    QString shownSummary;
+    QString summaryLead;
 };

@@ -1,20 +1,27 @@
 #include "app/platestate.h"
 
+#include "app/platechecker.h"
+#include "app/runaside.h"
+
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
 #include "core/plate/plateformat.h"
 
+#include <QEventLoop>
+
 #include <algorithm>
 
 PlateState::PlateState(Model *model, ModQSortProxyModel *shownTable, QObject *parent)
-    : QObject(parent), plateModel(model), shown(shownTable)
+    : QObject(parent), plateModel(model), shown(shownTable), plateChecker(new PlateChecker(this))
 {
+    connect(plateChecker, &PlateChecker::checked, this, &PlateState::checkArrived);
     // Any change of the plate table, a batch's single announcement included,
     // makes the rows read again when next asked for.
     QAbstractItemModel *plate = table();
     auto stale = [this] {
         rowsStale = true;
         notesCurrent = false;
+        ++plateVersion;
     };
     connect(plate, &QAbstractItemModel::dataChanged, this, stale);
     connect(plate, &QAbstractItemModel::modelReset, this, stale);
@@ -70,13 +77,22 @@ QList<SeriesRow> PlateState::shownRows() const
 
 PlatePlan PlateState::planShown(Findings findings)
 {
-    return planPlate(shownRows(), benchLimits, findings == Findings::Wanted ? &checks : nullptr);
+    // The rows are read here; planned, checked and proven on a thread of
+    // the pool, while the window keeps drawing.
+    const QList<SeriesRow> rows = shownRows();
+    PlatePlan planned;
+    runAside([this, &rows, &planned, findings] {
+        planned = planPlate(rows, benchLimits, findings == Findings::Wanted ? &checks : nullptr);
+    });
+    return planned;
 }
 
 void PlateState::setLimits(const PipettingLimits &limits)
 {
-    if (!(limits == benchLimits))
+    if (!(limits == benchLimits)) {
         notesCurrent = false;
+        ++plateVersion;
+    }
     benchLimits = limits;
 }
 
@@ -84,13 +100,55 @@ void PlateState::runChecks()
 {
     if (notesCurrent)
         return;
-    showNotes(PlateNotes(checks.check(series(), benchLimits), format(), benchLimits));
+    requestedLimits = benchLimits;
+    requestedVersion = plateVersion;
     notesCurrent = true;
+    plateChecker->check(series(), benchLimits, format());
+    setChecking(true);
+}
+
+void PlateState::waitForChecks()
+{
+    runChecks();
+    if (!checking)
+        return;
+    emit waitingForChecks();
+    QEventLoop loop;
+    const QMetaObject::Connection arrived = connect(this, &PlateState::checkingChanged, &loop, [&loop](bool now) {
+        if (!now)
+            loop.quit();
+    });
+    // Input waits in the queue: no action starts while another waits.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(arrived);
+}
+
+void PlateState::checkArrived(quint64 request, const PlateNotes &notes)
+{
+    // A newer check is on its way.
+    if (request != plateChecker->newest())
+        return;
+    // The plate changed since without asking again: what it is now is checked.
+    if (requestedVersion != plateVersion) {
+        runChecks();
+        return;
+    }
+    // Shown as checked: what the findings' views read now is the plate's own.
+    checking = false;
+    showNotes(notes);
+    emit checkingChanged(false);
+}
+
+void PlateState::setChecking(bool now)
+{
+    if (checking == now)
+        return;
+    checking = now;
+    emit checkingChanged(checking);
 }
 
 void PlateState::showNotes(const PlateNotes &notes)
 {
-    notesCurrent = false;
     // The table repaints its marks only when they moved.
     const bool moved = !(notes == plateNotes);
     plateNotes = notes;

@@ -11,6 +11,7 @@
 
 class Model;
 class ModQSortProxyModel;
+class PlateChecker;
 class PlateFormat;
 class QAbstractItemModel;
 
@@ -36,8 +37,9 @@ public:
     const QList<Series> &series() const;
     // the rows the table shows (the whole plate when it shows none), in plate order
     QList<SeriesRow> shownRows() const;
-    // the plan of the shown rows; checked, each series has its findings, and
-    // one checked before at the same place keeps them
+    // the plan of the shown rows, made on a thread of the pool while the
+    // window draws; checked, each series has its findings, and one checked
+    // before at the same place keeps them
     enum class Findings { Wanted, Unwanted };
     PlatePlan planShown(Findings findings);
 
@@ -51,29 +53,58 @@ public:
     const DesignAttributes &design() const { return plateDesign; }
     void setDesign(const DesignAttributes &design) { plateDesign = design; }
 
-    // the findings of the plate under its limits, as last checked or shown
+    // the findings of the plate as last checked and shown; while a check
+    // runs, those of the plate before it
     const PlateNotes &notes() const { return plateNotes; }
-    // checks every series and shows what cannot be pipetted; with nothing
-    // changed since the last check, what it showed stands
+    // the limits of the newest check asked for: those the plate's findings
+    // are found with once it arrives
+    const PipettingLimits &checkedLimits() const { return requestedLimits; }
+    // Checks every series on the checker's thread and shows what cannot be
+    // pipetted once the check arrives; with nothing changed since the last
+    // check asked for, that one stands.
     void runChecks();
-    // shows these findings, as an undo step brings them back
-    void showNotes(const PlateNotes &notes);
+    // whether a check of the plate as it stands is still to arrive
+    bool isChecking() const { return checking; }
+    // Waits, reading the window's events but no input, until the plate's
+    // check as it stands has arrived and shows: what Save, the exports and
+    // printing wait for, the window saying so meanwhile.
+    void waitForChecks();
+    // the thread the checks run on
+    PlateChecker *checker() const { return plateChecker; }
 
 signals:
     // the plate's findings changed, or were shown again
     void notesChanged(const PlateNotes &notes);
+    // a check started, or the newest arrived
+    void checkingChanged(bool checking);
+    // an action waits for the check of the plate
+    void waitingForChecks();
 
 private:
+    // a finished check: shown when it is the newest and the plate and its
+    // limits are as they were when it was asked for, else dropped
+    void checkArrived(quint64 request, const PlateNotes &notes);
+    void showNotes(const PlateNotes &notes);
+    void setChecking(bool now);
+
     Model *plateModel;
     ModQSortProxyModel *shown;
     PipettingLimits benchLimits;
     DesignAttributes plateDesign;
     PlateNotes plateNotes;
+    // the checks of what the window plans itself, one plan at a time
     PlateChecks checks;
+    PlateChecker *plateChecker;
+    PipettingLimits requestedLimits;
+    // counts the changes of the plate and its limits, and the one the
+    // newest check was asked for at
+    quint64 plateVersion = 0;
+    quint64 requestedVersion = 0;
+    bool checking = false;
     // the plate's rows as last read, and whether the table changed since
     mutable QList<SeriesRow> plateRows;
     mutable QList<Series> plateSeriesFound;
     mutable bool rowsStale = true;
-    // whether the notes shown are the check of the plate and limits as they are
+    // whether a check of the plate and limits as they are was asked for
     bool notesCurrent = false;
 };

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 ProcedurePanel::ProcedurePanel(PlateState *plateState, QWidget *parent)
-    : QWidget(parent), plate(plateState), text(new QPlainTextEdit), notice(new QLabel)
+    : QWidget(parent), plate(plateState), text(new QPlainTextEdit), notice(new QLabel), checkingNote(new QLabel(tr("Checking…")))
 {
     // Tab leaves the text rather than typing into it, so the keyboard can
     // reach every part of the window. The procedure is the plan's, never
@@ -25,11 +25,20 @@ ProcedurePanel::ProcedurePanel(PlateState *plateState, QWidget *parent)
     notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #7a4b00; padding: 4px; }"));
     notice->hide();
+    checkingNote->setObjectName(QStringLiteral("checkingNote"));
+    // Its line stays when it hides: the procedure below is not laid out
+    // again every time a check starts and arrives.
+    QSizePolicy keepsItsLine = checkingNote->sizePolicy();
+    keepsItsLine.setRetainSizeWhenHidden(true);
+    checkingNote->setSizePolicy(keepsItsLine);
+    checkingNote->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); padding: 2px 4px; }"));
+    checkingNote->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(notice);
+    layout->addWidget(checkingNote);
     layout->addWidget(text);
 }
 
@@ -61,6 +70,14 @@ void ProcedurePanel::showProcedure(const QString &procedure)
 {
     text->setPlainText(procedure);
     notice->hide();
+    checkingNote->setObjectName(QStringLiteral("checkingNote"));
+    // Its line stays when it hides: the procedure below is not laid out
+    // again every time a check starts and arrives.
+    QSizePolicy keepsItsLine = checkingNote->sizePolicy();
+    keepsItsLine.setRetainSizeWhenHidden(true);
+    checkingNote->setSizePolicy(keepsItsLine);
+    checkingNote->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); padding: 2px 4px; }"));
+    checkingNote->hide();
 }
 
 void ProcedurePanel::markOutOfDate()
@@ -69,4 +86,9 @@ void ProcedurePanel::markOutOfDate()
     // without copying out a procedure of thousands of lines.
     if (!text->document()->isEmpty())
         notice->show();
+}
+
+void ProcedurePanel::setChecking(bool checking)
+{
+    checkingNote->setVisible(checking && !text->document()->isEmpty());
 }

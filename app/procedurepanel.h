@@ -22,6 +22,8 @@ public:
     void showProcedure(const QString &text);
     // the procedure on show no longer belongs to the plate or the selection
     void markOutOfDate();
+    // while the plate is checked, its procedure's findings are still to come
+    void setChecking(bool checking);
 
     QPlainTextEdit *textEdit() const { return text; }
     QLabel *staleNotice() const { return notice; }
@@ -36,4 +38,5 @@ private:
     PlateState *plate;
     QPlainTextEdit *text;
     QLabel *notice;
+    QLabel *checkingNote;
 };

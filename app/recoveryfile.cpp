@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -72,8 +73,9 @@ bool windowRuns(const QString &recoveryFile)
 } // namespace
 
 RecoveryFile::RecoveryFile(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), writer(new QThreadPool(this))
 {
+    writer->setMaxThreadCount(1);
     makePrivateFolder();
     claim();
 
@@ -86,6 +88,7 @@ RecoveryFile::RecoveryFile(QObject *parent)
 // The lock goes with the window; its file stays when the work is unsaved.
 RecoveryFile::~RecoveryFile()
 {
+    writer->waitForDone();
     if (claimed())
         claimedHere().remove(ownPath);
 }
@@ -132,21 +135,31 @@ QStringList RecoveryFile::orphans()
     return paths;
 }
 
-bool RecoveryFile::write(const QByteArray &bytes, QString *error)
+void RecoveryFile::write(const QByteArray &bytes)
 {
+    if (writing.load())
+        return;
+    // The folder and the lock are this thread's, the bytes' way to the disk the writer's.
     if (!makePrivateFolder()) {
-        *error = tr("the folder %1 cannot be made").arg(folder());
-        return false;
+        emit writeFailed(tr("the folder %1 cannot be made").arg(folder()));
+        return;
     }
     if (!claimed() && !claim()) {
-        *error = tr("no file in %1 can be locked for this window").arg(folder());
-        return false;
+        emit writeFailed(tr("no file in %1 can be locked for this window").arg(folder()));
+        return;
     }
-    return writeExperimentFile(ownPath, bytes, error, FileAccess::OwnerOnly);
+    writing.store(true);
+    writer->start([this, bytes, path = ownPath] {
+        QString error;
+        if (!writeExperimentFile(path, bytes, &error, FileAccess::OwnerOnly))
+            emit writeFailed(error);
+        writing.store(false);
+    });
 }
 
 void RecoveryFile::remove()
 {
+    writer->waitForDone();
     if (claimed())
         QFile::remove(ownPath);
 }

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QLockFile;
+class QThreadPool;
 class QTimer;
 
 // Crash safety for unsaved work: while the plate is changed and unsaved, each
@@ -32,8 +34,11 @@ public:
 
     // this window's own file
     QString path() const { return ownPath; }
-    // Writes it; on failure, error says why.
-    bool write(const QByteArray &bytes, QString *error);
+    // Writes it on a thread of its own, so that the window never waits for
+    // the disk; writeFailed says why a write failed. While one write is
+    // under way the next is let pass: another is due soon.
+    void write(const QByteArray &bytes);
+    // Waits for the write under way, then removes the file.
     void remove();
     // Makes a restored orphan this window's own file, so that a crash
     // before the next write still leaves the restored work behind.
@@ -42,6 +47,8 @@ public:
 signals:
     // the timer asks for the experiment when it is due
     void due();
+    // a write failed, and why
+    void writeFailed(const QString &error);
 
 public:
     // two minutes; the timer runs for the life of the window
@@ -57,4 +64,7 @@ private:
     QString ownPath;
     // held while the window runs
     std::unique_ptr<QLockFile> running;
+    // the thread the file is written on, one write at a time
+    QThreadPool *writer;
+    std::atomic<bool> writing{false};
 };

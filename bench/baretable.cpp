@@ -3,6 +3,8 @@
 #include "core/plate/model.h"
 #include "core/plate/plateformat.h"
 
+#include <algorithm>
+
 BareTable::BareTable(const PlateFormat &format)
     : cells(format.wellCount() * PlateColumn::Count)
     , molarMasses(format.wellCount())
@@ -40,10 +42,23 @@ bool BareTable::setData(const QModelIndex &index, const QVariant &value, int rol
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return false;
     cells[index.row() * PlateColumn::Count + index.column()] = value;
+    if (firstRow > lastRow) {
+        firstRow = lastRow = index.row();
+        firstColumn = lastColumn = index.column();
+    } else {
+        firstRow = std::min(firstRow, index.row());
+        lastRow = std::max(lastRow, index.row());
+        firstColumn = std::min(firstColumn, index.column());
+        lastColumn = std::max(lastColumn, index.column());
+    }
     return true;
 }
 
 void BareTable::batchDone()
 {
-    emit dataChanged(index(0, 0), index(rowCount() - 1, PlateColumn::Count - 1), {Qt::DisplayRole});
+    if (firstRow > lastRow)
+        return;
+    emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn), {Qt::DisplayRole});
+    firstRow = 1;
+    lastRow = 0;
 }

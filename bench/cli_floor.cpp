@@ -2,12 +2,33 @@
 // `tessaro-cli export gwl FILE` print, linked to Qt Core alone: it reads the
 // file's wells and limits, finds the series, plans each serial dilution with
 // the same arithmetic, and prints the procedure, or carries the transfers
-// out, checks each against the bench's limits and prints the worklist. It
+// out, checks each against the bench's limits and prints the worklist,
+// headed by what to load into each stock and buffer place. It
 // knows the units and the spellings the bench's files use and nothing else
 // of the program: no options, no well selection, no refusals.
 //
 //   bench_cli_floor procedure FILE
 //   bench_cli_floor gwl FILE
+//   bench_cli_floor layout FILE
+//   bench_cli_floor check FILE
+//   bench_cli_floor transfers FILE
+//   bench_cli_floor import LAYOUT
+//
+// For `tessaro-cli export transfers FILE` it carries the same transfers out
+// and prints each as a line of the transfer list, a mix once.
+//
+// For `tessaro-cli import LAYOUT` it reads a layout CSV as `export layout`
+// writes it (commas, quotes, one record a line, no vehicle) and prints the
+// experiment file of the smallest standard plate that holds its wells, each
+// well's volumes computed from its concentration and stock.
+//
+// For `tessaro-cli check FILE` it carries the transfers out and checks them
+// as for the worklist, without writing it, and prints nothing: it words no
+// finding, so it stands beside the program only on plates without one (the
+// bench's), and exits with 1 on any other.
+//
+// For `tessaro-cli export layout FILE` it prints each well's last record as
+// a line of CSV, in plate order, the texts as the file holds them.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -422,8 +443,12 @@ Place inRacks(const QString &label, int k)
 class Worklist
 {
 public:
-    explicit Worklist(const Limits &bench)
-        : limits(bench)
+    // What is written of each transfer: a worklist's lines, a transfer
+    // list's line, or nothing (the transfers only carried out and checked).
+    enum class Writing { Worklist, Transfers, Nothing };
+
+    Worklist(const Limits &bench, Writing writing, int rows)
+        : limits(bench), writes(writing), plateRows(rows)
     {
     }
 
@@ -449,6 +474,20 @@ public:
         }
     }
 
+    // what to load where before the run: each stock and the buffer, the
+    // dead volume included, in the order they are first drawn from
+    QString loads() const
+    {
+        QString text;
+        for (const Place &place : loadOrder) {
+            const int k = place.position - 1;
+            text += QStringLiteral("C;Load %1 ul into %2 position %3 (%4), the dead volume included\r\n")
+                            .arg(worklistVolume(drawn.value(place)), place.rack, QString::number(place.position),
+                                 rowLetters(k % 8) + QString::number(k / 8 + 1));
+        }
+        return text;
+    }
+
     QString text;
     bool pipettable = true;
 
@@ -460,6 +499,13 @@ private:
         if (contents.value(source) > 0 && unmixed.contains(source))
             mix(source);
         const double amount = volume * ul;
+        if (source.rack.startsWith(QLatin1String("Stock")) || source.rack == QLatin1String("Buffer")) {
+            if (!drawn.contains(source)) {
+                loadOrder.append(source);
+                drawn.insert(source, limits.deadVolume);
+            }
+            drawn[source] += amount;
+        }
         write(source, destination, amount, 1);
         pipettable = pipettable && amount >= limits.minimumVolume * (1 - 1e-9);
         if (contents.contains(source))
@@ -480,8 +526,25 @@ private:
         unmixed.remove(tube);
     }
 
+    // a place as a transfer list names it: the plate's wells by name, a
+    // rack's by its well down the columns of eight rows
+    QString wellOf(const Place &place) const
+    {
+        const int k = place.position - 1;
+        const int rows = place.rack == QLatin1String("Plate") ? plateRows : 8;
+        return rowLetters(k % rows) + QString::number(k / rows + 1);
+    }
+
     void write(const Place &source, const Place &destination, double amount, int cycles)
     {
+        if (writes == Writing::Nothing)
+            return;
+        if (writes == Writing::Transfers) {
+            text += QStringList{source.rack, wellOf(source), destination.rack, wellOf(destination), number(amount)}
+                            .join(QLatin1Char(','))
+                    + QLatin1String("\r\n");
+            return;
+        }
         const QString volume = worklistVolume(amount);
         const QString line = QStringLiteral("A;%1;;;%2;;%3;;;;\r\nD;%4;;;%5;;%3;;;;\r\n")
                                      .arg(source.rack).arg(source.position).arg(volume)
@@ -492,10 +555,172 @@ private:
     }
 
     const Limits &limits;
+    const Writing writes;
+    const int plateRows;
     double ul = 1;
     QHash<Place, double> contents;
     QSet<Place> unmixed;
+    QList<Place> loadOrder;
+    QHash<Place, double> drawn;
 };
+
+// A CSV field, quoted where it must be; a text a spreadsheet would take for
+// a formula is kept from it by an apostrophe.
+QString csvField(QString field)
+{
+    const int first = int(std::find_if(field.cbegin(), field.cend(), [](QChar c) { return c != QLatin1Char('\''); })
+                          - field.cbegin());
+    bool number = false;
+    const double value = field.toDouble(&number);
+    if (first < field.size() && QStringLiteral("=+-@\t\r").contains(field.at(first))
+        && !(number && std::isfinite(value)))
+        field.prepend(QLatin1Char('\''));
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
+        && !field.contains(QLatin1Char('\r')))
+        return field;
+    return QLatin1Char('"') + field.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Every well of the plate, its last record's texts as the file gives them.
+bool layout(const QString &fileName, QString *text)
+{
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly))
+        return false;
+    QXmlStreamReader reader(file.readAll());
+    int plateRows = 8, plateColumns = 12;
+    QHash<QString, int> index;
+    QVector<QXmlStreamAttributes> records;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == QLatin1String("TessaroDoc")) {
+            if (attributes.hasAttribute(QLatin1String("Rows"))) {
+                plateRows = attributes.value(QLatin1String("Rows")).toInt();
+                plateColumns = attributes.value(QLatin1String("Columns")).toInt();
+            }
+            for (int row = 0; row < plateRows; ++row) {
+                for (int column = 0; column < plateColumns; ++column)
+                    index.insert(wellName(row, column), index.size());
+            }
+            records.resize(index.size());
+        } else if (reader.name() == QLatin1String("Well")) {
+            const int well = index.value(attributes.value(QLatin1String("Well")).toString(), -1);
+            if (well >= 0)
+                records[well] = attributes;
+        }
+    }
+    *text = QStringLiteral("Well,Row,Column,Dilution_name,Sample,Concentration,Concentration_units,Well_volume,"
+                           "Volume_units,Stock_concentration,Stock_units,Molar_mass,Role,Buffer,Vehicle,"
+                           "Vehicle_in_stock,Vehicle_in_wells\r\n");
+    const char *attributes[] = {"Dilution_name", "Sample", "Concentration", "Concunits", "Well_volume",
+                                "Volume_units", "Stock_conc", "Stock_conc_units", "Molar_mass"};
+    for (int well = 0; well < records.size(); ++well) {
+        const int row = well / plateColumns;
+        const int column = well % plateColumns;
+        const QXmlStreamAttributes &record = records.at(well);
+        QStringList fields{QString(wellName(row, column)).remove(QLatin1Char('_')), rowLetters(row),
+                           QString::number(column + 1)};
+        for (const char *name : attributes)
+            fields.append(csvField(record.value(QLatin1String(name)).toString()));
+        const bool sample = !record.value(QLatin1String("Concentration")).isEmpty();
+        fields << (sample ? QStringLiteral("sample") : QString())
+               << csvField(record.value(QLatin1String("Buffer")).toString()) << QString() << QString() << QString();
+        *text += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    return !reader.hasError();
+}
+
+// The fields of one line of CSV.
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int k = 0; k < line.size(); ++k) {
+        const QChar c = line.at(k);
+        if (quoted && c == QLatin1Char('"') && k + 1 < line.size() && line.at(k + 1) == QLatin1Char('"')) {
+            field += c;
+            ++k;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            fields.append(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
+// The experiment file of a layout's wells.
+bool importLayout(const QString &fileName, QString *text)
+{
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return false;
+    const QStringList header = csvFields(lines.first());
+    QHash<QString, QStringList> byWell;
+    int rows = 0, columns = 0;
+    for (int k = 1; k < lines.size(); ++k) {
+        const QStringList fields = csvFields(lines.at(k));
+        const QString well = fields.value(0);
+        int letters = 0;
+        while (letters < well.size() && well.at(letters).isLetter())
+            ++letters;
+        const int row = letters == 1 ? well.at(0).unicode() - 'A' : 26 + well.at(1).unicode() - 'A';
+        rows = std::max(rows, row + 1);
+        columns = std::max(columns, well.mid(letters).toInt());
+        byWell.insert(well, fields);
+    }
+    const int wells = rows <= 8 && columns <= 12 ? 96 : rows <= 16 && columns <= 24 ? 384 : 1536;
+    rows = wells == 96 ? 8 : wells == 384 ? 16 : 32;
+    columns = wells / rows;
+    auto column = [&header](const char *name) { return int(header.indexOf(QLatin1String(name))); };
+    const int dilution = column("Dilution_name"), sample = column("Sample"), buffer = column("Buffer"),
+              concentration = column("Concentration"), concentrationUnit = column("Concentration_units"),
+              volume = column("Well_volume"), volumeUnit = column("Volume_units"),
+              stock = column("Stock_concentration"), stockUnit = column("Stock_units"),
+              molarMass = column("Molar_mass");
+    *text = QStringLiteral("<!DOCTYPE TessaroDoc>\n<TessaroDoc%1>\n")
+                    .arg(wells == 96 ? QString() : QStringLiteral(" Rows=\"%1\" Columns=\"%2\"").arg(rows).arg(columns));
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            const QStringList fields = byWell.value(rowLetters(row) + QString::number(c + 1));
+            auto field = [&fields](int k) { return fields.value(k).toHtmlEscaped(); };
+            QString stockVolume, bufferVolume;
+            const double stockConcentration = fields.value(stock).toDouble();
+            if (!fields.value(concentrationUnit).isEmpty() && !fields.value(stockUnit).isEmpty()
+                && stockConcentration > 0) {
+                bool known = false;
+                const double mass = fields.value(molarMass).toDouble(&known);
+                const double converted = convert(stockConcentration, fields.value(stockUnit),
+                                                 fields.value(concentrationUnit), known ? mass : 1000);
+                const double wellVolume = fields.value(volume).toDouble();
+                const double taken = (fields.value(concentration).toDouble() / converted) * wellVolume;
+                stockVolume = QString::number(taken, 'g', 17);
+                bufferVolume = QString::number(wellVolume - taken, 'g', 17);
+            }
+            *text += QStringLiteral(" <Well Well=\"%1\" Dilution_name=\"%2\" Sample=\"%3\" Buffer=\"%4\" "
+                                    "Concentration=\"%5\" Concunits=\"%6\" Stock_volume=\"%7\" "
+                                    "Buffer_volume=\"%8\" Well_volume=\"%9\" ")
+                             .arg(wellName(row, c), field(dilution), field(sample), field(buffer),
+                                  field(concentration), field(concentrationUnit), stockVolume, bufferVolume,
+                                  field(volume))
+                    + QStringLiteral("Volume_units=\"%1\" Stock_conc=\"%2\" Stock_conc_units=\"%3\" "
+                                     "Molar_mass=\"%4\"/>\n")
+                              .arg(field(volumeUnit), field(stock), field(stockUnit), field(molarMass));
+        }
+    }
+    *text += QStringLiteral("</TessaroDoc>\n");
+    return true;
+}
 
 } // namespace
 
@@ -504,7 +729,18 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    const bool worklist = std::strcmp(argv[1], "gwl") == 0;
+    const bool imports = std::strcmp(argv[1], "import") == 0;
+    if (imports || std::strcmp(argv[1], "layout") == 0) {
+        QString text;
+        if (!(imports ? importLayout(QString::fromLocal8Bit(argv[2]), &text)
+                      : layout(QString::fromLocal8Bit(argv[2]), &text)))
+            return 2;
+        const QByteArray bytes = text.toUtf8();
+        return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 2;
+    }
+    const bool checks = std::strcmp(argv[1], "check") == 0;
+    const bool transfers = std::strcmp(argv[1], "transfers") == 0;
+    const bool worklist = checks || transfers || std::strcmp(argv[1], "gwl") == 0;
     QList<Row> rows;
     Limits limits;
     int plateRows = 8, plateColumns = 12;
@@ -515,7 +751,11 @@ int main(int argc, char *argv[])
         plans.append(plan(series, limits));
     QString text;
     if (worklist) {
-        Worklist made(limits);
+        Worklist made(limits,
+                      checks      ? Worklist::Writing::Nothing
+                      : transfers ? Worklist::Writing::Transfers
+                                  : Worklist::Writing::Worklist,
+                      plateRows);
         int stages = 0;
         for (int k = 0; k < plans.size(); ++k) {
             made.series(plans.at(k), k, stages);
@@ -523,7 +763,12 @@ int main(int argc, char *argv[])
         }
         if (!made.pipettable)
             return 1;
-        text = made.text;
+        if (transfers)
+            text = QStringLiteral("Source Plate Name,Source Well,Destination Plate Name,Destination Well,"
+                                  "Transfer Volume\r\n")
+                    + made.text;
+        else if (!checks)
+            text = made.loads() + made.text;
     } else {
         QStringList parts;
         for (const Plan &one : qAsConst(plans)) {

@@ -36,12 +36,13 @@ void FloorPlate::write(int row, int column, const QVariant &value)
     step.append({row, column, before});
 }
 
-void FloorPlate::apply(const FormSetting &s)
+void FloorPlate::apply(const FormSetting &s, int wells)
 {
     step.clear();
-    const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, format.wellCount());
+    const int count = wells < 0 ? format.wellCount() : wells;
+    const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, count);
     const double stock = Converter::convert(s.stock, s.stockUnit, s.seriesUnit, s.molarMass);
-    for (int row = 0; row < format.wellCount(); ++row) {
+    for (int row = 0; row < count; ++row) {
         const double concentration = series.at(row);
         const double stockVolume = concentration / stock * s.volume;
         write(row, PlateColumn::Count, s.molarMass);
@@ -98,7 +99,7 @@ void FloorPlate::load(const QString &fileName, const QStringList &keys)
 QString FloorPlate::calculate()
 {
     const QList<SeriesPlan> plans = planSeries(findSeries(seriesRows(&cells)), limits);
-    note(plans);
+    found = checkPlans(plans, limits);
     return proceduresText(plans, plans.size() > 1);
 }
 
@@ -106,15 +107,7 @@ void FloorPlate::check()
 {
     const QList<SeriesRow> rows = seriesRows(&cells);
     const QList<Series> series = findSeries(rows);
-    note(planSeries(series, limits));
+    found = checkPlans(planSeries(series, limits), limits);
     shading = fillLevels(rows, series);
     cells.batchDone();
-}
-
-void FloorPlate::note(const QList<SeriesPlan> &plans)
-{
-    found = checkPlans(plans, limits);
-    texts.clear();
-    for (const Finding &finding : qAsConst(found))
-        texts.append(finding.text());
 }

@@ -24,11 +24,13 @@ public:
 
     BareTable *table() { return &cells; }
     const QList<Finding> &findings() const { return found; }
-    const QStringList &findingTexts() const { return texts; }
+    // the findings worded, for comparing them with the program's
+    QStringList findingTexts() const { return ::findingTexts(found); }
     const QList<double> &levels() const { return shading; }
 
-    // every well as an apply of the setting writes it, volumes included
-    void apply(const FormSetting &setting);
+    // every well, or the first so many, as an apply of the setting writes
+    // them, volumes included
+    void apply(const FormSetting &setting, int wells = -1);
     // the cells of the last change back as they were; the next call takes them forward again
     void undo();
     // each well's last record of an experiment file into its cells
@@ -41,14 +43,11 @@ private:
     void write(int row, int column, const QVariant &value);
     QModelIndex cellOf(int row, int column) const;
     void check();
-    // the findings of the plans, and their words
-    void note(const QList<SeriesPlan> &plans);
 
     PlateFormat format;
     PipettingLimits limits;
     BareTable cells;
     QVector<CellChange> step;
     QList<Finding> found;
-    QStringList texts;
     QList<double> shading;
 };

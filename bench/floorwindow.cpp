@@ -1,5 +1,6 @@
 #include "floorwindow.h"
 
+#include "floorfindings.h"
 #include "floorplate.h"
 #include "formsetting.h"
 #include "core/plan/shading.h"
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ FloorWindow::FloorWindow()
     , table(new QTableView)
     , text(new QPlainTextEdit)
     , findings(new QListView)
-    , findingLines(new QStringListModel(this))
+    , findingLines(new FloorFindings(this))
     , apply(new QPushButton(QStringLiteral("Apply parameters to plate")))
     , calculate(new QPushButton(QStringLiteral("Calculate from plate data")))
     , undo(new QAction(QStringLiteral("Undo"), this))
@@ -33,9 +33,7 @@ FloorWindow::FloorWindow()
     , textDock(new QDockWidget(QStringLiteral("Text View"), this))
     , findingsDock(new QDockWidget(QStringLiteral("Findings"), this))
 {
-    auto *view = new QGraphicsView(scene);
-    view->setRenderHint(QPainter::Antialiasing);
-    setCentralWidget(view);
+    setCentralWidget(new QGraphicsView(scene));
 
     auto *form = new QWidget;
     auto *buttons = new QVBoxLayout(form);
@@ -47,6 +45,7 @@ FloorWindow::FloorWindow()
     addDockWidget(Qt::LeftDockWidgetArea, formDock);
     text->setReadOnly(true);
     findings->setModel(findingLines);
+    findings->setUniformItemSizes(true);
     tableDock->setWidget(table);
     textDock->setWidget(text);
     findingsDock->setWidget(findings);
@@ -68,7 +67,7 @@ FloorWindow::FloorWindow()
     });
     connect(calculate, &QPushButton::clicked, this, [this] {
         text->setPlainText(floor->calculate());
-        findingLines->setStringList(floor->findingTexts());
+        findingLines->setFindings(floor->findings());
     });
 }
 
@@ -90,7 +89,7 @@ void FloorWindow::usePlate(const PlateFormat &format, const PipettingLimits &lim
     auto *view = static_cast<QGraphicsView *>(centralWidget());
     view->fitInView(scene->itemsBoundingRect(), Qt::KeepAspectRatio);
     text->clear();
-    findingLines->setStringList({});
+    findingLines->setFindings({});
 }
 
 QWidget *FloorWindow::undoButton() const
@@ -116,13 +115,21 @@ void FloorWindow::setRecentFiles(const QStringList &files, const QStringList &ke
     }
 }
 
+void FloorWindow::applyToFirst(const FormSetting &setting, int count)
+{
+    floor->apply(setting, count);
+    showPlate();
+}
+
 void FloorWindow::showPlate()
 {
     const QList<double> &levels = floor->levels();
     for (int well = 0; well < wells.size(); ++well) {
-        const ShadeColour colour = shadeColour(levels.value(well), 0);
-        wells.at(well)->setBrush(QColor(colour.red, colour.green, colour.blue));
+        const ShadeColour shade = shadeColour(levels.value(well), 0);
+        const QColor colour(shade.red, shade.green, shade.blue);
+        if (wells.at(well)->brush().color() != colour)
+            wells.at(well)->setBrush(colour);
     }
-    findingLines->setStringList(floor->findingTexts());
-    statusBar()->showMessage(floor->findingTexts().value(0));
+    findingLines->setFindings(floor->findings());
+    statusBar()->showMessage(floor->findings().isEmpty() ? QString() : floor->findings().first().text());
 }

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class FloorFindings;
 class FloorPlate;
+struct FormSetting;
 class PlateFormat;
 struct PipettingLimits;
 class QAbstractGraphicsShapeItem;
@@ -17,15 +19,17 @@ class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QStringListModel;
 class QTableView;
 class QToolBar;
 
 // The least window that shows what the program's window shows, made of
-// stock widgets: the plate as a scene of ellipses shaded by fill level, the
-// table of every well, the procedure text and the findings list in docks,
-// and the buttons, the tool bar and the menu that the same roads take. Each
-// road does the floor plate's arithmetic and shows the result.
+// stock widgets: the plate as a scene of ellipses shaded by fill level,
+// drawn without antialiasing and repainted only where a shade changed, the
+// table of every well told once of the cells a change wrote, the procedure
+// text, and the findings in a plain list model that words a finding when
+// its line is shown, in docks; the buttons, the tool bar and the menu that
+// the same roads take. Each road does the floor plate's arithmetic on the
+// window's thread and shows the result.
 class FloorWindow : public QMainWindow
 {
 public:
@@ -36,8 +40,11 @@ public:
     void usePlate(const PlateFormat &format, const PipettingLimits &limits);
     // the docks at the sizes of the program's parts
     void matchSizes(const QWidget *table, const QWidget *text, const QWidget *findings);
-    // the two files that File > Open Recent lists, the newest first
+    // the files that File > Open Recent lists
     void setRecentFiles(const QStringList &files, const QStringList &keys);
+    // an apply of the setting to the first wells, as an edit before a
+    // Calculate: the plate checked and shown again
+    void applyToFirst(const FormSetting &setting, int wells);
 
     FloorPlate *plate() const { return floor.get(); }
     QPushButton *applyButton() const { return apply; }
@@ -57,7 +64,7 @@ private:
     QTableView *table;
     QPlainTextEdit *text;
     QListView *findings;
-    QStringListModel *findingLines;
+    FloorFindings *findingLines;
     QPushButton *apply;
     QPushButton *calculate;
     QAction *undo;

@@ -28,8 +28,9 @@ public:
     Instant lastFrameAfter(const Instant &since);
     // Runs the event loop until no window has shown a frame for the settle time.
     void settle();
-    // the end of the first frame the application ever showed
+    // the end of the first frame the application ever showed, and of the last
     Instant firstFrame() const { return first; }
+    Instant lastFrame() const { return last; }
 
     bool notify(QObject *receiver, QEvent *event) override;
 

@@ -1,5 +1,6 @@
 // Runs a program and its floor as processes of their own, in turns round by
-// round, so that both meet the same load on the machine, and prints one
+// round, each going first in every other round, so that both meet the same
+// load on the machine, and prints one
 // table row each for them: the least, median and most wall and CPU time,
 // and the ratio of the medians.
 //
@@ -130,7 +131,10 @@ int main(int argc, char *argv[])
     // [program or floor][first frame or whole run, last frame]
     std::vector<double> wall[2][2], cpu[2][2];
     for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < 2; ++which) {
+        // The sides take turns at going first, so that neither always
+        // meets the caches and the load the other leaves.
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (turn + round) % 2;
             Run times;
             if (!run(commands[which], frames, &times)) {
                 std::fprintf(stderr, "%s failed\n", commands[which][0]);

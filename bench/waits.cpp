@@ -4,7 +4,11 @@
 // Each wait gives the wall time and the CPU time of the window's thread,
 // the least, the median and the most over many rounds. Where an action has
 // a floor (the same arithmetic shown by stock widgets in a window of their
-// own), program and floor take turns round by round, through the same road.
+// own), program and floor take turns round by round, through the same road,
+// each going first in every other round. The window checks its plate on a
+// thread of its own: a wait lasts until the frame that shows the check. An
+// action that shows no frame within five seconds is a failure of the row,
+// and of the run.
 // Last, the memory that 200 full-plate applies at 1536 wells leave.
 
 #include "floorplate.h"
@@ -14,6 +18,7 @@
 #include "xinput.h"
 
 #include "app/mainwindow.h"
+#include "app/platestate.h"
 #include "core/file/experimentfile.h"
 #include "core/plan/pipettinglimits.h"
 #include "core/plan/platenotes.h"
@@ -28,6 +33,7 @@
 #include "plate/viewevents.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
@@ -65,6 +71,8 @@ public:
         wall.push_back((end.wall - start.wall) / 1e6);
         cpu.push_back((end.cpu - start.cpu) / 1e6);
     }
+    void fail() { ++failures; }
+    int failed() const { return failures; }
     bool empty() const { return wall.empty(); }
     double wallMedian() const { return median(wall); }
     QString text() const
@@ -85,7 +93,11 @@ private:
 
     std::vector<double> wall;
     std::vector<double> cpu;
+    int failures = 0;
 };
+
+// rows with an action that showed no frame
+int failedRows = 0;
 
 QPoint centre(const QWidget *widget)
 {
@@ -98,11 +110,38 @@ void measure(Samples *into, const std::function<void()> &send)
     app->settle();
     const Instant start = Instant::now();
     send();
-    const Instant end = app->lastFrameAfter(start);
-    if (end.valid())
+    Instant end = app->lastFrameAfter(start);
+    // The findings come from the checking thread; the frame that shows
+    // them ends the wait.
+    PlateState *plate = window->findChild<PlateState *>();
+    while (end.valid() && plate->isChecking()) {
+        QEventLoop loop;
+        QObject::connect(plate, &PlateState::checkingChanged, &loop, [&loop](bool checking) {
+            if (!checking)
+                loop.quit();
+        });
+        loop.exec();
+        app->settle();
+        end = app->lastFrame();
+    }
+    if (end.valid()) {
         into->add(start, end);
-    else
+    } else {
+        into->fail();
         std::fprintf(stderr, "an action showed no frame within five seconds\n");
+    }
+}
+
+// The program's action and the floor's, the program first in even rounds.
+void inTurns(int round, const std::function<void()> &program, const std::function<void()> &floor)
+{
+    if (round % 2 == 0) {
+        program();
+        floor();
+    } else {
+        floor();
+        program();
+    }
 }
 
 // A click whose wait starts at the release, which is when a button acts:
@@ -173,13 +212,15 @@ void saveWindowPlate(const QString &fileName)
     writeExperimentFile(fileName, experimentBytes(table, fileKeys(), window->limits()), &error);
 }
 
-// The two files of a plate of the size, full, under the bench's limits: the
-// two form settings over the whole plate, or over 96 groups of wells in
-// plate order, each group a series of its own. The window holds the second.
+// The three files of a plate of the size, full, under the bench's limits:
+// the form settings in turn over the whole plate, or over 96 groups of
+// wells in plate order, each group a series of its own; the third is the
+// first under other names. The window holds the last.
 QStringList savePlates(const PlateFormat &format, bool many, int series)
 {
     const QString stem = files->filePath(QStringLiteral("plate%1-%2-%3").arg(format.wellCount()).arg(many).arg(series));
-    const QStringList saved = {stem + QStringLiteral("-0.xml"), stem + QStringLiteral("-1.xml")};
+    const QStringList saved = {stem + QStringLiteral("-0.xml"), stem + QStringLiteral("-1.xml"),
+                               stem + QStringLiteral("-2.xml")};
     PlateTable empty(format, PlateColumn::Count, nullptr);
     QString error;
     const QString emptyFile = stem + QStringLiteral("-empty.xml");
@@ -187,9 +228,11 @@ QStringList savePlates(const PlateFormat &format, bool many, int series)
     window->openFile(emptyFile);
     const QStringList wells = format.wellNames();
     const int size = wells.size() / series;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < saved.size(); ++k) {
         for (int group = 0; group < series; ++group) {
-            FormSetting setting = formSettings[k];
+            FormSetting setting = formSettings[k % 2];
+            if (k >= 2)
+                setting.name += QStringLiteral(" again");
             if (series > 1)
                 setting.name += QStringLiteral(" %1").arg(group + 1);
             window->plateView()->selectWells(wells.mid(group * size, size));
@@ -205,12 +248,12 @@ QStringList savePlates(const PlateFormat &format, bool many, int series)
 QStringList usePlate(const PlateFormat &format, bool many, int series = 1)
 {
     const QStringList saved = savePlates(format, many, series);
-    window->openFile(saved.at(0));
-    window->openFile(saved.at(1));
+    for (const QString &file : saved)
+        window->openFile(file);
     window->undoStack()->clear();
     selectWholePlate();
     floorWindow->usePlate(format, benchLimits(format, many));
-    floorWindow->plate()->load(saved.at(1), fileKeys());
+    floorWindow->plate()->load(saved.last(), fileKeys());
     floorWindow->matchSizes(window->selectionWidget(), window->textEdit(), window->findingsList());
     app->settle();
     return saved;
@@ -238,6 +281,11 @@ void printRow(const QString &what, const PlateFormat &format, bool many, const S
                                 .arg(ratio)
                                 .arg(floor ? QStringLiteral("under 16 ms; at most 1.5") : QStringLiteral("under 16 ms"));
     std::fputs(qPrintable(row), stdout);
+    const int failures = program.failed() + (floor ? floor->failed() : 0);
+    if (failures > 0) {
+        ++failedRows;
+        std::printf("| %s: %d actions showed no frame: FAILED |\n", qPrintable(what), failures);
+    }
     std::fflush(stdout);
 }
 
@@ -247,8 +295,8 @@ void applyRow(const PlateFormat &format, bool many)
     Samples program, floor;
     for (int round = 0; round < rounds; ++round) {
         setForm(formSettings[(round + 1) % 2]);
-        click(&program, centre(window->dilutionDefiner()->form()->applyButton));
-        click(&floor, centre(floorWindow->applyButton()));
+        inTurns(round, [&program] { click(&program, centre(window->dilutionDefiner()->form()->applyButton)); },
+                [&floor] { click(&floor, centre(floorWindow->applyButton())); });
     }
     compareFindings("apply");
     printRow(QStringLiteral("click of Apply over every well"), format, many, program, &floor);
@@ -263,44 +311,74 @@ void undoRow(const PlateFormat &format, bool many)
     // and takes it back.
     setForm(formSettings[0]);
     for (int round = 0; round < rounds; ++round) {
-        window->dilutionDefiner()->form()->applyButton->click();
-        click(&program, centre(undoButton));
-        floorWindow->plate()->apply(formSettings[0]);
-        click(&floor, centre(floorWindow->undoButton()));
+        inTurns(round,
+                [&program, undoButton] {
+                    window->dilutionDefiner()->form()->applyButton->click();
+                    click(&program, centre(undoButton));
+                },
+                [&floor] {
+                    floorWindow->plate()->apply(formSettings[0]);
+                    click(&floor, centre(floorWindow->undoButton()));
+                });
     }
     compareFindings("undo");
     printRow(QStringLiteral("click of Undo after a full-plate apply"), format, many, program, &floor);
 }
 
-void calculateRow(const PlateFormat &format, bool many, int series)
+// Calculate repeated on the same plate, or first after an edit: each round
+// then applies the other setting to the first series (not measured) and
+// clicks Calculate over the whole plate.
+void calculateRow(const PlateFormat &format, bool many, int series, bool afterEdit)
 {
     usePlate(format, many, series);
+    const QStringList wells = format.wellNames();
+    const QStringList firstSeries = wells.mid(0, wells.size() / series);
     Samples program, floor;
     for (int round = 0; round < rounds; ++round) {
-        click(&program, centre(window->dilutionDefiner()->form()->calculateButton));
-        click(&floor, centre(floorWindow->calculateButton()));
+        inTurns(round,
+                [&] {
+                    if (afterEdit) {
+                        window->plateView()->selectWells(firstSeries);
+                        setForm(formSettings[round % 2]);
+                        window->dilutionDefiner()->form()->applyButton->click();
+                        selectWholePlate();
+                    }
+                    click(&program, centre(window->dilutionDefiner()->form()->calculateButton));
+                },
+                [&] {
+                    if (afterEdit)
+                        floorWindow->applyToFirst(formSettings[round % 2], firstSeries.size());
+                    click(&floor, centre(floorWindow->calculateButton()));
+                });
     }
     if (window->textEdit()->toPlainText() != floorWindow->textEdit()->toPlainText())
         std::fprintf(stderr, "calculate: the floor's procedure differs from the window's\n");
-    printRow(QStringLiteral("click of Calculate over %1 series").arg(series), format,
-             many, program, &floor);
+    printRow(afterEdit ? QStringLiteral("click of Calculate over %1 series, first after an edit").arg(series)
+                       : QStringLiteral("click of Calculate over %1 series, repeated").arg(series),
+             format, many, program, &floor);
 }
 
-// Open Recent, alternately the other file (open) or the one open (re-open:
-// the same findings as before).
+// Open Recent of the third file back (open: the three files in rotation,
+// more than the checks remember) or of the one open (re-open: the same
+// findings as before).
 void openRow(const PlateFormat &format, bool many, bool again)
 {
     const QStringList saved = usePlate(format, many);
-    floorWindow->setRecentFiles({saved.at(1), saved.at(0)}, fileKeys());
+    // The window lists the last opened first: the third entry is the file
+    // opened longest ago, and the files come round in the order saved.
+    floorWindow->setRecentFiles(saved, fileKeys());
     Samples program, floor;
     for (int round = 0; round < rounds; ++round) {
-        openRecent(&program, window->menuBar(), window->fileMenu(), window->recentMenu(), again ? 0 : 1);
-        openRecent(&floor, floorWindow->menuBar(), floorWindow->menuBar()->actions().at(0)->menu(),
-                   floorWindow->recentMenu(), again ? 0 : (round + 1) % 2);
+        inTurns(round,
+                [&] { openRecent(&program, window->menuBar(), window->fileMenu(), window->recentMenu(), again ? 0 : 2); },
+                [&] {
+                    openRecent(&floor, floorWindow->menuBar(), floorWindow->menuBar()->actions().at(0)->menu(),
+                               floorWindow->recentMenu(), again ? saved.size() - 1 : round % 3);
+                });
     }
     compareFindings("open");
     printRow(again ? QStringLiteral("Open Recent of the file open, equal findings")
-                   : QStringLiteral("Open Recent of the other file"),
+                   : QStringLiteral("Open Recent rotating three files"),
              format, many, program, &floor);
 }
 
@@ -407,8 +485,14 @@ int main(int argc, char *argv[])
     const QList<QPair<QString, std::function<void(const PlateFormat &, bool)>>> rows = {
         {QStringLiteral("apply"), applyRow},
         {QStringLiteral("band"), bandRows},
-        {QStringLiteral("calculate1"), [](const PlateFormat &format, bool many) { calculateRow(format, many, 1); }},
-        {QStringLiteral("calculate96"), [](const PlateFormat &format, bool many) { calculateRow(format, many, 96); }},
+        {QStringLiteral("calculate1"),
+         [](const PlateFormat &format, bool many) { calculateRow(format, many, 1, false); }},
+        {QStringLiteral("calculate96"),
+         [](const PlateFormat &format, bool many) { calculateRow(format, many, 96, false); }},
+        {QStringLiteral("calculateedit"),
+         [](const PlateFormat &format, bool many) { calculateRow(format, many, 1, true); }},
+        {QStringLiteral("calculateedit96"),
+         [](const PlateFormat &format, bool many) { calculateRow(format, many, 96, true); }},
         {QStringLiteral("undo"), undoRow},
         {QStringLiteral("open"), [](const PlateFormat &format, bool many) { openRow(format, many, false); }},
         {QStringLiteral("reopen"), [](const PlateFormat &format, bool many) { openRow(format, many, true); }}};
@@ -426,5 +510,5 @@ int main(int argc, char *argv[])
     // Memory is measured in a process of its own, which no row before it has grown.
     if (only == QLatin1String("memory"))
         memoryRow();
-    return 0;
+    return failedRows > 0 ? 1 : 0;
 }

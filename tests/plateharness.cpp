@@ -184,3 +184,8 @@ void fillForm(DilutionDefinerUi *form, const FormEntry &entry)
 }
 
 } // namespace PlateHarness
+
+void PlateHarness::waitForChecks(MainWindow *window)
+{
+    window->notes();
+}

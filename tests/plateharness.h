@@ -56,6 +56,10 @@ QStringList replacedPlate(const QAbstractItemModel *plate, const QStringList &ch
 // A real main window, shown at a size that fits the docks and the plate.
 MainWindow *showMainWindow();
 
+// Waits, as a person waits for the findings to show, for the check of the
+// plate as it stands: it runs on a thread of its own.
+void waitForChecks(MainWindow *window);
+
 // A cell of the plate table, by well name and column.
 QVariant plateCell(MainWindow *window, const QString &well, int column);
 

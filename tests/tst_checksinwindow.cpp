@@ -88,6 +88,7 @@ void ChecksInWindowTest::applyWorkedExample(const QString &stock)
     entry.stock = stock;
     PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
     QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
+    PlateHarness::waitForChecks(window);
 }
 
 QModelIndex ChecksInWindowTest::shownCell(const QString &well, int column) const
@@ -220,6 +221,7 @@ void ChecksInWindowTest::limitsDialogChangesTheChecks()
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window->limitsAct()->trigger();
+    PlateHarness::waitForChecks(window);
     for (int well = 0; well < 4; ++well)
         QVERIFY(window->plateView()->plate()->look(well).findingMark);
     QCOMPARE(shownCell("A1", PlateColumn::WellVolume).data(Qt::BackgroundRole).value<QBrush>().style(),
@@ -307,6 +309,7 @@ void ChecksInWindowTest::importedGridSaysWhatItLacks()
             action->trigger();
     }
     QVERIFY2(boxes->boxes.isEmpty(), qPrintable(boxes->boxes.value(0).text));
+    PlateHarness::waitForChecks(window);
     const QAbstractItemModel *listed = window->findingsList()->model();
     QStringList said;
     for (int row = 0; row < listed->rowCount(); ++row)

@@ -133,6 +133,7 @@ void LimitsInFileTest::openPlate(const QString &fileName)
     boxes->answerFileDialogs({fileName});
     window->openAct()->trigger();
     QCOMPARE(window->windowFilePath(), fileName);
+    PlateHarness::waitForChecks(window);
 }
 
 QString LimitsInFileTest::limitsInDialog(const QString &typedWellCapacity)
@@ -220,6 +221,7 @@ void LimitsInFileTest::changedLimitsAreSavedAndUndone()
     QCOMPARE(window->windowTitle(), QStringLiteral("changed.xml[*] - Tessaro"));
     QVERIFY(window->isWindowModified());
     QCOMPARE(window->undoAct()->text(), QStringLiteral("&Undo Change pipetting limits"));
+    PlateHarness::waitForChecks(window);
     QVERIFY(window->plateView()->plate()->look(3).findingMark);
 
     pressKeys(QKeySequence::Save);
@@ -230,11 +232,13 @@ void LimitsInFileTest::changedLimitsAreSavedAndUndone()
 
     pressKeys(QKeySequence::Undo);
     QCOMPARE(limitsInDialog(), QStringLiteral("0.5 360 1500 0 3"));
+    PlateHarness::waitForChecks(window);
     QVERIFY(!window->plateView()->plate()->look(3).findingMark);
     QCOMPARE(window->windowTitle(), QStringLiteral("changed.xml[*] - Tessaro"));
     QVERIFY(window->isWindowModified());
     pressKeys(QKeySequence::Redo);
     QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 3"));
+    PlateHarness::waitForChecks(window);
     QVERIFY(window->plateView()->plate()->look(3).findingMark);
     QVERIFY(!window->isWindowModified());
 
@@ -374,6 +378,7 @@ void LimitsInFileTest::recoveredPlateKeepsItsLimits()
     boxes->answerBoxes({"Restore"});
     QVERIFY(window->offerRecovery());
     QCOMPARE(limitsInDialog(), QStringLiteral("0.5 80 1500 0 7"));
+    PlateHarness::waitForChecks(window);
     QVERIFY(window->plateView()->plate()->look(3).findingMark);
     QCOMPARE(PlateHarness::plateCell(window, "A1", PlateColumn::Sample).toString(), QStringLiteral("changed"));
 }

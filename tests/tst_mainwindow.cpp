@@ -264,6 +264,7 @@ void MainWindowTest::newPlateShowsTheEmptyPlate()
     entry.stock = stock;
     PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
     QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
+    PlateHarness::waitForChecks(window);
     const PlateItem *plate = window->plateView()->plate();
     QCOMPARE(plate->look(3).wellLabel, QStringLiteral("100 ng/ul"));
     QVERIFY(plate->look(3).fillLevel > 0);
@@ -279,6 +280,7 @@ void MainWindowTest::newPlateShowsTheEmptyPlate()
         window->newSizeAct()->trigger();
     }
     QCOMPARE(boxes.boxes.size(), 1);
+    PlateHarness::waitForChecks(window);
     QCOMPARE(plate->format().description(), size.isEmpty() ? PlateFormat().description() : size);
     for (int well = 0; well < plate->format().wellCount(); ++well) {
         const WellLook &look = plate->look(well);

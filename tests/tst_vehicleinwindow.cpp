@@ -97,6 +97,7 @@ void VehicleInWindowTest::doseResponseWithControls()
     QVERIFY2(procedure.startsWith("Prepare the diluent for the mix ("), qPrintable(procedure));
     QVERIFY2(procedure.contains("\nPrepare the diluent for the wells (0.5% DMSO): mix "), qPrintable(procedure));
     QVERIFY2(procedure.endsWith("27.)Pipette 50ulof the diluent for the wells to well C9"), qPrintable(procedure));
+    PlateHarness::waitForChecks(window);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
     delete window;
 }

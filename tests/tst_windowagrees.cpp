@@ -81,6 +81,7 @@ void WindowAgreesTest::apply(const QString &first, const QString &last, const QS
     entry.stock = stock;
     PlateHarness::fillForm(window->dilutionDefiner()->form(), entry);
     QTest::mouseClick(window->dilutionDefiner()->form()->applyButton, Qt::LeftButton);
+    PlateHarness::waitForChecks(window);
 }
 
 void WindowAgreesTest::calculate(const QString &first, const QString &last)

@@ -5,6 +5,7 @@
 #include "core/plate/plateformat.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -48,3 +49,6 @@ private:
     QVector<int> firstOfWell;
     QVector<int> byWell;
 };
+
+// handed from the checking thread to the window's
+Q_DECLARE_METATYPE(PlateNotes)

@@ -1,6 +1,7 @@
 #include "core/plate/converter.h"
 
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -43,10 +44,14 @@ Converter::Converter(QObject *parent)
 
 void Converter::fillTables()
 {
-    // The tables never change once filled; the plate fills them again on
-    // every recomputed row otherwise.
-    if (!unitKinds.isEmpty())
-        return;
+    // The tables never change once filled, once for the process: the
+    // window's thread and the checks' thread both convert.
+    static std::once_flag filled;
+    std::call_once(filled, fill);
+}
+
+void Converter::fill()
+{
     massUnits[QStringLiteral("g")] = 1;
     massUnits[QStringLiteral("mg")] = 1e-3;
     massUnits[QStringLiteral("ug")] = 1e-6;
@@ -210,7 +215,8 @@ namespace {
 // full of odd unit texts cannot make the cache grow without end.
 ParsedUnit parsedUnit(const QString &given)
 {
-    static QHash<QString, ParsedUnit> cache;
+    // each thread its own: the window's and the checks' convert at once
+    thread_local QHash<QString, ParsedUnit> cache;
     const auto found = cache.constFind(given);
     if (found != cache.cend())
         return *found;

@@ -58,4 +58,8 @@ public:
     static QMap<QString, double> volumeUnits;
     static QMap<QString, double> molarUnits;
     static QMap<QString, int> unitKinds;
+
+private:
+    // writes the tables, once
+    static void fill();
 };
