@@ -11,6 +11,7 @@
 #include "app/procedurepanel.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
+#include "app/runaside.h"
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
 #include "dilution/dilutiondefiner.h"
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -380,8 +382,21 @@ void MainWindow::showEvent(QShowEvent *event)
     resizeDocks({tableDock, dilutionDock}, {shownColumns, formWidth}, Qt::Horizontal);
 }
 
+namespace {
+
+// how soon a close that came during a wait is tried again, in ms
+constexpr int closeRetry = 50;
+
+} // namespace
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // An Open or a Save that waits still needs the window: close once it is done.
+    if (windowIsWaiting()) {
+        event->ignore();
+        QTimer::singleShot(closeRetry, this, &QWidget::close);
+        return;
+    }
     if (!maybeSave()) {
         event->ignore();
         return;

@@ -113,6 +113,7 @@ void PlateState::waitForChecks()
     if (!checking)
         return;
     emit waitingForChecks();
+    const WindowWait waiting;
     QEventLoop loop;
     const QMetaObject::Connection arrived = connect(this, &PlateState::checkingChanged, &loop, [&loop](bool now) {
         if (!now)

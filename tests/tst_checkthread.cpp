@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/platechecker.h"
 #include "app/platestate.h"
+#include "app/runaside.h"
 #include "core/file/experimentfile.h"
 #include "core/plan/platechecks.h"
 #include "core/plan/platenotes.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -37,6 +39,7 @@ private slots:
     void onlyTheNewestCheckShows();
     void saveDuringCheckAgreesWithFindings();
     void openSaysWhatItOpens();
+    void closeDuringAWaitWaitsForIt();
 
 private:
     // the worked example over A1 to A4 from a stock of this strength: 50
@@ -204,6 +207,24 @@ void CheckThreadTest::openSaysWhatItOpens()
     QCOMPARE(boxes->boxes.size(), 1);
     QVERIFY2(boxes->boxes.first().text.startsWith("Cannot read file " + broken), qPrintable(boxes->boxes.first().text));
     QCOMPARE(PlateHarness::plateCell(window, "B1", PlateColumn::Sample).toString(), QStringLiteral("BSA"));
+}
+
+// A close that arrives while the window waits for work on another thread
+// (an Open reading its file, a Save waiting for the check) waits for it:
+// the window closes once the wait is over, never under the action.
+void CheckThreadTest::closeDuringAWaitWaitsForIt()
+{
+    QSemaphore working;
+    bool openAfterClose = false;
+    QTimer::singleShot(0, window, [this, &working, &openAfterClose] {
+        window->close();
+        openAfterClose = window->isVisible();
+        working.release();
+    });
+    runAside([&working] { working.acquire(); });
+    QVERIFY(openAfterClose);
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(CheckThreadTest)
