@@ -241,6 +241,15 @@ void LayoutsTest::refusals_data()
         << QByteArray("Sample\r\n,1\r\nA,x\r\n")
         << "The layout has no grid named Concentration: a plate-shaped layout gives the wells' concentrations "
            "in a grid under a line that names it";
+    // Numbered out of order, the line is no grid's top: read as a table,
+    // the layout names no well.
+    QTest::newRow("a grid's columns out of order")
+        << QByteArray("Concentration\r\n,2,1\r\nA,5,6\r\n")
+        << "The layout has no column Well: a layout names each well in the column Well and its concentration in "
+           "the column Concentration";
+    QTest::newRow("two columns of the well")
+        << QByteArray("Well,Concentration,well\r\nA1,1,B2\r\n")
+        << "The layout has bad lines:\nline 1: the column Well is named twice, as fields 1 and 3";
     QTest::newRow("a character no file can keep")
         << QByteArray("Well,Sample,Concentration\r\nA1,a\x01,1\r\n")
         << "The layout has bad lines:\nline 2: Sample holds U+0001, which a plate cannot keep";
