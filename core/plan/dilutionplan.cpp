@@ -1,7 +1,6 @@
 #include "core/plan/dilutionplan.h"
 
 #include "core/plate/converter.h"
-#include "core/plate/diagnostics.h"
 
 #include <QCoreApplication>
 
@@ -306,7 +305,6 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     DilutionPlan plan;
     plan.commonUnit = Converter::baseUnit(unit);
     plan.amountUnit = Converter::amountUnit(unit);
-    diagnostic() << "userQuantityUnit" << plan.amountUnit;
 
     const double toUl = Converter::toMicrolitres(1, vol);
     const double deadVolume = limits.deadVolume / toUl;
@@ -334,12 +332,6 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     // its stock from being flagged for the rounding of the conversions.
     plan.sampleAboveStock = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit, molarMass)
             > stockInCommon * (1 + 1e-12);
-    diagnostic() << "outUnit " << unit;
-    diagnostic() << "commonInUnit " << plan.commonUnit;
-    diagnostic() << "conc in common" << firstInCommon;
-    diagnostic() << "inUnit " << in.stockUnit;
-    diagnostic() << "volumeUnit " << vol;
-    diagnostic() << "iv  " << firstVolume;
     plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + 1e-12);
     plan.allFinite = std::isfinite(plan.stockVolume) && std::isfinite(plan.totalAmount);
 

@@ -252,25 +252,6 @@ QList<Series> findSeries(const QList<SeriesRow> &rows)
     return series;
 }
 
-QList<SeriesRow> plateOrdered(QList<SeriesRow> rows)
-{
-    // Each name read once, not once for every comparison.
-    QVector<QPair<int, int>> places(rows.size());
-    for (int k = 0; k < rows.size(); ++k) {
-        int row = 0;
-        int column = 0;
-        const bool well = parseWellName(rows.at(k).well, &row, &column);
-        places[k] = {well ? row * largestPlateColumns + column : largestPlateRows * largestPlateColumns, k};
-    }
-    std::stable_sort(places.begin(), places.end(),
-                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
-    QList<SeriesRow> ordered;
-    ordered.reserve(rows.size());
-    for (const auto &place : qAsConst(places))
-        ordered.append(rows.at(place.second));
-    return ordered;
-}
-
 QStringList unreadableNumberTexts(const QList<SeriesRow> &rows)
 {
     QStringList texts;

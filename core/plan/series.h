@@ -92,9 +92,6 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table);
 // concentration keep their given order.
 QList<Series> findSeries(const QList<SeriesRow> &rows);
 
-// The rows in plate order, whatever order a view shows them in.
-QList<SeriesRow> plateOrdered(QList<SeriesRow> rows);
-
 // What is said of each cell of the rows' series that holds no number, such
 // as "well volume of A1 is not a number: '1,5'", in the rows' order. Rows
 // that hold no series are planned by nothing and are not read.
