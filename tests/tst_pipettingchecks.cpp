@@ -29,6 +29,7 @@ private slots:
     void repeatedChecksFollowEveryChange();
     void rememberedChecksReadEveryInput_data();
     void rememberedChecksReadEveryInput();
+    void rememberedChecksReadTheFirstPreDilution();
     void textThatIsNoNumber_data();
     void textThatIsNoNumber();
     void findingsDifferInAnyWord();
@@ -443,6 +444,46 @@ void PipettingChecksTest::rememberedChecksReadEveryInput()
     QCOMPARE(findingTexts(checks.check(after, limitsAfter)), foundAfter);
     QCOMPARE(findingTexts(checks.check(before, limitsBefore)), found);
     QCOMPARE(findingTexts(checks.check(after, limitsAfter)), foundAfter);
+}
+
+// A series keeps its number on the bench while the series before it need
+// one pre-dilution fewer: its own pre-dilution moves a tube back, and what
+// its check finds there is found again, not remembered.
+void PipettingChecksTest::rememberedChecksReadTheFirstPreDilution()
+{
+    // Five series of a well each, A1 to A5: 50 ng/ul in 80 ul from a
+    // 1,000,000 ng/ul stock is pre-diluted; from 500 ng/ul (8 ul) it is not.
+    auto rowsOf = [](double firstStock) {
+        QList<SeriesRow> rows;
+        for (int k = 0; k < 5; ++k) {
+            SeriesRow row;
+            row.well = wellName(0, k);
+            row.concentration = 50.0;
+            row.wellVolume = 80;
+            row.dilutionName = QStringLiteral("s%1").arg(k);
+            row.concentrationUnit = row.stockUnit = QStringLiteral("ng/ul");
+            row.volumeUnit = QStringLiteral("ul");
+            row.stockConcentration = k == 0 ? firstStock : 1e6;
+            rows.append(row);
+        }
+        return rows;
+    };
+    const QList<SeriesPlan> allPreDiluted = planSeries(findSeries(rowsOf(1e6)), PipettingLimits());
+    const QList<SeriesPlan> firstNot = planSeries(findSeries(rowsOf(500)), PipettingLimits());
+    // Tubes are taken down the columns of a 96-place rack: on a rack of
+    // 4 x 6 tubes, the fifth series' pre-dilution tube E1 is off the rack
+    // (as is its mixing tube), and D1, one back, is on it.
+    PipettingLimits smallRacks;
+    smallRacks.labware.tubeType = QStringLiteral("opentrons_24_tuberack_nest_2ml_snapcap");
+    const QStringList offRack = findingTexts(checkPlans(allPreDiluted, smallRacks));
+    const QStringList onRack = findingTexts(checkPlans(firstNot, smallRacks));
+    QVERIFY2(offRack.join('\n').contains(QStringLiteral("Predilution E1 is not a place of its rack")),
+             qPrintable(offRack.join('\n')));
+    QVERIFY2(!onRack.join('\n').contains(QStringLiteral("Predilution")), qPrintable(onRack.join('\n')));
+    PlateChecks checks;
+    QCOMPARE(findingTexts(checks.checkPlans(allPreDiluted, smallRacks)), offRack);
+    QCOMPARE(findingTexts(checks.checkPlans(firstNot, smallRacks)), onRack);
+    QCOMPARE(findingTexts(checks.checkPlans(allPreDiluted, smallRacks)), offRack);
 }
 
 void PipettingChecksTest::textThatIsNoNumber_data()
