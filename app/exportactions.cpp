@@ -58,8 +58,10 @@ void ExportActions::exportShownWells(Format format)
                 : format == Format::Picklist              ? RobotFile::Picklist
                 : worklist                                ? RobotFile::Worklist
                                                           : RobotFile::Transfers;
+        BenchNaming naming;
+        naming.where = tr(" in Edit > Bench and robot...");
         made = robotExport(report, serialFindings, file, direct ? TransferMethod::Direct : TransferMethod::Serial,
-                           [this](const QList<Finding> &problems) { return confirmUnpipettable(problems); });
+                           naming, [this](const QList<Finding> &problems) { return confirmUnpipettable(problems); });
         if (made.stop == RobotExport::Stop::Refused) {
             FindingsBox::warn(window, tr("Plan cannot be made"), made.refusals);
             return;

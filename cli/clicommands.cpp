@@ -321,7 +321,10 @@ int exportForRobot(const CliRun &run, const PlannedPlate &plate, RobotFile file,
             : TransferMethod::Serial;
     const Report report{plate.rows, run.fileName(), plate.planned.plans, plate.limits, plate.content.format};
     const bool force = run.isSet(QStringLiteral("force"));
-    const RobotExport made = robotExport(report, plate.planned.findings, file, method,
+    // A part of the bench is named with its option.
+    BenchNaming naming;
+    naming.option = [](const QString &option) { return QStringLiteral(" (--%1)").arg(option); };
+    const RobotExport made = robotExport(report, plate.planned.findings, file, method, naming,
                                          [force](const QList<Finding> &) { return force; });
     switch (made.stop) {
     case RobotExport::Stop::NoSeries:

@@ -8,6 +8,7 @@
 #include "core/outputs/exports.h"
 #include "core/outputs/picklist.h"
 #include "core/outputs/robotprotocol.h"
+#include "core/plan/benchnaming.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plate/plateformat.h"
 #include "core/plan/series.h"
@@ -909,7 +910,7 @@ void RandomPlansTest::acceptedPlatesExecuteOnRealBenches()
             };
             plateFaults.append(executionFailure(QStringLiteral("worklist"), worklist, targets, plate.limits));
             // A protocol is refused only for more racks than the deck has slots.
-            if (RobotProtocol::refusal(steps, plate.limits, plate.format).isEmpty()) {
+            if (RobotProtocol::refusal(steps, plate.limits, plate.format, BenchNaming()).isEmpty()) {
                 ++protocols[wells];
                 const Reader protocol = [&](LiquidOperations *operations, QString *error) {
                     return OutputReader::readProtocol(RobotProtocol::python(steps, plate.limits, QString()),

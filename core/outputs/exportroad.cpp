@@ -16,7 +16,8 @@ QList<QPair<QString, QByteArray>> RobotExport::filesAt(const QString &fileName) 
 }
 
 RobotExport robotExport(const Report &report, const QList<Finding> &serialFindings, RobotFile file,
-                        TransferMethod method, const std::function<bool(const QList<Finding> &)> &writeAnyway)
+                        TransferMethod method, const BenchNaming &naming,
+                        const std::function<bool(const QList<Finding> &)> &writeAnyway)
 {
     RobotExport made;
     if (report.plans.isEmpty()) {
@@ -32,7 +33,7 @@ RobotExport robotExport(const Report &report, const QList<Finding> &serialFindin
         return made;
     }
     if (file == RobotFile::Picklist) {
-        const PicklistSettings settings = picklistSettings(report.limits.labware, report.format);
+        const PicklistSettings settings = picklistSettings(report.limits.labware, report.format, naming);
         const Picklist picklist = planPicklist(report.plans, settings);
         if (!picklist.refusal.isEmpty()) {
             made.stop = RobotExport::Stop::Refused;
@@ -50,7 +51,7 @@ RobotExport robotExport(const Report &report, const QList<Finding> &serialFindin
     }
     const LiquidOperations steps = transfers(report.plans, method);
     const QString unloadable = file == RobotFile::Protocol
-            ? RobotProtocol::refusal(steps, report.limits, report.format)
+            ? RobotProtocol::refusal(steps, report.limits, report.format, naming)
             : file == RobotFile::Worklist ? loadRefusal(steps, report.limits) : QString();
     if (!unloadable.isEmpty()) {
         made.stop = RobotExport::Stop::Unloadable;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/outputs/exports.h"
+#include "core/plan/benchnaming.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,6 +46,8 @@ struct RobotExport
 // could be loaded for stops it; then what cannot be pipetted is found and
 // handed to writeAnyway (the window asks the user, the command line reads
 // --force), and only then are the bytes made. serialFindings are the
-// plans' findings of their serial dilution, as the caller checked them.
+// plans' findings of their serial dilution, as the caller checked them; a
+// name of the bench that is missing is asked for as the caller names it.
 RobotExport robotExport(const Report &report, const QList<Finding> &serialFindings, RobotFile file,
-                        TransferMethod method, const std::function<bool(const QList<Finding> &)> &writeAnyway);
+                        TransferMethod method, const BenchNaming &naming,
+                        const std::function<bool(const QList<Finding> &)> &writeAnyway);

@@ -271,7 +271,7 @@ QString defaultSourceType()
     return QStringLiteral("Labcyte_384PP_StdV");
 }
 
-PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate)
+PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate, const BenchNaming &naming)
 {
     PicklistSettings settings;
     const LabwareCatalogue &catalogue = LabwareCatalogue::installed();
@@ -298,9 +298,9 @@ PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &
             }
         }
         if (settings.destinationType.name.isEmpty()) {
-            settings.problem = tr("No destination plate type of the catalogue has the plate's %1: name one under "
-                                  "Edit > Bench and robot... or with --destination-type.")
-                                       .arg(plate.description());
+            settings.problem = tr("No destination plate type of the catalogue has the plate's %1: name one%2%3")
+                                       .arg(plate.description(), naming.option(QStringLiteral("destination-type")),
+                                            naming.where);
             return settings;
         }
     }
