@@ -1,5 +1,6 @@
 #include "cli/clicommands.h"
 
+#include "core/plate/readablenumbers.h"
 #include "cli/clioutput.h"
 #include "cli/clirun.h"
 #include "cli/clitable.h"

@@ -1,3 +1,5 @@
+#include "core/plan/proceduretext.h"
+#include "core/plate/readablenumbers.h"
 #include "core/plate/converter.h"
 #include "core/plan/dilutionplan.h"
 #include "core/plate/model.h"

@@ -1,3 +1,4 @@
+#include "core/plan/proceduretext.h"
 #include "outputreader.h"
 #include "picklistreader.h"
 

@@ -3,6 +3,7 @@
 // a reckoning of this test's own, which knows only that the vehicle source
 // is all vehicle, a stock holds its share and the buffer none.
 
+#include "core/plan/proceduretext.h"
 #include "core/file/experimentfile.h"
 #include "core/outputs/exports.h"
 #include "core/plan/benchplaces.h"

@@ -1,5 +1,7 @@
 #include "core/outputs/exports.h"
 
+#include "core/plan/proceduretext.h"
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchloading.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/pipettesteps.h"

@@ -1,5 +1,6 @@
 #include "core/outputs/picklist.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/file/csvtext.h"
 #include "core/outputs/picklistrun.h"
 #include "core/plate/converter.h"

@@ -1,5 +1,6 @@
 #include "core/outputs/picklistrun.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plate/converter.h"
 #include "core/plate/wellnames.h"
 

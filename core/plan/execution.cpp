@@ -1,5 +1,6 @@
 #include "core/plan/execution.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/dilutionplan.h"
 #include "core/plan/pipettesteps.h"
@@ -21,11 +22,6 @@ constexpr double tolerance = 0.01;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Execution", text);
-}
-
-QString ul(double volume)
-{
-    return procedureNumber(volume) + QStringLiteral(" ul");
 }
 
 // Places sorted so that what is said of them comes in plate order.

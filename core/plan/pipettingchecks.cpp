@@ -1,5 +1,6 @@
 #include "core/plan/pipettingchecks.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchplaces.h"
 #include "core/plate/converter.h"
 #include "core/plate/model.h"
@@ -20,11 +21,6 @@ constexpr double rounding = 1e-9;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("PipettingChecks", text);
-}
-
-QString ul(double volume)
-{
-    return procedureNumber(volume) + QStringLiteral(" ul");
 }
 
 // The smallest power of ten by which the stock is diluted first so that a
