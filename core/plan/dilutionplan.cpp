@@ -1,6 +1,7 @@
 #include "core/plan/dilutionplan.h"
 
 #include "core/plate/converter.h"
+#include "core/plate/tolerances.h"
 
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 
 namespace {
 
-// Volumes pass through base units; one exactly at a limit may come back a
-// rounding step past it.
-constexpr double rounding = 1e-9;
 
 // The levels of the series that the mixing tube serves, in order: every
 // well but the blanks, which receive buffer only.
@@ -45,7 +43,7 @@ QVector<double> levelVolumes(const DilutionInputs &in, const QVector<int> &serve
             const double ratio = in.concentrations.at(i) / in.concentrations.at(served.at(k + 1));
             left = std::max(keep, next / ratio);
             const double buffer = std::max(next, left * ratio) - left;
-            if (ratio > 1 && buffer > bufferCutOff && buffer < minimum * (1 - rounding))
+            if (ratio > 1 && buffer > bufferCutOff && buffer < minimum * (1 - Tolerance::unitRoundTrip))
                 left = std::max(left, minimum / (ratio - 1));
         }
         needed[k] = in.wellVolumes.at(i) + left;
@@ -63,15 +61,15 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
     const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
     const double minimum = limits.minimumVolume / toUl;
     const double stock = plan->stockVolume;
-    if (!(stock > 0) || !(minimum > 0) || stock >= minimum * (1 - rounding))
+    if (!(stock > 0) || !(minimum > 0) || stock >= minimum * (1 - Tolerance::unitRoundTrip))
         return;
-    const int total = int(std::ceil(std::log10(minimum / stock) - rounding));
-    const int largestStage = int(std::floor(std::log10(limits.tubeCapacity / limits.minimumVolume) + rounding));
+    const int total = int(std::ceil(std::log10(minimum / stock) - Tolerance::unitRoundTrip));
+    const int largestStage = int(std::floor(std::log10(limits.tubeCapacity / limits.minimumVolume) + Tolerance::unitRoundTrip));
     if (total < 1 || largestStage < 1)
         return;
     const double diluted = Converter::fromBaseVolume(plan->totalSubstance / (stockInCommon / std::pow(10.0, total)),
                                                      in.volumeUnit);
-    if (diluted > plan->mixVolume() * (1 + 1e-12))
+    if (diluted > plan->mixVolume() * (1 + Tolerance::convertedComparison))
         return;
 
     QList<int> stages;
@@ -85,7 +83,7 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
     for (int k = stages.size() - 1; k >= 0; --k) {
         const double factor = std::pow(10.0, stages.at(k));
         const double taken = std::max(minimum, (needed + deadVolume) / factor);
-        if (taken * factor * toUl > limits.tubeCapacity * (1 + rounding))
+        if (taken * factor * toUl > limits.tubeCapacity * (1 + Tolerance::unitRoundTrip))
             return;
         made.prepend({factor, taken, taken * factor - taken, 0});
         needed = taken;
@@ -108,7 +106,7 @@ bool levelsFitOneTube(const DilutionPlan &plan, double toUl, double capacity)
 {
     for (const PlanStep &step : plan.steps) {
         for (double held : {step.prepared, step.remaining + step.bufferAdded}) {
-            if (held * toUl > capacity * (1 + rounding))
+            if (held * toUl > capacity * (1 + Tolerance::unitRoundTrip))
                 return false;
         }
     }
@@ -137,7 +135,7 @@ void makeTubePerLevel(const DilutionInputs &in, const QVector<int> &served, doub
             const double ratio = in.concentrations.at(i) / in.concentrations.at(served.at(k + 1));
             double next = std::max(held.at(k + 1), minimum * ratio);
             const double buffer = next - next / ratio;
-            if (buffer > bufferCutOff && buffer < minimum * (1 - rounding))
+            if (buffer > bufferCutOff && buffer < minimum * (1 - Tolerance::unitRoundTrip))
                 next = minimum * ratio / (ratio - 1);
             held[k + 1] = next;
             carried[k + 1] = next / ratio;
@@ -146,11 +144,11 @@ void makeTubePerLevel(const DilutionInputs &in, const QVector<int> &served, doub
     }
     const double stockShare = plan->stockVolume / plan->mixVolume();
     double first = held.value(0);
-    if (first * (1 - stockShare) > bufferCutOff && first * (1 - stockShare) < minimum * (1 - rounding))
+    if (first * (1 - stockShare) > bufferCutOff && first * (1 - stockShare) < minimum * (1 - Tolerance::unitRoundTrip))
         first = minimum / (1 - stockShare);
     held[0] = first;
     for (double volume : held) {
-        if (!(volume * toUl <= limits.tubeCapacity * (1 + rounding)))
+        if (!(volume * toUl <= limits.tubeCapacity * (1 + Tolerance::unitRoundTrip)))
             return;
     }
     const double scale = first / plan->mixVolume();
@@ -181,7 +179,7 @@ Diluent madeDiluent(double share, double drawn, double deadVolume, double minimu
     Diluent made;
     // A share a rounding step from none or from all is that: a trace of
     // vehicle would otherwise call for a tube of no end.
-    made.share = share < 1e-9 ? 0 : share > 1 - 1e-9 ? 1 : share;
+    made.share = share < Tolerance::unitRoundTrip ? 0 : share > 1 - Tolerance::unitRoundTrip ? 1 : share;
     if (!(drawn > 0))
         return made;
     double total = drawn + deadVolume;
@@ -215,7 +213,7 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
     QVector<double> forWells{0};
     auto drawn = [&](double volume) {
         if (volume > 0 && forWells.last() > 0
-            && (forWells.last() + volume + deadVolume) * toUl > limits.tubeCapacity * (1 + rounding))
+            && (forWells.last() + volume + deadVolume) * toUl > limits.tubeCapacity * (1 + Tolerance::unitRoundTrip))
             forWells.append(0);
         forWells.last() += volume;
         return forWells.size() - 1;
@@ -240,8 +238,8 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
     plan->topVehicleFromStock = 100 * fromStock;
     // Compared with a margin: a share typed as reached is not refused for
     // the rounding of the volumes.
-    plan->vehicleBelowTop = inWells < fromStock * (1 - 1e-9);
-    plan->vehicleAboveStock = inWells > inStock * (1 + 1e-9);
+    plan->vehicleBelowTop = inWells < fromStock * (1 - Tolerance::unitRoundTrip);
+    plan->vehicleAboveStock = inWells > inStock * (1 + Tolerance::unitRoundTrip);
     const double mixShare = plan->mixBuffer() > 0
             ? (plan->mixVolume() * inWells - plan->stockVolume * mixSource) / plan->mixBuffer()
             : 0;
@@ -277,7 +275,7 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     // next level, or stays in the tube after the last.
     double firstVolume = needed.value(0, 0);
     const double bufferShare = 1 - firstInCommon / stockInCommon;
-    if (firstVolume * bufferShare > bufferCutOff && firstVolume * bufferShare < minimum * (1 - rounding))
+    if (firstVolume * bufferShare > bufferCutOff && firstVolume * bufferShare < minimum * (1 - Tolerance::unitRoundTrip))
         firstVolume = minimum / bufferShare;
     plan.totalSubstance = firstInCommon * Converter::toBaseVolume(firstVolume, vol);
     plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
@@ -288,8 +286,8 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     // Compared in one unit; the margin keeps a sample exactly as strong as
     // its stock from being flagged for the rounding of the conversions.
     plan.sampleAboveStock = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit, molarMass)
-            > stockInCommon * (1 + 1e-12);
-    plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + 1e-12);
+            > stockInCommon * (1 + Tolerance::convertedComparison);
+    plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + Tolerance::convertedComparison);
     plan.allFinite = std::isfinite(plan.stockVolume) && std::isfinite(plan.totalAmount);
 
     double prepared = firstVolume;
@@ -320,7 +318,7 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
                 // Drawn off only once the buffer is in: without an
                 // addition the surplus is the level itself, and stays.
                 const double surplus = prepared - needed.at(level);
-                if (step.bufferAdded > 0 && surplus >= limits.minimumVolume / toUl * (1 - rounding)
+                if (step.bufferAdded > 0 && surplus >= limits.minimumVolume / toUl * (1 - Tolerance::unitRoundTrip)
                     && !isRoundingNoise(surplus, prepared)) {
                     step.discarded = surplus;
                     prepared = needed.at(level);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plan/pipettinglimits.h"
+#include "core/plate/tolerances.h"
 
 #include <QList>
 #include <QString>
@@ -87,14 +88,11 @@ struct Diluent
 // replicates and rounding leave such differences.
 constexpr double bufferCutOff = 1e-08;
 
-// A volume below this share of the volume it is computed from is what the
-// arithmetic of doubles leaves behind, not liquid: it is no volume at all,
-// to be neither pipetted, discarded nor checked.
-constexpr double roundingNoise = 1e-9;
-
+// A volume that is the arithmetic's leftover is no volume at all, to be
+// neither pipetted, discarded nor checked.
 inline bool isRoundingNoise(double volume, double computedFrom)
 {
-    return std::abs(volume) < roundingNoise * std::abs(computedFrom);
+    return std::abs(volume) < Tolerance::arithmeticNoise * std::abs(computedFrom);
 }
 
 // The serial dilution of one series: its totals and every step. The

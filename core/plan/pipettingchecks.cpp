@@ -6,6 +6,7 @@
 #include "core/plate/model.h"
 #include "core/plan/pipettesteps.h"
 #include "core/plan/planoperations.h"
+#include "core/plate/tolerances.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -14,9 +15,6 @@
 
 namespace {
 
-// Volumes pass through base units on their way here; a volume exactly at a
-// limit may come back a rounding step past it and is not a finding.
-constexpr double rounding = 1e-9;
 
 QString tr(const char *text)
 {
@@ -27,7 +25,7 @@ QString tr(const char *text)
 // stock volume reaches the minimum.
 double preDilution(double stockVolumeUl, double minimum)
 {
-    return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - 1e-9));
+    return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - Tolerance::unitRoundTrip));
 }
 
 class Checker
@@ -57,7 +55,7 @@ public:
             add(well, column, inUl, 0, Finding::Wording::Negative, what);
             return false;
         }
-        if (inUl > 0 && inUl < limits.minimumVolume * (1 - rounding)) {
+        if (inUl > 0 && inUl < limits.minimumVolume * (1 - Tolerance::unitRoundTrip)) {
             add(well, column, inUl, limits.minimumVolume, Finding::Wording::BelowMinimum, what);
             return true;
         }
@@ -68,7 +66,7 @@ public:
               const QString &container)
     {
         const double inUl = volume * toUl;
-        if (inUl > capacity * (1 + rounding)) {
+        if (inUl > capacity * (1 + Tolerance::unitRoundTrip)) {
             add(well, column, inUl, capacity, Finding::Wording::AboveCapacity, what);
             findings.last().container = container;
         }
@@ -80,7 +78,7 @@ public:
     void advisePreDilution(double stockVolume, double mixedVolume)
     {
         const double factor = preDilution(stockVolume * toUl, limits.minimumVolume);
-        if (!(stockVolume * factor <= mixedVolume * (1 + rounding)))
+        if (!(stockVolume * factor <= mixedVolume * (1 + Tolerance::unitRoundTrip)))
             return;
         Finding &finding = findings.last();
         finding.preDilution = factor;
