@@ -143,7 +143,7 @@ bool readBenchOptions(const CliRun &run, BenchOptions *options)
         const QString text = run.value(limit.first);
         const double value = text.toDouble(&number);
         const bool positive = limit.second != &PipettingLimits::deadVolume;
-        if (!number || !std::isfinite(value) || value < 0 || (positive && value == 0)) {
+        if (!number || !PipettingLimits::volumeAllowed(limit.second, value)) {
             say(stderr, tr("--%1 takes a volume in ul %2, not %3.\n")
                                 .arg(limit.first, positive ? tr("above 0") : tr("of 0 or more"), text));
             return false;
@@ -154,8 +154,11 @@ bool readBenchOptions(const CliRun &run, BenchOptions *options)
     if (run.isSet(mixCycles)) {
         bool number = false;
         options->mixCycles = run.value(mixCycles).toInt(&number);
-        if (!number || options->mixCycles < 1 || options->mixCycles > 20) {
-            say(stderr, tr("--mix-cycles takes a count from 1 to 20, not %1.\n").arg(run.value(mixCycles)));
+        if (!number || !PipettingLimits::mixCyclesAllowed(options->mixCycles)) {
+            say(stderr, tr("--mix-cycles takes a count from %1 to %2, not %3.\n")
+                                .arg(PipettingLimits::fewestMixCycles)
+                                .arg(PipettingLimits::mostMixCycles)
+                                .arg(run.value(mixCycles)));
             return false;
         }
     }

@@ -194,7 +194,10 @@ const QList<Option> &options()
         {{"well-capacity"}, "UL", tr("What a well holds, in ul.")},
         {{"tube-capacity"}, "UL", tr("What the mixing tube holds, in ul.")},
         {{"dead-volume"}, "UL", tr("What stays in a tube whenever liquid is drawn from it, in ul.")},
-        {{"mix-cycles"}, "COUNT", tr("How many times a worklist draws up and dispenses to mix a tube (1 to 20).")},
+        {{"mix-cycles"}, "COUNT",
+         tr("How many times a worklist draws up and dispenses to mix a tube (%1 to %2).")
+                 .arg(PipettingLimits::fewestMixCycles)
+                 .arg(PipettingLimits::mostMixCycles)},
         {{"tip-policy"}, "POLICY",
          tr("per-transfer (a new tip for every transfer, the default) or per-source (one tip per source liquid).")},
         {{"stock-label"}, "LABEL", tr("The label of the stock rack (Stock).")},

@@ -304,10 +304,9 @@ bool readPlateLabware(const QXmlStreamReader &reader, BenchLabware *labware, QSt
     return true;
 }
 
-// The root's pipetting limits over the defaults of the plate's size. A
-// volume must be a finite number above 0 (the dead volume 0 or more), the
-// mixing cycles a whole number from 1 to 20: anything else would plan
-// every series of the file wrong.
+// The root's pipetting limits over the defaults of the plate's size, each
+// within its range (PipettingLimits): anything else would plan every
+// series of the file wrong.
 bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, PipettingLimits *limits,
                      QString *error)
 {
@@ -320,14 +319,13 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
         bool number = false;
         if (limit.volume == nullptr) {
             const int cycles = text.toInt(&number);
-            if (number && cycles >= 1 && cycles <= 20) {
+            if (number && PipettingLimits::mixCyclesAllowed(cycles)) {
                 limits->mixCycles = cycles;
                 continue;
             }
         } else {
             const double volume = text.toDouble(&number);
-            const bool allowed = limit.volume == &PipettingLimits::deadVolume ? volume >= 0 : volume > 0;
-            if (number && std::isfinite(volume) && allowed) {
+            if (number && PipettingLimits::volumeAllowed(limit.volume, volume)) {
                 limits->*limit.volume = volume;
                 continue;
             }
