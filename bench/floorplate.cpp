@@ -39,7 +39,7 @@ void FloorPlate::write(int row, int column, const QVariant &value)
 void FloorPlate::apply(const FormSetting &s)
 {
     step.clear();
-    const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, format.wellCount());
+    const QList<double> series = seriesValues(FillMode::Exponential, s.minVal, s.maxVal, format.wellCount());
     const double stock = Converter::convert(s.stock, s.stockUnit, s.seriesUnit, s.molarMass);
     for (int row = 0; row < format.wellCount(); ++row) {
         const double concentration = series.at(row);

@@ -95,8 +95,7 @@ void Model::updateLine(int row)
 {
     if (announcing)
         return;
-    diagnostic() << "updateLIne";
-    diagnostic() << "indexfromitem" << row;
+    diagnostic() << "recomputing row" << row;
     // Writing the volumes tells of a change in this row again; a result
     // that is NaN or infinite never compares equal to itself, so without
     // this guard the nested runs would not end.
