@@ -2,6 +2,7 @@
 #include "core/plate/model.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plan/platechecks.h"
+#include "core/plan/plateplan.h"
 #include "core/plan/series.h"
 #include "core/plan/seriesplan.h"
 #include "core/plate/plateformat.h"
@@ -38,6 +39,14 @@ private slots:
 };
 
 namespace {
+
+// The findings of every series of the rows, planned and checked as the
+// program does, with no check remembered.
+QList<Finding> freshFindings(const QList<SeriesRow> &rows, const PipettingLimits &limits)
+{
+    PlateChecks fresh;
+    return planPlate(rows, limits, &fresh).findings;
+}
 
 // One series in the wells of row A from A1: "conc:volume" per well, then
 // the stock, its unit, the series unit, the volume unit and the molar mass.
@@ -261,7 +270,7 @@ void PipettingChecksTest::findings()
     Model model(&owner);
     PlateTable *table = model.createPlateTable(&owner);
     apply(table, series, 0);
-    QCOMPARE(findingTexts(checkPlate(seriesRows(table), series.limits)), expected);
+    QCOMPARE(findingTexts(freshFindings(seriesRows(table), series.limits)), expected);
 }
 
 // Each well as a dilution of its own, as a direct transfer list makes it:
@@ -326,7 +335,7 @@ void PipettingChecksTest::seriesAreCheckedApart()
     // finding of one never names a well of the other.
     QObject owner;
     PlateTable *table = fineAndWeakPlate(&owner);
-    const QList<Finding> findings = checkPlate(seriesRows(table), PipettingLimits());
+    const QList<Finding> findings = freshFindings(seriesRows(table), PipettingLimits());
     QCOMPARE(findingTexts(findings), weakFindings);
     QCOMPARE(findings.at(0).well, QStringLiteral("B1"));
     QCOMPARE(findings.at(0).column, int(PlateColumn::StockConc));
@@ -436,8 +445,8 @@ void PipettingChecksTest::rememberedChecksReadEveryInput()
         {"dead volume", [&] { limitsAfter.deadVolume = 1000; }}};
     changes.value(input)();
 
-    const QStringList found = findingTexts(checkPlate(before, limitsBefore));
-    const QStringList foundAfter = findingTexts(checkPlate(after, limitsAfter));
+    const QStringList found = findingTexts(freshFindings(before, limitsBefore));
+    const QStringList foundAfter = findingTexts(freshFindings(after, limitsAfter));
     QVERIFY2(foundAfter != found, qPrintable(found.join('\n')));
     PlateChecks checks;
     QCOMPARE(findingTexts(checks.check(before, limitsBefore)), found);
@@ -552,12 +561,12 @@ void PipettingChecksTest::findingsDifferInAnyWord()
 {
     QObject owner;
     PlateTable *table = fineAndWeakPlate(&owner);
-    const QList<Finding> weak = checkPlate(seriesRows(table), PipettingLimits());
-    QCOMPARE(checkPlate(seriesRows(table), PipettingLimits()), weak);
+    const QList<Finding> weak = freshFindings(seriesRows(table), PipettingLimits());
+    QCOMPARE(freshFindings(seriesRows(table), PipettingLimits()), weak);
 
     const int b1 = PlateFormat().wellNames().indexOf("B1");
     table->setData(table->index(b1, PlateColumn::DilutionName), "weaker");
-    const QList<Finding> renamed = checkPlate(seriesRows(table), PipettingLimits());
+    const QList<Finding> renamed = freshFindings(seriesRows(table), PipettingLimits());
     QCOMPARE(renamed.size(), weak.size());
     QVERIFY(!(renamed.at(1) == weak.at(1)));
     QCOMPARE(renamed.at(1).text(), QStringLiteral("weaker, mixing tube (B1): -100 ul of buffer for the mix is negative"));
@@ -568,8 +577,8 @@ void PipettingChecksTest::findingsDifferInAnyWord()
     small.wellCapacity = 99;
     PipettingLimits smaller;
     smaller.wellCapacity = 98;
-    const Finding overSmall = checkPlate(seriesRows(table), small).last();
-    const Finding overSmaller = checkPlate(seriesRows(table), smaller).last();
+    const Finding overSmall = freshFindings(seriesRows(table), small).last();
+    const Finding overSmaller = freshFindings(seriesRows(table), smaller).last();
     QVERIFY(!(overSmall == overSmaller));
     QCOMPARE(overSmall.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 99 ul"));
     QCOMPARE(overSmaller.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 98 ul"));

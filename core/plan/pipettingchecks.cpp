@@ -476,8 +476,3 @@ QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits 
         findings += checkSeries(plan, limits);
     return findings;
 }
-
-QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
-{
-    return checkPlans(planSeries(findSeries(rows), limits), limits);
-}
