@@ -5,6 +5,8 @@
 #include "app/platestate.h"
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
+#include "core/file/atomicwrite.h"
+#include "core/file/platetablewrites.h"
 #include "core/plate/bulkwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"
@@ -168,7 +170,7 @@ bool ExperimentFiles::writeExperiment(const QString &fileName)
                              tr("Cannot save %1: the file could not be opened again:\n%2.").arg(fileName, error));
         return false;
     }
-    if (!writeExperimentFile(fileName, bytes, &error)) {
+    if (!writeFileAtomically(fileName, bytes, &error)) {
         QMessageBox::warning(window, tr("Could not save"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return false;
     }

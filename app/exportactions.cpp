@@ -4,6 +4,7 @@
 #include "app/findingsbox.h"
 #include "app/lastfolder.h"
 #include "app/platestate.h"
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/outputs/layout.h"
 #include "core/outputs/fileset.h"
@@ -97,7 +98,7 @@ void ExportActions::exportShownWells(Format format)
             return;
         }
     } else if (format == Format::Pdf ? !writeReportPdf(fileName, report, &error)
-                                     : !writeExperimentFile(fileName, made.files.constFirst().second, &error)) {
+                                     : !writeFileAtomically(fileName, made.files.constFirst().second, &error)) {
         QMessageBox::warning(window, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;
     }
@@ -121,7 +122,7 @@ void ExportActions::exportLayout()
 bool ExportActions::writeExport(const QString &fileName, const QByteArray &bytes)
 {
     QString error;
-    if (writeExperimentFile(fileName, bytes, &error))
+    if (writeFileAtomically(fileName, bytes, &error))
         return true;
     QMessageBox::warning(window, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
     return false;

@@ -1,5 +1,6 @@
 #include "app/recoveryfile.h"
 
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
 
 #include <QCoreApplication>
@@ -142,7 +143,7 @@ bool RecoveryFile::write(const QByteArray &bytes, QString *error)
         *error = tr("no file in %1 can be locked for this window").arg(folder());
         return false;
     }
-    return writeExperimentFile(ownPath, bytes, error, FileAccess::OwnerOnly);
+    return writeFileAtomically(ownPath, bytes, error, FileAccess::OwnerOnly);
 }
 
 void RecoveryFile::remove()

@@ -14,6 +14,7 @@
 #include "xinput.h"
 
 #include "app/mainwindow.h"
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/plan/pipettinglimits.h"
 #include "core/plan/platenotes.h"
@@ -170,7 +171,7 @@ void saveWindowPlate(const QString &fileName)
 {
     QString error;
     const auto *table = static_cast<PlateTable *>(window->selectionWidget()->proxyModel()->sourceModel());
-    writeExperimentFile(fileName, experimentBytes(table, fileKeys(), window->limits()), &error);
+    writeFileAtomically(fileName, experimentBytes(table, fileKeys(), window->limits()), &error);
 }
 
 // The two files of a plate of the size, full, under the bench's limits: the
@@ -183,7 +184,7 @@ QStringList savePlates(const PlateFormat &format, bool many, int series)
     PlateTable empty(format, PlateColumn::Count, nullptr);
     QString error;
     const QString emptyFile = stem + QStringLiteral("-empty.xml");
-    writeExperimentFile(emptyFile, experimentBytes(&empty, fileKeys(), benchLimits(format, many)), &error);
+    writeFileAtomically(emptyFile, experimentBytes(&empty, fileKeys(), benchLimits(format, many)), &error);
     window->openFile(emptyFile);
     const QStringList wells = format.wellNames();
     const int size = wells.size() / series;

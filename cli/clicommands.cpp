@@ -1,5 +1,7 @@
 #include "cli/clicommands.h"
 
+#include "core/file/atomicwrite.h"
+#include "core/file/platetablewrites.h"
 #include "core/plate/readablenumbers.h"
 #include "cli/clioutput.h"
 #include "cli/clirun.h"
@@ -51,7 +53,7 @@ void sayLines(const QStringList &lines)
 bool writeFile(const QString &fileName, const QByteArray &bytes)
 {
     QString error;
-    if (writeExperimentFile(fileName, bytes, &error))
+    if (writeFileAtomically(fileName, bytes, &error))
         return true;
     say(stderr, tr("Cannot write file %1:\n%2.\n").arg(fileName, error));
     return false;

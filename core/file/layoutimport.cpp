@@ -2,6 +2,7 @@
 
 #include "core/file/csvdecode.h"
 #include "core/file/csvtext.h"
+#include "core/file/platetablewrites.h"
 #include "core/plate/model.h"
 #include "core/plate/plateformat.h"
 #include "core/plate/platetable.h"
