@@ -1,5 +1,6 @@
 #include "core/file/experimentfile.h"
 
+#include "core/plate/columnnames.h"
 #include "core/plate/model.h"
 #include "core/plate/platetable.h"
 #include "core/plate/wellnames.h"
@@ -15,7 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-const QString molarMassKey = QStringLiteral("Molar_mass");
+const QString molarMassKey = ColumnName::of(ColumnName::molarMass).fileKey;
 
 namespace {
 

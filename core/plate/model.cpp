@@ -1,5 +1,6 @@
 #include "core/plate/model.h"
 
+#include "core/plate/columnnames.h"
 #include "core/plate/converter.h"
 #include "core/plate/diagnostics.h"
 
@@ -27,13 +28,9 @@ QHash<const QAbstractItemModel *, Model *> &recomputers()
 
 Model::Model(QObject *parent)
     : QObject(parent)
-    , keys({QStringLiteral("Well"), QStringLiteral("Dilution_name"), QStringLiteral("Sample"),
-            QStringLiteral("Buffer"), QStringLiteral("Concentration"), QStringLiteral("Concunits"),
-            QStringLiteral("Stock_volume"), QStringLiteral("Buffer_volume"),
-            QStringLiteral("Well_volume"), QStringLiteral("Volume_units"),
-            QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units"), QStringLiteral("Vehicle"),
-            QStringLiteral("Vehicle_in_stock"), QStringLiteral("Vehicle_in_wells"), QStringLiteral("Role")})
 {
+    for (int column = 0; column < PlateColumn::Count; ++column)
+        keys.append(ColumnName::of(column).fileKey);
 }
 
 Model::~Model()
