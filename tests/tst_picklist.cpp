@@ -149,7 +149,7 @@ void PicklistTest::handWorkedWells_data()
     QTest::newRow("lowest of eight 1:3") << wellOf(10 / 2187.0, "DMSO", 100, 0.5)
                                          << "Cpd 1:1000:22.5 Cpd 1:10000:2.5 DMSO:225" << 49.75 << 0.5 << QString();
     SeriesRow control = wellOf(0, "DMSO", 100, 0.5);
-    control.role = QStringLiteral("control");
+    control.role = WellRole::Control;
     QTest::newRow("control") << control << "DMSO:250" << 49.75 << 0.5 << QString();
     QTest::newRow("blank without a vehicle") << wellOf(0, QString(), 0, 0) << "" << 50.0 << 0.0 << QString();
     // The stock brings 25 nl of ethanol; 225 nl more make 0.5%.

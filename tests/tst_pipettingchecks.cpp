@@ -415,7 +415,7 @@ void PipettingChecksTest::rememberedChecksReadEveryInput()
         row.vehicle = QStringLiteral("DMSO");
         row.vehicleInStock = 100;
         row.vehicleInWells = 150;
-        row.role = k < 3 ? QString() : controlRole;
+        row.role = k < 3 ? WellRole::Sample : WellRole::Control;
         before.append(row);
     }
     PipettingLimits limitsBefore;

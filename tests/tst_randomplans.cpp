@@ -253,7 +253,7 @@ void addVehicle(QRandomGenerator &rng, QList<SeriesRow> *rows)
     control.concentration = 0.0;
     control.stockVolume = 0;
     control.bufferVolume = control.wellVolume;
-    control.role = controlRole;
+    control.role = WellRole::Control;
     for (int k = rng.bounded(4); k > 0; --k)
         rows->append(control);
 }

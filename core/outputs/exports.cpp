@@ -145,7 +145,7 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
         else if (vehicles)
             line << row.vehicle << procedureNumber(row.vehicleInStock) << procedureNumber(row.vehicleInWells);
         if (controls)
-            line << (row.isControl() ? controlRole : QStringLiteral("sample"));
+            line << roleName(row.role);
         lines.append(line);
     }
     return csvBytes(lines);

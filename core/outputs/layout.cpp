@@ -30,12 +30,12 @@ QStringList layoutColumns()
 
 QString wellRole(const QAbstractItemModel *plateTable, int row)
 {
-    if (plateTable->index(row, PlateColumn::Role).data().toString() == controlRole)
-        return controlRole;
+    if (roleOfCell(plateTable->index(row, PlateColumn::Role).data().toString()) == WellRole::Control)
+        return roleName(WellRole::Control);
     const QVariant concentration = plateTable->index(row, PlateColumn::Concentration).data();
     const bool holdsSeries =
             concentration.userType() == QMetaType::Double || !concentration.toString().isEmpty();
-    return holdsSeries ? QStringLiteral("sample") : QString();
+    return holdsSeries ? roleName(WellRole::Sample) : QString();
 }
 
 QByteArray layoutCsv(const QAbstractItemModel *plateTable)

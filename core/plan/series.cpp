@@ -159,7 +159,7 @@ QString cellWhat(int column)
 
 bool SeriesRow::isControl() const
 {
-    return role == controlRole;
+    return role == WellRole::Control;
 }
 
 bool sameNumber(double a, double b)
@@ -218,7 +218,7 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
         series.molarMass = rowMolarMass(table, row);
         series.vehicle = cell(PlateColumn::Vehicle).toString();
-        series.role = cell(PlateColumn::Role).toString();
+        series.role = roleOfCell(cell(PlateColumn::Role).toString());
     }
     return rows;
 }

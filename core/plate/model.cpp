@@ -4,7 +4,7 @@
 #include "core/plate/converter.h"
 #include "core/plate/diagnostics.h"
 
-const QString controlRole = QStringLiteral("control");
+
 
 double rowMolarMass(const QAbstractItemModel *table, int row)
 {
