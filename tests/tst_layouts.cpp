@@ -309,6 +309,13 @@ void LayoutsTest::hostileLayouts_data()
     QTest::newRow("two grids of the concentration, in two units")
         << QByteArray("Concentration (ng/ul)\r\n,1\r\nA,7\r\n\r\nConcentration (uM)\r\n,1\r\nA,7\r\n") << 96
         << "The layout has bad lines:\nline 6: a second grid of Concentration (the first on line 2)" << "";
+    // Each later grid is told against the first, which a later one never replaces.
+    QTest::newRow("three grids of the concentration")
+        << QByteArray("Concentration\r\n,1\r\nA,7\r\n\r\nConcentration\r\n,1\r\nA,7\r\n\r\nConcentration\r\n,1\r\nA,7\r\n")
+        << 96
+        << "The layout has bad lines:\nline 6: a second grid of Concentration (the first on line 2)\n"
+           "line 10: a second grid of Concentration (the first on line 2)"
+        << "";
     QTest::newRow("a unit in brackets and a grid of the unit")
         << QByteArray("Concentration (uM)\r\n,1\r\nA,7\r\nConcentration_units\r\n,1\r\nA,nM\r\n") << 96
         << "The layout has bad lines:\nline 5: a second grid of Concentration_units (the first on line 2)" << "";
