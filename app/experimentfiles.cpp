@@ -6,6 +6,8 @@
 #include "app/recentfiles.h"
 #include "app/recoveryfile.h"
 #include "app/runaside.h"
+#include "core/file/atomicwrite.h"
+#include "core/file/platetablewrites.h"
 #include "core/plate/bulkwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"
@@ -174,7 +176,7 @@ bool ExperimentFiles::writeExperiment(const QString &fileName)
                              tr("Cannot save %1: the file could not be opened again:\n%2.").arg(fileName, error));
         return false;
     }
-    if (!writeExperimentFile(fileName, bytes, &error)) {
+    if (!writeFileAtomically(fileName, bytes, &error)) {
         QMessageBox::warning(window, tr("Could not save"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return false;
     }

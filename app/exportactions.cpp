@@ -4,12 +4,11 @@
 #include "app/findingsbox.h"
 #include "app/lastfolder.h"
 #include "app/platestate.h"
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/outputs/layout.h"
 #include "core/outputs/fileset.h"
-#include "core/outputs/picklist.h"
-#include "core/outputs/robotprotocol.h"
-#include "core/plan/benchloading.h"
+#include "core/outputs/exportroad.h"
 #include "core/plan/shading.h"
 #include "report/printedreport.h"
 
@@ -29,20 +28,15 @@ ExportActions::ExportActions(PlateState *plateState, ExperimentDocument *experim
 
 void ExportActions::exportShownWells(Format format)
 {
-    if (format == Format::Picklist) {
-        exportPicklist();
-        return;
-    }
     if (format == Format::Layout) {
         exportLayout();
         return;
     }
-    QList<Finding> serialFindings;
     const bool serial = format == Format::SerialTransfers || format == Format::SerialWorklist
-            || format == Format::Protocol;
+            || format == Format::Protocol || format == Format::Picklist;
+    QList<Finding> serialFindings;
     const Report report = shownReport(serial ? &serialFindings : nullptr);
-    const QList<SeriesPlan> &plans = report.plans;
-    if (plans.isEmpty()) {
+    if (report.plans.isEmpty()) {
         QMessageBox::warning(window, tr("Nothing to export"),
                              tr("The table shows no series to export. Select the wells of a series on the plate."));
         return;
@@ -53,38 +47,35 @@ void ExportActions::exportShownWells(Format format)
         FindingsBox::warn(window, tr("Plan cannot be made"), unreadable);
         return;
     }
-    QByteArray bytes;
-    QString error;
     const bool worklist = format == Format::SerialWorklist || format == Format::DirectWorklist;
+    const bool direct = format == Format::DirectTransfers || format == Format::DirectWorklist;
+    RobotExport made;
     if (format == Format::PlateMap) {
-        bytes = plateMapCsv(report.rows, report.format);
+        made.files.append({QString(), plateMapCsv(report.rows, report.format)});
     } else if (format == Format::WellList) {
-        bytes = wellListCsv(report.rows);
+        made.files.append({QString(), wellListCsv(report.rows)});
     } else if (format != Format::Pdf) {
-        const QStringList refusals = planRefusals(plans);
-        if (!refusals.isEmpty()) {
-            FindingsBox::warn(window, tr("Plan cannot be made"), refusals);
+        const RobotFile file = format == Format::Protocol ? RobotFile::Protocol
+                : format == Format::Picklist              ? RobotFile::Picklist
+                : worklist                                ? RobotFile::Worklist
+                                                          : RobotFile::Transfers;
+        BenchNaming naming;
+        naming.where = tr(" in Edit > Bench and robot...");
+        made = robotExport(report, serialFindings, file, direct ? TransferMethod::Direct : TransferMethod::Serial,
+                           naming, [this](const QList<Finding> &problems) { return confirmUnpipettable(problems); });
+        if (made.stop == RobotExport::Stop::Refused) {
+            FindingsBox::warn(window, tr("Plan cannot be made"), made.refusals);
             return;
         }
-        const bool direct = format == Format::DirectTransfers || format == Format::DirectWorklist;
-        const TransferMethod method = direct ? TransferMethod::Direct : TransferMethod::Serial;
-        const LiquidOperations steps = transfers(plans, method);
-        const QString unloadable = format == Format::Protocol
-                ? RobotProtocol::refusal(steps, report.limits, report.format)
-                : worklist ? loadRefusal(steps, report.limits) : QString();
-        if (!unloadable.isEmpty()) {
+        if (made.stop == RobotExport::Stop::Unloadable) {
             QMessageBox::warning(window,
                                  format == Format::Protocol ? tr("Protocol cannot be written")
                                                             : tr("Worklist cannot be written"),
-                                 unloadable);
+                                 made.refusals.join(QLatin1Char('\n')));
             return;
         }
-        if (!confirmUnpipettable(direct ? transferFindings(plans, method, report.limits) : serialFindings))
+        if (made.stop != RobotExport::Stop::None)
             return;
-        if (format == Format::Protocol)
-            bytes = RobotProtocol::python(steps, report.limits, QFileInfo(document->fileName()).fileName());
-        else
-            bytes = worklist ? worklistGwl(steps, report.format, report.limits) : transferListCsv(steps);
     }
     const QString filter = format == Format::Pdf        ? tr("PDF (*.pdf)")
                            : worklist                   ? tr("Worklist (*.gwl)")
@@ -97,49 +88,18 @@ void ExportActions::exportShownWells(Format format)
     const QString fileName = exportFileName(filter, extension);
     if (fileName.isEmpty())
         return;
-    const bool written = format == Format::Pdf ? writeReportPdf(fileName, report, &error)
-                                               : writeExperimentFile(fileName, bytes, &error);
-    if (!written) {
-        QMessageBox::warning(window, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
-        return;
-    }
-    emit statusMessage(tr("Exported '%1'").arg(fileName), 2000);
-}
-
-void ExportActions::exportPicklist()
-{
-    QList<Finding> planFindings;
-    const Report report = shownReport(&planFindings);
-    QStringList refusals = unreadableNumberTexts(report.rows);
-    if (refusals.isEmpty())
-        refusals = planRefusals(report.plans);
-    if (report.plans.isEmpty()) {
-        QMessageBox::warning(window, tr("Nothing to export"),
-                             tr("The table shows no series to export. Select the wells of a series on the plate."));
-        return;
-    }
-    const PicklistSettings settings = picklistSettings(report.limits.labware, report.format);
-    const Picklist picklist = planPicklist(report.plans, settings);
-    if (!picklist.refusal.isEmpty())
-        refusals.append(picklist.refusal);
-    if (!refusals.isEmpty()) {
-        FindingsBox::warn(window, tr("Plan cannot be made"), refusals);
-        return;
-    }
-    if (!confirmUnpipettable(planFindings + picklist.findings))
-        return;
-    const QString fileName = exportFileName(tr("CSV (*.csv)"), QStringLiteral("csv"));
-    if (fileName.isEmpty())
-        return;
-    QList<QPair<QString, QByteArray>> files;
-    for (const auto &file : picklistFiles(picklist, settings))
-        files.append({besidePicklist(fileName, file.first), file.second});
-    QString failedFile;
     QString error;
-    if (!writeFileSet(files, &failedFile, &error)) {
-        QMessageBox::warning(window, tr("Export failed"),
-                             tr("Cannot write file %1:\n%2.\nNo file of the picklist was written.")
-                                     .arg(failedFile, error));
+    if (format == Format::Picklist) {
+        QString failedFile;
+        if (!writeFileSet(made.filesAt(fileName), &failedFile, &error)) {
+            QMessageBox::warning(window, tr("Export failed"),
+                                 tr("Cannot write file %1:\n%2.\nNo file of the picklist was written.")
+                                         .arg(failedFile, error));
+            return;
+        }
+    } else if (format == Format::Pdf ? !writeReportPdf(fileName, report, &error)
+                                     : !writeFileAtomically(fileName, made.files.constFirst().second, &error)) {
+        QMessageBox::warning(window, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
         return;
     }
     emit statusMessage(tr("Exported '%1'").arg(fileName), 2000);
@@ -162,7 +122,7 @@ void ExportActions::exportLayout()
 bool ExportActions::writeExport(const QString &fileName, const QByteArray &bytes)
 {
     QString error;
-    if (writeExperimentFile(fileName, bytes, &error))
+    if (writeFileAtomically(fileName, bytes, &error))
         return true;
     QMessageBox::warning(window, tr("Export failed"), tr("Cannot write file %1:\n%2.").arg(fileName, error));
     return false;

@@ -48,9 +48,6 @@ private:
     // asks before a file of transfers is written from a plan with problems;
     // true when there are none or the user exports anyway
     bool confirmUnpipettable(const QList<Finding> &problems);
-    // the picklist of the shown wells, with its achieved concentrations and
-    // its source plate in two files beside it
-    void exportPicklist();
     // every well of the plate as a layout table
     void exportLayout();
     // writes one file of an export, or says in a box why it cannot

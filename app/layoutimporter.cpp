@@ -4,6 +4,7 @@
 #include "app/lastfolder.h"
 #include "app/platestate.h"
 #include "core/file/layoutimport.h"
+#include "core/file/platetablewrites.h"
 #include "core/plate/bulkwrite.h"
 #include "core/plate/modqsortproxymodel.h"
 #include "plate/plateview.h"

@@ -85,7 +85,7 @@ QWidget *PipettingLimitsDialog::limitsGroup(const PipettingLimits &current, cons
     tubeCapacitySpin = volumeField(current.tubeCapacity, 0.0001, 1000000, group);
     deadVolumeSpin = volumeField(current.deadVolume, 0, 1000000, group);
     mixCyclesSpin = new CountSpinBox(group);
-    mixCyclesSpin->setRange(1, 20);
+    mixCyclesSpin->setRange(PipettingLimits::fewestMixCycles, PipettingLimits::mostMixCycles);
     mixCyclesSpin->setValue(current.mixCycles);
     // named after themselves, for the tests that fill the dialog in
     minimumVolumeSpin->setObjectName(QStringLiteral("minimumVolumeSpin"));

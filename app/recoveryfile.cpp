@@ -1,5 +1,6 @@
 #include "app/recoveryfile.h"
 
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
 
 #include <QCoreApplication>
@@ -151,7 +152,7 @@ void RecoveryFile::write(const QByteArray &bytes)
     writing.store(true);
     writer->start([this, bytes, path = ownPath] {
         QString error;
-        if (!writeExperimentFile(path, bytes, &error, FileAccess::OwnerOnly))
+        if (!writeFileAtomically(path, bytes, &error, FileAccess::OwnerOnly))
             emit writeFailed(error);
         writing.store(false);
     });

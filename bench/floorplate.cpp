@@ -40,7 +40,7 @@ void FloorPlate::apply(const FormSetting &s, int wells)
 {
     step.clear();
     const int count = wells < 0 ? format.wellCount() : wells;
-    const QList<double> series = seriesValues(exponentialMode, s.minVal, s.maxVal, count);
+    const QList<double> series = seriesValues(FillMode::Exponential, s.minVal, s.maxVal, count);
     const double stock = Converter::convert(s.stock, s.stockUnit, s.seriesUnit, s.molarMass);
     for (int row = 0; row < count; ++row) {
         const double concentration = series.at(row);

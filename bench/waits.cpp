@@ -19,6 +19,7 @@
 
 #include "app/mainwindow.h"
 #include "app/platestate.h"
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/plan/pipettinglimits.h"
 #include "core/plan/platenotes.h"
@@ -209,7 +210,7 @@ void saveWindowPlate(const QString &fileName)
 {
     QString error;
     const auto *table = static_cast<PlateTable *>(window->selectionWidget()->proxyModel()->sourceModel());
-    writeExperimentFile(fileName, experimentBytes(table, fileKeys(), window->limits()), &error);
+    writeFileAtomically(fileName, experimentBytes(table, fileKeys(), window->limits()), &error);
 }
 
 // The three files of a plate of the size, full, under the bench's limits:
@@ -224,7 +225,7 @@ QStringList savePlates(const PlateFormat &format, bool many, int series)
     PlateTable empty(format, PlateColumn::Count, nullptr);
     QString error;
     const QString emptyFile = stem + QStringLiteral("-empty.xml");
-    writeExperimentFile(emptyFile, experimentBytes(&empty, fileKeys(), benchLimits(format, many)), &error);
+    writeFileAtomically(emptyFile, experimentBytes(&empty, fileKeys(), benchLimits(format, many)), &error);
     window->openFile(emptyFile);
     const QStringList wells = format.wellNames();
     const int size = wells.size() / series;

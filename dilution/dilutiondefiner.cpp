@@ -3,7 +3,6 @@
 #include "core/plate/bulkwrite.h"
 #include "core/plate/converter.h"
 #include "core/file/experimentfile.h"
-#include "core/plate/diagnostics.h"
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
 #include "dilution/decimalspinbox.h"
@@ -118,7 +117,6 @@ DilutionDefiner::~DilutionDefiner()
 
 void DilutionDefiner::slotToEmitQuantities()
 {
-    diagnostic() << "dilutionDefinerWidget::calculateQuantities-slot";
     // A field still being typed in holds what it shows once interpreted; a
     // field the form fills itself (the lowest of Highest, factor) keeps
     // its value exact.
@@ -200,9 +198,9 @@ void DilutionDefiner::slotToEmitQuantities()
         // A highest and a factor are an exponential series from the lowest
         // they reach, computed here rather than read back from its box.
         if (fromHighestByFactor()) {
-            emit calculateQuantitiesParams(exponentialMode, lowestByFactor(), ui->maxValueSpin->value());
+            emit calculateQuantitiesParams(FillMode::Exponential, lowestByFactor(), ui->maxValueSpin->value());
         } else {
-            emit calculateQuantitiesParams(ui->radioLinear->isChecked() ? linearMode : exponentialMode,
+            emit calculateQuantitiesParams(ui->radioLinear->isChecked() ? FillMode::Linear : FillMode::Exponential,
                                            ui->minValueSpin->value(), ui->maxValueSpin->value());
         }
     }

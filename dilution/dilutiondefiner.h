@@ -31,7 +31,7 @@ signals:
     // the replicates and their layout, and the controls after the series,
     // of the apply under way; comes just before the series itself
     void fillLayoutChosen(int replicates, FillOrder order, int controls);
-    void calculateQuantitiesParams(byte mode, double minVal, double maxVal);
+    void calculateQuantitiesParams(FillMode mode, double minVal, double maxVal);
     // a word for the status bar: nothing to apply to, or a refused entry
     void statusMessage(const QString &message);
     // an apply has written its rows and its series

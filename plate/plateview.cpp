@@ -1,6 +1,6 @@
 #include "plate/plateview.h"
 
-#include "core/plan/dilutionplan.h"
+#include "core/plate/readablenumbers.h"
 #include "core/plate/model.h"
 #include "core/plate/platetable.h"
 #include "core/plan/series.h"

@@ -1,6 +1,6 @@
 #include "plate/readablenumberdelegate.h"
 
-#include "core/plan/dilutionplan.h"
+#include "core/plate/readablenumbers.h"
 
 ReadableNumberDelegate::ReadableNumberDelegate(const QVector<int> &columns, QObject *parent)
     : QStyledItemDelegate(parent), numberColumns(columns)

@@ -63,7 +63,7 @@ void SelectionWidget::showWells(const QVector<int> &wells)
     proxy->sort(PlateColumn::Well, Qt::AscendingOrder);
 }
 
-void SelectionWidget::fillSelection(byte mode, double minVal, double maxVal)
+void SelectionWidget::fillSelection(FillMode mode, double minVal, double maxVal)
 {
     // The targets are fixed as wells before the first write and receive the
     // series in fill order, whatever column the user has sorted the table by.

@@ -29,7 +29,7 @@ public slots:
     // shows exactly these wells of the plate table (its rows), all selected
     void showWells(const QVector<int> &wells);
     // fills the selected wells with a series of this mode between the bounds
-    void fillSelection(byte mode, double minVal, double maxVal);
+    void fillSelection(FillMode mode, double minVal, double maxVal);
 
 public:
     // the table, its selection, the proxy over the plate table

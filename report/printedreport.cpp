@@ -1,5 +1,6 @@
 #include "report/printedreport.h"
 
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/outputs/exports.h"
 #include "report/reportprinter.h"
@@ -20,5 +21,5 @@ bool writeReportPdf(const QString &fileName, const Report &report, QString *erro
 {
     // Made in memory, then written like a plate: checked, and put in place
     // only when complete.
-    return writeExperimentFile(fileName, reportPdf(report), error);
+    return writeFileAtomically(fileName, reportPdf(report), error);
 }

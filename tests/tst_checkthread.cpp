@@ -3,6 +3,7 @@
 #include "app/platestate.h"
 #include "app/runaside.h"
 #include "core/file/experimentfile.h"
+#include "core/file/platetablewrites.h"
 #include "core/plan/platechecks.h"
 #include "core/plan/platenotes.h"
 #include "core/plate/model.h"

@@ -2,7 +2,7 @@
 // are made from one table: the files kept in the tree are what the table
 // makes now, and --help names every option the manual names.
 
-#include "app/clitable.h"
+#include "cli/clitable.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -4,6 +4,7 @@
 #include "core/design/designedplates.h"
 #include "core/design/designfile.h"
 #include "core/file/experimentfile.h"
+#include "core/file/platetablewrites.h"
 #include "core/outputs/exports.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/execution.h"

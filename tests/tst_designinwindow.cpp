@@ -10,6 +10,7 @@
 #include "app/designpreview.h"
 #include "app/mainwindow.h"
 #include "core/file/experimentfile.h"
+#include "core/file/platetablewrites.h"
 #include "core/plan/series.h"
 #include "core/plate/model.h"
 #include "core/plate/plateformat.h"

@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(FillMode)
+
 // Doubles compared bit for bit, where QCOMPARE would let a rounding pass.
 #define COMPARE_EXACTLY(actual, expected)                                                                          \
     QVERIFY2((actual) == (expected), qPrintable(QStringLiteral("%1 is not %2")                                      \
@@ -75,7 +77,7 @@ void DilutionDefinerTest::initTestCase()
 {
     Q_INIT_RESOURCE(resources);
     // The signal spy records the series mode under its signature's name.
-    qRegisterMetaType<byte>("byte");
+    qRegisterMetaType<FillMode>("FillMode");
 }
 
 void DilutionDefinerTest::init()
@@ -190,7 +192,7 @@ void DilutionDefinerTest::untouchedApplyWritesDefaults()
     QSignalSpy emitted(window->dilutionDefiner(), &DilutionDefiner::calculateQuantitiesParams);
     apply();
     QCOMPARE(emitted.count(), 1);
-    QCOMPARE(emitted.first().at(0).value<byte>(), byte(1));
+    QCOMPARE(emitted.first().at(0).value<FillMode>(), FillMode::Linear);
     QCOMPARE(emitted.first().at(1).toDouble(), 0.0);
     QCOMPARE(emitted.first().at(2).toDouble(), 10.0);
 
@@ -261,7 +263,7 @@ void DilutionDefinerTest::exponentialFromZeroWarns()
     PlateHarness::typeInto(ui->minValueSpin, "0.01");
     apply();
     QCOMPARE(emitted.count(), 1);
-    QCOMPARE(emitted.first().at(0).value<byte>(), byte(0));
+    QCOMPARE(emitted.first().at(0).value<FillMode>(), FillMode::Exponential);
     QCOMPARE(boxes.boxes.size(), 1);
 }
 
@@ -521,7 +523,7 @@ void DilutionDefinerTest::highestAndFactor()
     QSignalSpy emitted(window->dilutionDefiner(), &DilutionDefiner::calculateQuantitiesParams);
     apply();
     QCOMPARE(emitted.count(), 1);
-    QCOMPARE(emitted.first().at(0).value<byte>(), exponentialMode);
+    QCOMPARE(emitted.first().at(0).value<FillMode>(), FillMode::Exponential);
     COMPARE_EXACTLY(emitted.first().at(1).toDouble(), 10 / 2187.0);
     COMPARE_EXACTLY(emitted.first().at(2).toDouble(), 10.0);
     QCOMPARE(window->undoStack()->undoText(), QStringLiteral("Apply to 24 wells"));

@@ -48,6 +48,7 @@ private slots:
     void robotFilesRefuseImpossiblePlans();
     void windowAsksBeforeImpossibleRobotFiles_data();
     void windowAsksBeforeImpossibleRobotFiles();
+    void windowAsksForMissingNamesWhereItTakesThem();
     void windowExportsNothingFromTextThatIsNoNumber();
     void commandLineNeedsNoWidgets();
     void benchReadyPlans();
@@ -530,6 +531,32 @@ void ExportsTest::windowAsksBeforeImpossibleRobotFiles()
     QFile exported(target);
     QVERIFY(exported.open(QFile::ReadOnly));
     QVERIFY(exported.readAll().contains(written));
+    delete window;
+}
+
+// A protocol of a bench whose racks have no types is refused before any
+// file is asked for, and the window says where the names are given, not
+// the command line's options for them.
+void ExportsTest::windowAsksForMissingNamesWhereItTakesThem()
+{
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    boxes.answerFileDialogs({QFINDTESTDATA("data/worked-example.xml")});
+    window->openAct()->trigger();
+    PlateHarness::dragOver(window->plateView(), "A1", "A4");
+    for (QAction *action : window->exportMenu()->actions()) {
+        if (action->text() == QLatin1String("Robot protocol (Python)..."))
+            action->trigger();
+    }
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Protocol cannot be written"));
+    const QString said = boxes.boxes.first().text;
+    QVERIFY2(said.startsWith(QStringLiteral("A robot protocol loads its labware and pipette by name: name the "))
+                     && said.endsWith(QStringLiteral(" in Edit > Bench and robot..."))
+                     && said.contains(QStringLiteral("the pipette, "))
+                     && !said.contains(QStringLiteral("--")),
+             qPrintable(said));
+    QCOMPARE(boxes.fileDialogCaptions.size(), 1); // the Open alone
     delete window;
 }
 

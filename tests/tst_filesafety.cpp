@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "app/recoveryfile.h"
+#include "core/file/atomicwrite.h"
 #include "core/file/experimentfile.h"
+#include "core/file/platetablewrites.h"
 #include "core/outputs/exports.h"
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
@@ -223,7 +225,7 @@ void FileSafetyTest::saveOnAFullDiskKeepsTheOldFile()
         setrlimit(RLIMIT_FSIZE, &limit);
         QString error;
         const bool written = writer == QLatin1String("pdf") ? writeReportPdf(target, report, &error)
-                                                            : writeExperimentFile(target, plate, &error);
+                                                            : writeFileAtomically(target, plate, &error);
         _exit(!written && error.contains(QLatin1String("File too large")) ? 0 : 1);
     }
     int status = 0;
@@ -505,7 +507,7 @@ void FileSafetyTest::writtenFileKeepsItsModeAndItsFolderIsSynced()
     QStringList syncedNow;
     synced = &syncedNow;
     QString error;
-    const bool written = writeExperimentFile(target, document(sampleRecord("A1", "new")), &error);
+    const bool written = writeFileAtomically(target, document(sampleRecord("A1", "new")), &error);
     synced = nullptr;
     ::umask(umaskBefore);
     QVERIFY2(written, qPrintable(error));

@@ -241,6 +241,15 @@ void LayoutsTest::refusals_data()
         << QByteArray("Sample\r\n,1\r\nA,x\r\n")
         << "The layout has no grid named Concentration: a plate-shaped layout gives the wells' concentrations "
            "in a grid under a line that names it";
+    // Numbered out of order, the line is no grid's top: read as a table,
+    // the layout names no well.
+    QTest::newRow("a grid's columns out of order")
+        << QByteArray("Concentration\r\n,2,1\r\nA,5,6\r\n")
+        << "The layout has no column Well: a layout names each well in the column Well and its concentration in "
+           "the column Concentration";
+    QTest::newRow("two columns of the well")
+        << QByteArray("Well,Concentration,well\r\nA1,1,B2\r\n")
+        << "The layout has bad lines:\nline 1: the column Well is named twice, as fields 1 and 3";
     QTest::newRow("a character no file can keep")
         << QByteArray("Well,Sample,Concentration\r\nA1,a\x01,1\r\n")
         << "The layout has bad lines:\nline 2: Sample holds U+0001, which a plate cannot keep";
@@ -300,6 +309,13 @@ void LayoutsTest::hostileLayouts_data()
     QTest::newRow("two grids of the concentration, in two units")
         << QByteArray("Concentration (ng/ul)\r\n,1\r\nA,7\r\n\r\nConcentration (uM)\r\n,1\r\nA,7\r\n") << 96
         << "The layout has bad lines:\nline 6: a second grid of Concentration (the first on line 2)" << "";
+    // Each later grid is told against the first, which a later one never replaces.
+    QTest::newRow("three grids of the concentration")
+        << QByteArray("Concentration\r\n,1\r\nA,7\r\n\r\nConcentration\r\n,1\r\nA,7\r\n\r\nConcentration\r\n,1\r\nA,7\r\n")
+        << 96
+        << "The layout has bad lines:\nline 6: a second grid of Concentration (the first on line 2)\n"
+           "line 10: a second grid of Concentration (the first on line 2)"
+        << "";
     QTest::newRow("a unit in brackets and a grid of the unit")
         << QByteArray("Concentration (uM)\r\n,1\r\nA,7\r\nConcentration_units\r\n,1\r\nA,nM\r\n") << 96
         << "The layout has bad lines:\nline 5: a second grid of Concentration_units (the first on line 2)" << "";

@@ -228,9 +228,9 @@ void ModelTest::newTableIsEmptyAndFillingRecomputesNothing()
     QObject other;
     Model second(&other);
     PlateTable *fresh = second.createPlateTable(&other);
-    QCOMPARE(lines.count(QStringLiteral("updateLIne")), 0);
+    QCOMPARE(lines.count(QStringLiteral("recomputing row 0")), 0);
     fresh->setData(fresh->index(0, PlateColumn::Sample), QStringLiteral("s"));
-    QCOMPARE(lines.count(QStringLiteral("updateLIne")), 1);
+    QCOMPARE(lines.count(QStringLiteral("recomputing row 0")), 1);
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(fresh->index(95, PlateColumn::Well).data().toString(), QStringLiteral("H_12"));

@@ -2,6 +2,7 @@
 // the executor that proves every output finds what goes wrong, and each
 // fault ever found in a plan has its case, worked by hand.
 
+#include "core/plan/proceduretext.h"
 #include "core/plan/benchplaces.h"
 #include "core/plate/converter.h"
 #include "core/plan/dilutionplan.h"

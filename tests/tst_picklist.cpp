@@ -151,7 +151,7 @@ void PicklistTest::handWorkedWells_data()
     QTest::newRow("lowest of eight 1:3") << wellOf(10 / 2187.0, "DMSO", 100, 0.5)
                                          << "Cpd 1:1000:22.5 Cpd 1:10000:2.5 DMSO:225" << 49.75 << 0.5 << QString();
     SeriesRow control = wellOf(0, "DMSO", 100, 0.5);
-    control.role = QStringLiteral("control");
+    control.role = WellRole::Control;
     QTest::newRow("control") << control << "DMSO:250" << 49.75 << 0.5 << QString();
     QTest::newRow("blank without a vehicle") << wellOf(0, QString(), 0, 0) << "" << 50.0 << 0.0 << QString();
     // The stock brings 25 nl of ethanol; 225 nl more make 0.5%.
@@ -160,6 +160,14 @@ void PicklistTest::handWorkedWells_data()
     QTest::newRow("share below the stock's own")
             << wellOf(10, "DMSO", 100, 0.05) << "Cpd stock:50" << 49.95 << 0.1
             << "Cpd, A1: the well ends at 0.1% DMSO, more than 1% off the wells' 0.05%: the sample alone brings 0.1%";
+    // 9.975 uM is 19.95 droplets of stock: 20 are within half the
+    // tolerance, where 19 and a tenth's 9 would not be its whole droplets.
+    QTest::newRow("droplets rounded up") << wellOf(9.975, QString(), 0, 0) << "Cpd stock:50" << 49.95 << 0.0
+                                         << QString();
+    // 0.499% is 249.5 nl of DMSO, 199.5 of them topped up: 79.8 droplets
+    // round to 80, and the well ends at 0.5%, within 1%.
+    QTest::newRow("top-up rounded up") << wellOf(10, "DMSO", 100, 0.499) << "Cpd stock:50 DMSO:200" << 49.75 << 0.5
+                                       << QString();
     // 51 nl wanted, 50 brought: a top-up of 1 nl is no droplet.
     QTest::newRow("top-up below a droplet")
             << wellOf(10, "DMSO", 100, 0.102) << "Cpd stock:50" << 49.95 << 0.1

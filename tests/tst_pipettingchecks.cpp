@@ -2,6 +2,7 @@
 #include "core/plate/model.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plan/platechecks.h"
+#include "core/plan/plateplan.h"
 #include "core/plan/series.h"
 #include "core/plan/seriesplan.h"
 #include "core/plate/plateformat.h"
@@ -29,6 +30,7 @@ private slots:
     void repeatedChecksFollowEveryChange();
     void rememberedChecksReadEveryInput_data();
     void rememberedChecksReadEveryInput();
+    void rememberedChecksReadTheFirstPreDilution();
     void textThatIsNoNumber_data();
     void textThatIsNoNumber();
     void findingsDifferInAnyWord();
@@ -37,6 +39,14 @@ private slots:
 };
 
 namespace {
+
+// The findings of every series of the rows, planned and checked as the
+// program does, with no check remembered.
+QList<Finding> freshFindings(const QList<SeriesRow> &rows, const PipettingLimits &limits)
+{
+    PlateChecks fresh;
+    return planPlate(rows, limits, &fresh).findings;
+}
 
 // One series in the wells of row A from A1: "conc:volume" per well, then
 // the stock, its unit, the series unit, the volume unit and the molar mass.
@@ -260,7 +270,7 @@ void PipettingChecksTest::findings()
     Model model(&owner);
     PlateTable *table = model.createPlateTable(&owner);
     apply(table, series, 0);
-    QCOMPARE(findingTexts(checkPlate(seriesRows(table), series.limits)), expected);
+    QCOMPARE(findingTexts(freshFindings(seriesRows(table), series.limits)), expected);
 }
 
 // Each well as a dilution of its own, as a direct transfer list makes it:
@@ -325,7 +335,7 @@ void PipettingChecksTest::seriesAreCheckedApart()
     // finding of one never names a well of the other.
     QObject owner;
     PlateTable *table = fineAndWeakPlate(&owner);
-    const QList<Finding> findings = checkPlate(seriesRows(table), PipettingLimits());
+    const QList<Finding> findings = freshFindings(seriesRows(table), PipettingLimits());
     QCOMPARE(findingTexts(findings), weakFindings);
     QCOMPARE(findings.at(0).well, QStringLiteral("B1"));
     QCOMPARE(findings.at(0).column, int(PlateColumn::StockConc));
@@ -405,7 +415,7 @@ void PipettingChecksTest::rememberedChecksReadEveryInput()
         row.vehicle = QStringLiteral("DMSO");
         row.vehicleInStock = 100;
         row.vehicleInWells = 150;
-        row.role = k < 3 ? QString() : controlRole;
+        row.role = k < 3 ? WellRole::Sample : WellRole::Control;
         before.append(row);
     }
     PipettingLimits limitsBefore;
@@ -435,14 +445,54 @@ void PipettingChecksTest::rememberedChecksReadEveryInput()
         {"dead volume", [&] { limitsAfter.deadVolume = 1000; }}};
     changes.value(input)();
 
-    const QStringList found = findingTexts(checkPlate(before, limitsBefore));
-    const QStringList foundAfter = findingTexts(checkPlate(after, limitsAfter));
+    const QStringList found = findingTexts(freshFindings(before, limitsBefore));
+    const QStringList foundAfter = findingTexts(freshFindings(after, limitsAfter));
     QVERIFY2(foundAfter != found, qPrintable(found.join('\n')));
     PlateChecks checks;
     QCOMPARE(findingTexts(checks.check(before, limitsBefore)), found);
     QCOMPARE(findingTexts(checks.check(after, limitsAfter)), foundAfter);
     QCOMPARE(findingTexts(checks.check(before, limitsBefore)), found);
     QCOMPARE(findingTexts(checks.check(after, limitsAfter)), foundAfter);
+}
+
+// A series keeps its number on the bench while the series before it need
+// one pre-dilution fewer: its own pre-dilution moves a tube back, and what
+// its check finds there is found again, not remembered.
+void PipettingChecksTest::rememberedChecksReadTheFirstPreDilution()
+{
+    // Five series of a well each, A1 to A5: 50 ng/ul in 80 ul from a
+    // 1,000,000 ng/ul stock is pre-diluted; from 500 ng/ul (8 ul) it is not.
+    auto rowsOf = [](double firstStock) {
+        QList<SeriesRow> rows;
+        for (int k = 0; k < 5; ++k) {
+            SeriesRow row;
+            row.well = wellName(0, k);
+            row.concentration = 50.0;
+            row.wellVolume = 80;
+            row.dilutionName = QStringLiteral("s%1").arg(k);
+            row.concentrationUnit = row.stockUnit = QStringLiteral("ng/ul");
+            row.volumeUnit = QStringLiteral("ul");
+            row.stockConcentration = k == 0 ? firstStock : 1e6;
+            rows.append(row);
+        }
+        return rows;
+    };
+    const QList<SeriesPlan> allPreDiluted = planSeries(findSeries(rowsOf(1e6)), PipettingLimits());
+    const QList<SeriesPlan> firstNot = planSeries(findSeries(rowsOf(500)), PipettingLimits());
+    // Tubes are taken down the columns of a 96-place rack: on a rack of
+    // 4 x 6 tubes, the fifth series' pre-dilution tube E1 is off the rack
+    // (as is its mixing tube), and D1, one back, is on it.
+    PipettingLimits smallRacks;
+    smallRacks.labware.tubeType = QStringLiteral("opentrons_24_tuberack_nest_2ml_snapcap");
+    const QStringList offRack = findingTexts(checkPlans(allPreDiluted, smallRacks));
+    const QStringList onRack = findingTexts(checkPlans(firstNot, smallRacks));
+    QVERIFY2(offRack.join('\n').contains(QStringLiteral("Predilution E1 is not a place of its rack")),
+             qPrintable(offRack.join('\n')));
+    QVERIFY2(!onRack.join('\n').contains(QStringLiteral("Predilution")), qPrintable(onRack.join('\n')));
+    PlateChecks checks;
+    QCOMPARE(findingTexts(checks.checkPlans(allPreDiluted, smallRacks)), offRack);
+    QCOMPARE(findingTexts(checks.checkPlans(firstNot, smallRacks)), onRack);
+    QCOMPARE(findingTexts(checks.checkPlans(allPreDiluted, smallRacks)), offRack);
 }
 
 void PipettingChecksTest::textThatIsNoNumber_data()
@@ -511,12 +561,12 @@ void PipettingChecksTest::findingsDifferInAnyWord()
 {
     QObject owner;
     PlateTable *table = fineAndWeakPlate(&owner);
-    const QList<Finding> weak = checkPlate(seriesRows(table), PipettingLimits());
-    QCOMPARE(checkPlate(seriesRows(table), PipettingLimits()), weak);
+    const QList<Finding> weak = freshFindings(seriesRows(table), PipettingLimits());
+    QCOMPARE(freshFindings(seriesRows(table), PipettingLimits()), weak);
 
     const int b1 = PlateFormat().wellNames().indexOf("B1");
     table->setData(table->index(b1, PlateColumn::DilutionName), "weaker");
-    const QList<Finding> renamed = checkPlate(seriesRows(table), PipettingLimits());
+    const QList<Finding> renamed = freshFindings(seriesRows(table), PipettingLimits());
     QCOMPARE(renamed.size(), weak.size());
     QVERIFY(!(renamed.at(1) == weak.at(1)));
     QCOMPARE(renamed.at(1).text(), QStringLiteral("weaker, mixing tube (B1): -100 ul of buffer for the mix is negative"));
@@ -527,8 +577,8 @@ void PipettingChecksTest::findingsDifferInAnyWord()
     small.wellCapacity = 99;
     PipettingLimits smaller;
     smaller.wellCapacity = 98;
-    const Finding overSmall = checkPlate(seriesRows(table), small).last();
-    const Finding overSmaller = checkPlate(seriesRows(table), smaller).last();
+    const Finding overSmall = freshFindings(seriesRows(table), small).last();
+    const Finding overSmaller = freshFindings(seriesRows(table), smaller).last();
     QVERIFY(!(overSmall == overSmaller));
     QCOMPARE(overSmall.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 99 ul"));
     QCOMPARE(overSmaller.text(), QStringLiteral("weaker, B1: 100 ul in the well is above the well capacity of 98 ul"));

@@ -1,3 +1,5 @@
+#include "core/plan/proceduretext.h"
+#include "core/plate/readablenumbers.h"
 #include "core/plate/converter.h"
 #include "core/plan/dilutionplan.h"
 #include "core/plate/model.h"
@@ -520,6 +522,10 @@ void ProcedureTest::findSeries_data()
         << QStringList{"A1 d s 1 mM uM 500 10", "A2 d t 1 mM uM 500 10", "A3 d s 1 M uM 500 10",
                        "A4 d s 1 mM uM 600 10", "A5 d s 1 mM nM 500 10", "A6 d s 1 mM uM 500 20"}
         << QStringList{"A6 A1", "A2", "A3", "A4", "A5"};
+    // 100.5 and 1479.5 hash alike: only the comparison of the molar masses
+    // keeps their series apart.
+    QTest::newRow("molar masses of one hash")
+        << QStringList{"A1 d s 1 mM uM 100.5 10", "A2 d s 1 mM uM 1479.5 10"} << QStringList{"A1", "A2"};
     QTest::newRow("a later series first in plate order")
         << QStringList{"A1 late s 1000 ng/ul ng/ul 1000 -", "A2 early s 1000 ng/ul ng/ul 1000 5",
                        "A3 late s 1000 ng/ul ng/ul 1000 5"}

@@ -1,3 +1,4 @@
+#include "core/plan/proceduretext.h"
 #include "outputreader.h"
 #include "picklistreader.h"
 
@@ -8,6 +9,7 @@
 #include "core/outputs/exports.h"
 #include "core/outputs/picklist.h"
 #include "core/outputs/robotprotocol.h"
+#include "core/plan/benchnaming.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plate/plateformat.h"
 #include "core/plan/series.h"
@@ -251,7 +253,7 @@ void addVehicle(QRandomGenerator &rng, QList<SeriesRow> *rows)
     control.concentration = 0.0;
     control.stockVolume = 0;
     control.bufferVolume = control.wellVolume;
-    control.role = controlRole;
+    control.role = WellRole::Control;
     for (int k = rng.bounded(4); k > 0; --k)
         rows->append(control);
 }
@@ -909,7 +911,7 @@ void RandomPlansTest::acceptedPlatesExecuteOnRealBenches()
             };
             plateFaults.append(executionFailure(QStringLiteral("worklist"), worklist, targets, plate.limits));
             // A protocol is refused only for more racks than the deck has slots.
-            if (RobotProtocol::refusal(steps, plate.limits, plate.format).isEmpty()) {
+            if (RobotProtocol::refusal(steps, plate.limits, plate.format, BenchNaming()).isEmpty()) {
                 ++protocols[wells];
                 const Reader protocol = [&](LiquidOperations *operations, QString *error) {
                     return OutputReader::readProtocol(RobotProtocol::python(steps, plate.limits, QString()),

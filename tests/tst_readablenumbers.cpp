@@ -4,6 +4,7 @@
 // however many a cell holds and whether it holds them as a number or, as a
 // plate read from a file does, as text.
 
+#include "core/plate/readablenumbers.h"
 #include "core/outputs/exports.h"
 #include "core/plan/series.h"
 

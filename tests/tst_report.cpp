@@ -170,7 +170,7 @@ void ReportTest::plateAsTheWindowDrawsIt()
         row.wellVolume = 50;
         rows.append(row);
     }
-    rows[3].role = QStringLiteral("control");
+    rows[3].role = WellRole::Control;
     const Report report = reportOf(rows);
     const ReportContent content = reportContent(report);
     QCOMPARE(content.wellLabels.mid(0, 5), QStringList({"9.00 uM", "3.00 uM", "1.00 uM", "0 uM", ""}));

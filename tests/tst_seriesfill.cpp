@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(FillMode)
+
 // Where an applied series goes: the selected wells in fill order, each
 // concentration in as many wells as there are replicates. No window.
 class SeriesFillTest : public QObject
@@ -51,34 +53,34 @@ QList<int> rectangle(const QString &first, const QString &last)
 // exponential series steps by one ratio, exact where the ratio is.
 void SeriesFillTest::endPointsAreExact_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<FillMode>("mode");
     QTest::addColumn<double>("minVal");
     QTest::addColumn<double>("maxVal");
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<double>>("exact"); // every value, where each is known exactly
     QTest::addColumn<double>("ratio");        // between neighbours of an exponential series
-    QTest::newRow("1 to 1000 over four wells") << int(exponentialMode) << 1.0 << 1000.0 << 4
+    QTest::newRow("1 to 1000 over four wells") << FillMode::Exponential << 1.0 << 1000.0 << 4
                                                << QList<double>{1, 10, 100, 1000} << 10.0;
-    QTest::newRow("1 to 10 over eleven wells") << int(exponentialMode) << 1.0 << 10.0 << 11 << QList<double>()
+    QTest::newRow("1 to 10 over eleven wells") << FillMode::Exponential << 1.0 << 10.0 << 11 << QList<double>()
                                                << 1.2589254117941673;
-    QTest::newRow("8 points 1:3 down from 10") << int(exponentialMode) << 10.0 / 2187 << 10.0 << 8
+    QTest::newRow("8 points 1:3 down from 10") << FillMode::Exponential << 10.0 / 2187 << 10.0 << 8
                                                << QList<double>() << 3.0;
-    QTest::newRow("descending 100 to 1") << int(exponentialMode) << 100.0 << 1.0 << 3
+    QTest::newRow("descending 100 to 1") << FillMode::Exponential << 100.0 << 1.0 << 3
                                          << QList<double>{100, 10, 1} << 0.1;
-    QTest::newRow("linear 0 to 1 over eleven wells") << int(linearMode) << 0.0 << 1.0 << 11 << QList<double>()
+    QTest::newRow("linear 0 to 1 over eleven wells") << FillMode::Linear << 0.0 << 1.0 << 11 << QList<double>()
                                                      << 0.0;
-    QTest::newRow("linear 0.1 to 0.7") << int(linearMode) << 0.1 << 0.7 << 7 << QList<double>() << 0.0;
+    QTest::newRow("linear 0.1 to 0.7") << FillMode::Linear << 0.1 << 0.7 << 7 << QList<double>() << 0.0;
 }
 
 void SeriesFillTest::endPointsAreExact()
 {
-    QFETCH(int, mode);
+    QFETCH(FillMode, mode);
     QFETCH(double, minVal);
     QFETCH(double, maxVal);
     QFETCH(int, count);
     QFETCH(QList<double>, exact);
     QFETCH(double, ratio);
-    const QList<double> values = seriesValues(byte(mode), minVal, maxVal, count);
+    const QList<double> values = seriesValues(mode, minVal, maxVal, count);
     QCOMPARE(values.size(), count);
     // Exactly, not within QCOMPARE's rounding of doubles.
     QVERIFY2(values.first() == minVal, qPrintable(QString::number(values.first(), 'g', 17)));
@@ -132,7 +134,7 @@ void SeriesFillTest::replicateFill()
     QFETCH(QString, expected);
     const int count = replicates > 0 ? selected.size() / replicates : 0;
     QStringList made;
-    for (const auto &well : ::replicateFill(selected, replicates, FillOrder(order), PlateFormat(), linearMode, 1,
+    for (const auto &well : ::replicateFill(selected, replicates, FillOrder(order), PlateFormat(), FillMode::Linear, 1,
                                             count))
         made.append(QStringLiteral("%1=%2").arg(PlateFormat().wellNames().at(well.first)).arg(well.second));
     QCOMPARE(made.join(' '), expected);
@@ -171,7 +173,7 @@ void SeriesFillTest::otherPlateSizes()
     for (const QString &name : selected)
         indexes.append(format.wellIndex(name));
     QStringList made;
-    for (const auto &well : ::replicateFill(indexes, replicates, FillOrder(order), format, linearMode, 1,
+    for (const auto &well : ::replicateFill(indexes, replicates, FillOrder(order), format, FillMode::Linear, 1,
                                             selected.size() / replicates))
         made.append(QStringLiteral("%1=%2").arg(format.wellNames().at(well.first)).arg(well.second));
     QCOMPARE(made.join(' '), expected);

@@ -4,6 +4,8 @@
 #include "app/undobound.h"
 #include "core/plate/model.h"
 #include "core/plate/modqsortproxymodel.h"
+#include "core/plan/platechecks.h"
+#include "core/plan/plateplan.h"
 #include "core/plan/seriesplan.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
@@ -116,7 +118,8 @@ QStringList UndoTest::findingsOfPlate() const
 {
     QStringList texts;
     const QAbstractItemModel *plate = window->selectionWidget()->proxyModel()->sourceModel();
-    for (const Finding &finding : checkPlate(seriesRows(plate), window->limits()))
+    PlateChecks fresh;
+    for (const Finding &finding : planPlate(seriesRows(plate), window->limits(), &fresh).findings)
         texts.append(finding.text());
     return texts;
 }

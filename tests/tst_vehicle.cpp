@@ -3,6 +3,7 @@
 // a reckoning of this test's own, which knows only that the vehicle source
 // is all vehicle, a stock holds its share and the buffer none.
 
+#include "core/plan/proceduretext.h"
 #include "core/file/experimentfile.h"
 #include "core/outputs/exports.h"
 #include "core/plan/benchplaces.h"
@@ -27,7 +28,7 @@ QList<SeriesRow> doseResponse(double stockMm, double highestUm, int points, int 
                               double wellUl, double inStock, double inWells)
 {
     QList<SeriesRow> rows;
-    auto row = [&](double concentration, const QString &role) {
+    auto row = [&](double concentration, WellRole role) {
         SeriesRow made;
         const int k = rows.size();
         made.well = QString(QChar('A' + k / 9)) + QString::number(k % 9 + 1);
@@ -49,10 +50,10 @@ QList<SeriesRow> doseResponse(double stockMm, double highestUm, int points, int 
     };
     for (int point = 0; point < points; ++point) {
         for (int r = 0; r < replicates; ++r)
-            row(highestUm / std::pow(3.0, point), QString());
+            row(highestUm / std::pow(3.0, point), WellRole::Sample);
     }
     for (int c = 0; c < controls; ++c)
-        row(0, controlRole);
+        row(0, WellRole::Control);
     return rows;
 }
 

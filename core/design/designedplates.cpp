@@ -1,6 +1,7 @@
 #include "core/design/designedplates.h"
 
 #include "core/design/designfile.h"
+#include "core/file/platetablewrites.h"
 #include "core/outputs/layout.h"
 #include "core/plan/platechecks.h"
 #include "core/plan/plateplan.h"

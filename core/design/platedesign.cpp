@@ -462,7 +462,7 @@ ExperimentContent designedContent(const DesignedPlate &plate, const QList<Compou
     for (int compound : plate.compounds) {
         const Compound &c = compounds.at(compound);
         const double lowest = c.top / std::pow(c.factor, c.points - 1);
-        valuesOf.insert(compound, seriesValues(exponentialMode, lowest, c.top, c.points));
+        valuesOf.insert(compound, seriesValues(FillMode::Exponential, lowest, c.top, c.points));
     }
     for (const DesignedWell &well : plate.wells) {
         const Compound &c = compounds.at(well.compound);

@@ -1,6 +1,6 @@
 #include "core/file/experimentfile.h"
 
-#include "core/plate/diagnostics.h"
+#include "core/plate/columnnames.h"
 #include "core/plate/model.h"
 #include "core/plate/platetable.h"
 #include "core/plate/wellnames.h"
@@ -10,18 +10,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-const QString molarMassKey = QStringLiteral("Molar_mass");
+const QString molarMassKey = ColumnName::of(ColumnName::molarMass).fileKey;
 
 namespace {
 
@@ -31,13 +26,6 @@ const QString designElement = QStringLiteral("Design");
 // A name as a refusal quotes it: a name of a thousand characters would
 // make a message nobody reads, so only its start is said.
 constexpr int quotedNameLength = 40;
-
-// Column 0 only selects the row; the others are written in this order.
-const int loadOrder[] = {PlateColumn::Vehicle, PlateColumn::VehicleInStock, PlateColumn::VehicleInWells,
-                         PlateColumn::Role, PlateColumn::Sample, PlateColumn::DilutionName,
-                         PlateColumn::Buffer, PlateColumn::Concentration, PlateColumn::ConcUnits,
-                         PlateColumn::StockVolume, PlateColumn::BufferVolume, PlateColumn::WellVolume,
-                         PlateColumn::VolumeUnits, PlateColumn::StockConc, PlateColumn::StockConcUnits};
 
 // The columns from the vehicle on are written only where a well holds them.
 constexpr int firstOptionalColumn = PlateColumn::Vehicle;
@@ -304,10 +292,9 @@ bool readPlateLabware(const QXmlStreamReader &reader, BenchLabware *labware, QSt
     return true;
 }
 
-// The root's pipetting limits over the defaults of the plate's size. A
-// volume must be a finite number above 0 (the dead volume 0 or more), the
-// mixing cycles a whole number from 1 to 20: anything else would plan
-// every series of the file wrong.
+// The root's pipetting limits over the defaults of the plate's size, each
+// within its range (PipettingLimits): anything else would plan every
+// series of the file wrong.
 bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, PipettingLimits *limits,
                      QString *error)
 {
@@ -320,14 +307,13 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
         bool number = false;
         if (limit.volume == nullptr) {
             const int cycles = text.toInt(&number);
-            if (number && cycles >= 1 && cycles <= 20) {
+            if (number && PipettingLimits::mixCyclesAllowed(cycles)) {
                 limits->mixCycles = cycles;
                 continue;
             }
         } else {
             const double volume = text.toDouble(&number);
-            const bool allowed = limit.volume == &PipettingLimits::deadVolume ? volume >= 0 : volume > 0;
-            if (number && std::isfinite(volume) && allowed) {
+            if (number && PipettingLimits::volumeAllowed(limit.volume, volume)) {
                 limits->*limit.volume = volume;
                 continue;
             }
@@ -337,18 +323,6 @@ bool readPlateLimits(const QXmlStreamReader &reader, const PlateFormat &format, 
         return false;
     }
     return readPlateLabware(reader, &limits->labware, error);
-}
-
-// Puts the folder's entries on the disk: a file put in place by a rename
-// is only there for good once its folder is. The file itself is whole
-// either way, so a folder that cannot be synced fails no save.
-void syncFolder(const QString &folder)
-{
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
 }
 
 } // namespace
@@ -422,44 +396,6 @@ QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringLi
     }
     text += QLatin1String("</") + documentName + QLatin1String(">\n");
     return text.toUtf8();
-}
-
-bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error, FileAccess access)
-{
-    // A pipe or a device is never replaced by a file of the same name.
-    const QFileInfo target(fileName);
-    if (target.exists() && !target.isFile()) {
-        *error = QStringLiteral("It is not a regular file");
-        return false;
-    }
-    QSaveFile file(fileName);
-    // Unbuffered, so that a write the disk refuses part-way is seen at once
-    // rather than lost in a flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = file.errorString();
-        return false;
-    }
-    // Set on the temporary file, before a byte is in it.
-    if (access == FileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // The system's own reason ("No space left on device") says more than
-    // the toolkit's, which may be "Unknown error".
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        *error = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        *error = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
-        return false;
-    }
-    syncFolder(target.absolutePath());
-    return true;
 }
 
 bool readExperimentFile(const QString &fileName, QByteArray *bytes, QString *error)
@@ -556,7 +492,6 @@ bool readExperiment(const QByteArray &bytes, const QStringList &keys, Experiment
                 return false;
             if (depth != 2)
                 break;
-            diagnostic() << "ELEMENT" << reader.name();
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &attribute : attributes) {
                 if (attribute.value().size() > maxAttributeLength) {
@@ -646,61 +581,4 @@ bool opensAgain(const QByteArray &bytes, const QStringList &keys, QString *error
     }
     ExperimentContent content;
     return readExperiment(bytes, keys, &content, error);
-}
-
-void clearPlate(QAbstractItemModel *plateTable)
-{
-    for (int row = 0; row < plateTable->rowCount(); ++row) {
-        plateTable->setData(plateTable->index(row, PlateColumn::Well), QVariant(), molarMassRole);
-        for (int column = 1; column < plateTable->columnCount(); ++column)
-            plateTable->setData(plateTable->index(row, column), QVariant());
-    }
-}
-
-void replacePlate(const ExperimentContent &content, QAbstractItemModel *plateTable)
-{
-    // A cell a record writes is not emptied first, so that an open writes
-    // each cell once.
-    QVector<bool> named(plateTable->rowCount());
-    for (const WellRecord &record : content.records)
-        named[record.row] = true;
-    QVector<bool> recorded(plateTable->columnCount());
-    for (int column : loadOrder)
-        recorded[column] = true;
-    for (int row = 0; row < plateTable->rowCount(); ++row) {
-        if (!named.at(row))
-            plateTable->setData(plateTable->index(row, PlateColumn::Well), QVariant(), molarMassRole);
-        for (int column = 1; column < plateTable->columnCount(); ++column) {
-            if (!named.at(row) || !recorded.at(column))
-                plateTable->setData(plateTable->index(row, column), QVariant());
-        }
-    }
-    writeRecords(content, plateTable);
-}
-
-void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable)
-{
-    for (const WellRecord &record : content.records) {
-        // The molar mass goes first, so that the row's volumes are computed
-        // with it as the other cells arrive.
-        const QVariant molarMass = record.molarMass.isEmpty() ? QVariant() : QVariant(record.molarMass);
-        plateTable->setData(plateTable->index(record.row, PlateColumn::Well), molarMass, molarMassRole);
-        for (int column : loadOrder)
-            plateTable->setData(plateTable->index(record.row, column), record.cells.at(column), Qt::EditRole);
-    }
-}
-
-bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *content, QString *error)
-{
-    QByteArray bytes;
-    if (!readExperimentFile(fileName, &bytes, error)
-        || !readExperiment(bytes, experimentKeys(model->columnKeys()), content, error))
-        return false;
-    model->plateTable()->resetPlate(content->format);
-    // Each row's volumes are computed once, after its last cell, not after
-    // each cell the record writes.
-    model->deferRecomputation();
-    writeRecords(*content, model->plateTable());
-    model->recomputeDeferred();
-    return true;
 }

@@ -8,7 +8,6 @@
 #include <QPair>
 #include <QStringList>
 
-class Model;
 
 class QAbstractItemModel;
 class QVariant;
@@ -50,20 +49,6 @@ QString cellText(const QVariant &value);
 using DesignAttributes = QList<QPair<QString, QString>>;
 QByteArray experimentBytes(const QAbstractItemModel *plateTable, const QStringList &keys,
                            const PipettingLimits &limits, const DesignAttributes &design = DesignAttributes());
-
-// Who may read a written file: a file that replaces another keeps that
-// file's mode and a new one follows the user's umask, or only its owner
-// may, for unsaved work kept for recovery.
-enum class FileAccess { AsBefore, OwnerOnly };
-
-// Writes the bytes to the file through a temporary file that replaces it
-// only when every byte is written and committed, then syncs the folder so
-// that the replacement survives a power cut; on any failure the old file
-// stays as it was, the result is false and error says why. Every file
-// Tessaro writes goes through here; a target that exists and is not a
-// regular file (a pipe, a device) is refused.
-bool writeExperimentFile(const QString &fileName, const QByteArray &bytes, QString *error,
-                         FileAccess access = FileAccess::AsBefore);
 
 // Reads the bytes of a regular file up to the size limit; anything else
 // (a missing file, a folder, a pipe, a device, a larger file) is refused at
@@ -110,21 +95,3 @@ struct ExperimentContent
 // that pass a limit give false and the reason, with the line and column
 // where reading stopped.
 bool readExperiment(const QByteArray &bytes, const QStringList &keys, ExperimentContent *content, QString *error);
-
-// Empties every well of the plate table: an opened file replaces the plate.
-void clearPlate(QAbstractItemModel *plateTable);
-
-// Writes each record's cells into its row of the plate table, which has the
-// content's size, in the order
-// that recomputes the row's volumes as after a user's edits.
-void writeRecords(const ExperimentContent &content, QAbstractItemModel *plateTable);
-
-// Makes the plate table, which has the content's size, hold exactly the
-// content: its records written as writeRecords does, every other well
-// emptied.
-void replacePlate(const ExperimentContent &content, QAbstractItemModel *plateTable);
-
-// Reads an experiment file into the Model's plate table, as a program
-// without a window opens it: the table takes the file's plate size and
-// holds exactly its records.
-bool loadExperiment(const QString &fileName, Model *model, ExperimentContent *content, QString *error);

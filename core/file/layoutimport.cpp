@@ -2,6 +2,8 @@
 
 #include "core/file/csvdecode.h"
 #include "core/file/csvtext.h"
+#include "core/file/platetablewrites.h"
+#include "core/plate/columnnames.h"
 #include "core/plate/model.h"
 #include "core/plate/plateformat.h"
 #include "core/plate/platetable.h"
@@ -31,27 +33,20 @@ constexpr int quotedLength = 40;
 struct LayoutColumn
 {
     QString name;
-    int plateColumn; // a PlateColumn, or PlateColumn::Count for the molar mass
+    int plateColumn; // a PlateColumn, or ColumnName::molarMass
     bool number;
 };
 
 const QList<LayoutColumn> &readColumns()
 {
-    static const QList<LayoutColumn> columns = {
-        {QStringLiteral("Dilution_name"), PlateColumn::DilutionName, false},
-        {QStringLiteral("Sample"), PlateColumn::Sample, false},
-        {QStringLiteral("Buffer"), PlateColumn::Buffer, false},
-        {QStringLiteral("Concentration"), PlateColumn::Concentration, true},
-        {QStringLiteral("Concentration_units"), PlateColumn::ConcUnits, false},
-        {QStringLiteral("Well_volume"), PlateColumn::WellVolume, true},
-        {QStringLiteral("Volume_units"), PlateColumn::VolumeUnits, false},
-        {QStringLiteral("Stock_concentration"), PlateColumn::StockConc, true},
-        {QStringLiteral("Stock_units"), PlateColumn::StockConcUnits, false},
-        {QStringLiteral("Molar_mass"), PlateColumn::Count, true},
-        {QStringLiteral("Role"), PlateColumn::Role, false},
-        {QStringLiteral("Vehicle"), PlateColumn::Vehicle, false},
-        {QStringLiteral("Vehicle_in_stock"), PlateColumn::VehicleInStock, true},
-        {QStringLiteral("Vehicle_in_wells"), PlateColumn::VehicleInWells, true}};
+    static const QList<LayoutColumn> columns = [] {
+        QList<LayoutColumn> read;
+        for (const ColumnName &name : ColumnName::all()) {
+            if (name.column != PlateColumn::Well && !name.layoutName.isEmpty())
+                read.append({name.layoutName, name.column, name.number});
+        }
+        return read;
+    }();
     return columns;
 }
 
@@ -168,12 +163,12 @@ void putCell(GivenWell *well, const LayoutColumn &column, const QString &cell, c
             bad->add(line, tr("%1 is not a number: '%2'").arg(column.name, quoted(given.trimmed())));
             return;
         }
-        if (column.plateColumn == PlateColumn::Count && !(value > 0)) {
+        if (column.plateColumn == ColumnName::molarMass && !(value > 0)) {
             bad->add(line, tr("%1 is not a positive number: '%2'").arg(column.name, quoted(given.trimmed())));
             return;
         }
     }
-    if (column.plateColumn == PlateColumn::Count)
+    if (column.plateColumn == ColumnName::molarMass)
         well->molarMass = text;
     else if (column.plateColumn == PlateColumn::Role)
         well->cells[column.plateColumn] = roleOfLayout(text);

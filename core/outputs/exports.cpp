@@ -1,5 +1,7 @@
 #include "core/outputs/exports.h"
 
+#include "core/plan/proceduretext.h"
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchloading.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/pipettesteps.h"
@@ -143,7 +145,7 @@ QByteArray wellListCsv(const QList<SeriesRow> &rows)
         else if (vehicles)
             line << row.vehicle << procedureNumber(row.vehicleInStock) << procedureNumber(row.vehicleInWells);
         if (controls)
-            line << (row.isControl() ? controlRole : QStringLiteral("sample"));
+            line << roleName(row.role);
         lines.append(line);
     }
     return csvBytes(lines);

@@ -2,32 +2,40 @@
 
 #include "core/file/csvtext.h"
 #include "core/file/experimentfile.h"
+#include "core/plate/columnnames.h"
 #include "core/plate/model.h"
 #include "core/plate/wellnames.h"
 
 #include <QAbstractItemModel>
 
+namespace {
+
+// The plate's columns in the order a layout writes them, after the well's
+// name, row and column.
+const int writtenColumns[] = {PlateColumn::DilutionName, PlateColumn::Sample, PlateColumn::Concentration,
+                              PlateColumn::ConcUnits, PlateColumn::WellVolume, PlateColumn::VolumeUnits,
+                              PlateColumn::StockConc, PlateColumn::StockConcUnits, ColumnName::molarMass,
+                              PlateColumn::Role, PlateColumn::Buffer, PlateColumn::Vehicle,
+                              PlateColumn::VehicleInStock, PlateColumn::VehicleInWells};
+
+} // namespace
+
 QStringList layoutColumns()
 {
-    return {QStringLiteral("Well"),          QStringLiteral("Row"),
-            QStringLiteral("Column"),        QStringLiteral("Dilution_name"),
-            QStringLiteral("Sample"),        QStringLiteral("Concentration"),
-            QStringLiteral("Concentration_units"), QStringLiteral("Well_volume"),
-            QStringLiteral("Volume_units"),  QStringLiteral("Stock_concentration"),
-            QStringLiteral("Stock_units"),   QStringLiteral("Molar_mass"),
-            QStringLiteral("Role"),          QStringLiteral("Buffer"),
-            QStringLiteral("Vehicle"),       QStringLiteral("Vehicle_in_stock"),
-            QStringLiteral("Vehicle_in_wells")};
+    QStringList names{ColumnName::of(PlateColumn::Well).layoutName, QStringLiteral("Row"), QStringLiteral("Column")};
+    for (int column : writtenColumns)
+        names.append(ColumnName::of(column).layoutName);
+    return names;
 }
 
 QString wellRole(const QAbstractItemModel *plateTable, int row)
 {
-    if (plateTable->index(row, PlateColumn::Role).data().toString() == controlRole)
-        return controlRole;
+    if (roleOfCell(plateTable->index(row, PlateColumn::Role).data().toString()) == WellRole::Control)
+        return roleName(WellRole::Control);
     const QVariant concentration = plateTable->index(row, PlateColumn::Concentration).data();
     const bool holdsSeries =
             concentration.userType() == QMetaType::Double || !concentration.toString().isEmpty();
-    return holdsSeries ? QStringLiteral("sample") : QString();
+    return holdsSeries ? roleName(WellRole::Sample) : QString();
 }
 
 QByteArray layoutCsv(const QAbstractItemModel *plateTable)

@@ -1,9 +1,11 @@
 #include "core/outputs/picklist.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/file/csvtext.h"
 #include "core/outputs/picklistrun.h"
 #include "core/plate/converter.h"
 #include "core/plate/wellnames.h"
+#include "core/plate/tolerances.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,12 +25,10 @@ QString tr(const char *text)
 
 // No sample is diluted further than 1:10^12.
 constexpr int deepestDilution = 12;
-// How far a well may be off its concentration or vehicle share.
-constexpr double tolerance = 0.01;
 
 bool withinTolerance(double value, double target)
 {
-    return target == 0 ? value == 0 : std::abs(value - target) <= tolerance * target;
+    return target == 0 ? value == 0 : std::abs(value - target) <= Tolerance::wellTarget * target;
 }
 
 // A volume in whole droplets, in nl, written exactly.
@@ -126,7 +126,7 @@ QList<QPair<int, qint64>> sampleDroplets(double shareOfStock, double wellNl, dou
     *unreachable = wanted < 1 || shareOfStock > 1;
     if (*unreachable)
         return samples;
-    const double goal = tolerance / 2 * shareOfStock * wellNl / droplet; // in droplets of the stock
+    const double goal = Tolerance::wellTarget / 2 * shareOfStock * wellNl / droplet; // in droplets of the stock
     for (;; ++k) {
         const qint64 rounded = std::llround(wanted);
         if (std::abs(double(rounded) - wanted) * std::pow(10.0, -k) <= goal || k == deepestDilution) {
@@ -172,7 +172,7 @@ public:
     explicit SourcePlates(const PicklistSettings &settings)
         : type(settings.sourceType)
         , dropletsPerWell(qint64(std::floor((type.maximumVolume - type.minimumVolume) * 1000 / type.dropletVolume
-                                            + 1e-9)))
+                                            + Tolerance::unitRoundTrip)))
         , mostWells(settings.mostSourcePlates * type.places())
         , prefix(settings.sourcePlatePrefix)
     {
@@ -332,7 +332,7 @@ QString defaultSourceType()
     return QStringLiteral("Labcyte_384PP_StdV");
 }
 
-PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate)
+PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate, const BenchNaming &naming)
 {
     PicklistSettings settings;
     const LabwareCatalogue &catalogue = LabwareCatalogue::installed();
@@ -359,9 +359,9 @@ PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &
             }
         }
         if (settings.destinationType.name.isEmpty()) {
-            settings.problem = tr("No destination plate type of the catalogue has the plate's %1: name one under "
-                                  "Edit > Bench and robot... or with --destination-type.")
-                                       .arg(plate.description());
+            settings.problem = tr("No destination plate type of the catalogue has the plate's %1: name one%2%3")
+                                       .arg(plate.description(), naming.option(QStringLiteral("destination-type")),
+                                            naming.where);
             return settings;
         }
     }

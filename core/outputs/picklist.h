@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plan/benchlabware.h"
+#include "core/plan/benchnaming.h"
 #include "core/plan/labwarecatalogue.h"
 #include "core/plan/pipettingchecks.h"
 #include "core/plan/seriesplan.h"
@@ -44,7 +45,9 @@ QString defaultSourceType();
 // The picklist's settings on a bench and a plate: the bench's source and
 // destination types, or the picklist's own (the first destination type of
 // the plate's shape); the destination is named as the bench's plate.
-PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate);
+// A destination type that is missing is asked for as the interface names it.
+PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate,
+                                  const BenchNaming &naming = BenchNaming());
 
 // A liquid made or measured out before the source wells are loaded: a
 // stock, a dilution of it by 10, 100, ... made of a tenth of its parent and

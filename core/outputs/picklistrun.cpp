@@ -1,7 +1,9 @@
 #include "core/outputs/picklistrun.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plate/converter.h"
 #include "core/plate/wellnames.h"
+#include "core/plate/tolerances.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -15,14 +17,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("PicklistRun", text);
 }
 
-// how far a well may end from a target, as a share of it
-constexpr double tolerance = 0.01;
-// what the six digits of a volume as the files print it may be off by
-constexpr double rounding = 1e-6;
-
 bool within(double value, double target)
 {
-    return target == 0 ? value == 0 : std::abs(value - target) <= tolerance * target * (1 + rounding);
+    return target == 0 ? value == 0 : std::abs(value - target) <= Tolerance::wellTarget * target * (1 + Tolerance::readBackVolume);
 }
 
 // What a well of the plan asks for, in nl and the series' unit, and what it
@@ -91,7 +88,7 @@ QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPl
         takenUl[source.liquid] += source.loadUl;
     for (auto taken = takenUl.cbegin(); taken != takenUl.cend(); ++taken) {
         const double made = madeUl.value(taken.key());
-        if (taken.value() > made * (1 + rounding))
+        if (taken.value() > made * (1 + Tolerance::readBackVolume))
             faults.append({taken.key(), tr("%1 is taken for %2 ul, more than the %3 ul made")
                                                 .arg(taken.key(), procedureNumber(taken.value()),
                                                      procedureNumber(made))});
@@ -99,7 +96,7 @@ QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPl
 
     QVector<double> remainingNl;
     for (const SourceWell &source : picklist.sources) {
-        if (source.loadUl < type.minimumVolume * (1 - rounding) || source.loadUl > type.maximumVolume * (1 + rounding))
+        if (source.loadUl < type.minimumVolume * (1 - Tolerance::readBackVolume) || source.loadUl > type.maximumVolume * (1 + Tolerance::readBackVolume))
             faults.append({sourceName(source), tr("%1 is loaded with %2 ul, outside the %3 to %4 ul of %5")
                                                        .arg(sourceName(source), procedureNumber(source.loadUl),
                                                             procedureNumber(type.minimumVolume),
@@ -117,7 +114,7 @@ QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPl
         const SourceWell &source = picklist.sources.at(transfer.source);
         const double volumeNl = transfer.droplets * type.dropletVolume;
         remainingNl[transfer.source] -= volumeNl;
-        if (remainingNl.at(transfer.source) < type.minimumVolume * 1000 * (1 - rounding))
+        if (remainingNl.at(transfer.source) < type.minimumVolume * 1000 * (1 - Tolerance::readBackVolume))
             faults.append({sourceName(source), tr("%1 is drawn below its minimum of %2 ul")
                                                        .arg(sourceName(source), procedureNumber(type.minimumVolume))});
         auto well = wells.find(transfer.destinationWell);

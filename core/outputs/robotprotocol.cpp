@@ -1,6 +1,7 @@
 #include "core/outputs/robotprotocol.h"
 
 #include "core/plan/benchloading.h"
+#include "core/plan/benchnaming.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/labwarecatalogue.h"
 #include "core/plan/pipettesteps.h"
@@ -81,21 +82,21 @@ QString location(const Place &place, const BenchLabware &labware)
     return rack + QLatin1Char('[') + literal(exportWellName(place.well)) + QLatin1Char(']');
 }
 
-QString what(const QString &rack)
+QString what(const QString &rack, const BenchNaming &naming)
 {
     switch (BenchPlaces::roleOf(rack)) {
     case BenchPlaces::Role::Plate:
-        return tr("the plate's labware type (--plate-type)");
+        return tr("the plate's labware type%1").arg(naming.option(QStringLiteral("plate-type")));
     case BenchPlaces::Role::Buffer:
-        return tr("the buffer trough's labware type (--buffer-type)");
+        return tr("the buffer trough's labware type%1").arg(naming.option(QStringLiteral("buffer-type")));
     case BenchPlaces::Role::Stock:
-        return tr("the stock rack's labware type (--stock-type)");
+        return tr("the stock rack's labware type%1").arg(naming.option(QStringLiteral("stock-type")));
     case BenchPlaces::Role::Vehicle:
-        return tr("the vehicle trough's labware type (--vehicle-type)");
+        return tr("the vehicle trough's labware type%1").arg(naming.option(QStringLiteral("vehicle-type")));
     case BenchPlaces::Role::Diluent:
-        return tr("the diluent rack's labware type (--diluent-type)");
+        return tr("the diluent rack's labware type%1").arg(naming.option(QStringLiteral("diluent-type")));
     default:
-        return tr("the tube rack's labware type (--tube-type)");
+        return tr("the tube rack's labware type%1").arg(naming.option(QStringLiteral("tube-type")));
     }
 }
 
@@ -127,24 +128,24 @@ QString pipetteVariable(int k)
 
 } // namespace
 
-QString refusal(const LiquidOperations &steps, const PipettingLimits &limits, const PlateFormat &format)
+QString refusal(const LiquidOperations &steps, const PipettingLimits &limits, const PlateFormat &format,
+                const BenchNaming &naming)
 {
     const BenchLabware &labware = limits.labware;
     QStringList missing;
     const QStringList racks = racksOf(steps);
     for (const QString &rack : racks) {
-        const QString named = what(rack);
+        const QString named = what(rack, naming);
         if (labware.typeOf(rack).isEmpty() && !missing.contains(named))
             missing.append(named);
     }
     if (labware.pipette.isEmpty())
-        missing.append(tr("the pipette (--pipette)"));
+        missing.append(tr("the pipette%1").arg(naming.option(QStringLiteral("pipette"))));
     if (labware.tipRackType.isEmpty())
-        missing.append(tr("the tip racks' labware type (--tip-rack)"));
+        missing.append(tr("the tip racks' labware type%1").arg(naming.option(QStringLiteral("tip-rack"))));
     if (!missing.isEmpty())
-        return tr("A robot protocol loads its labware and pipette by name: name %1 in Edit > Bench and "
-                  "robot...")
-                .arg(missing.join(QStringLiteral(", ")));
+        return tr("A robot protocol loads its labware and pipette by name: name %1%2")
+                .arg(missing.join(QStringLiteral(", ")), naming.where);
     const QString unknown = labware.typeProblem(LabwareCatalogue::installed());
     if (!unknown.isEmpty())
         return unknown;

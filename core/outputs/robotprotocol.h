@@ -6,6 +6,7 @@
 #include <QString>
 
 class PlateFormat;
+struct BenchNaming;
 struct PipettingLimits;
 
 // The plan as a Python protocol for an open-source pipetting robot
@@ -27,8 +28,10 @@ namespace RobotProtocol {
 // Why these operations cannot be written as a protocol, or empty: a rack,
 // the pipette or the tip racks without a name, a name the labware
 // catalogue does not know for its place, a plate type of another size than
-// the plate, or more racks than a deck has slots.
-QString refusal(const LiquidOperations &steps, const PipettingLimits &limits, const PlateFormat &format);
+// the plate, or more racks than a deck has slots. A name that is missing is
+// asked for as the interface names it.
+QString refusal(const LiquidOperations &steps, const PipettingLimits &limits, const PlateFormat &format,
+                const BenchNaming &naming);
 
 // The protocol, named after the plate's file (or untitled).
 QByteArray python(const LiquidOperations &steps, const PipettingLimits &limits, const QString &title);

@@ -1,5 +1,6 @@
 #include "core/plan/benchloading.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/dilutionplan.h"
 #include "core/plan/pipettinglimits.h"

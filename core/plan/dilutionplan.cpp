@@ -1,18 +1,14 @@
 #include "core/plan/dilutionplan.h"
 
 #include "core/plate/converter.h"
-#include "core/plate/diagnostics.h"
+#include "core/plate/tolerances.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Volumes pass through base units; one exactly at a limit may come back a
-// rounding step past it.
-constexpr double rounding = 1e-9;
 
 // The levels of the series that the mixing tube serves, in order: every
 // well but the blanks, which receive buffer only.
@@ -47,7 +43,7 @@ QVector<double> levelVolumes(const DilutionInputs &in, const QVector<int> &serve
             const double ratio = in.concentrations.at(i) / in.concentrations.at(served.at(k + 1));
             left = std::max(keep, next / ratio);
             const double buffer = std::max(next, left * ratio) - left;
-            if (ratio > 1 && buffer > bufferCutOff && buffer < minimum * (1 - rounding))
+            if (ratio > 1 && buffer > bufferCutOff && buffer < minimum * (1 - Tolerance::unitRoundTrip))
                 left = std::max(left, minimum / (ratio - 1));
         }
         needed[k] = in.wellVolumes.at(i) + left;
@@ -65,15 +61,15 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
     const double toUl = Converter::toMicrolitres(1, in.volumeUnit);
     const double minimum = limits.minimumVolume / toUl;
     const double stock = plan->stockVolume;
-    if (!(stock > 0) || !(minimum > 0) || stock >= minimum * (1 - rounding))
+    if (!(stock > 0) || !(minimum > 0) || stock >= minimum * (1 - Tolerance::unitRoundTrip))
         return;
-    const int total = int(std::ceil(std::log10(minimum / stock) - rounding));
-    const int largestStage = int(std::floor(std::log10(limits.tubeCapacity / limits.minimumVolume) + rounding));
+    const int total = int(std::ceil(std::log10(minimum / stock) - Tolerance::unitRoundTrip));
+    const int largestStage = int(std::floor(std::log10(limits.tubeCapacity / limits.minimumVolume) + Tolerance::unitRoundTrip));
     if (total < 1 || largestStage < 1)
         return;
     const double diluted = Converter::fromBaseVolume(plan->totalSubstance / (stockInCommon / std::pow(10.0, total)),
                                                      in.volumeUnit);
-    if (diluted > plan->mixVolume() * (1 + 1e-12))
+    if (diluted > plan->mixVolume() * (1 + Tolerance::convertedComparison))
         return;
 
     QList<int> stages;
@@ -87,7 +83,7 @@ void preDilute(const DilutionInputs &in, const PipettingLimits &limits, double s
     for (int k = stages.size() - 1; k >= 0; --k) {
         const double factor = std::pow(10.0, stages.at(k));
         const double taken = std::max(minimum, (needed + deadVolume) / factor);
-        if (taken * factor * toUl > limits.tubeCapacity * (1 + rounding))
+        if (taken * factor * toUl > limits.tubeCapacity * (1 + Tolerance::unitRoundTrip))
             return;
         made.prepend({factor, taken, taken * factor - taken, 0});
         needed = taken;
@@ -110,7 +106,7 @@ bool levelsFitOneTube(const DilutionPlan &plan, double toUl, double capacity)
 {
     for (const PlanStep &step : plan.steps) {
         for (double held : {step.prepared, step.remaining + step.bufferAdded}) {
-            if (held * toUl > capacity * (1 + rounding))
+            if (held * toUl > capacity * (1 + Tolerance::unitRoundTrip))
                 return false;
         }
     }
@@ -139,7 +135,7 @@ void makeTubePerLevel(const DilutionInputs &in, const QVector<int> &served, doub
             const double ratio = in.concentrations.at(i) / in.concentrations.at(served.at(k + 1));
             double next = std::max(held.at(k + 1), minimum * ratio);
             const double buffer = next - next / ratio;
-            if (buffer > bufferCutOff && buffer < minimum * (1 - rounding))
+            if (buffer > bufferCutOff && buffer < minimum * (1 - Tolerance::unitRoundTrip))
                 next = minimum * ratio / (ratio - 1);
             held[k + 1] = next;
             carried[k + 1] = next / ratio;
@@ -148,11 +144,11 @@ void makeTubePerLevel(const DilutionInputs &in, const QVector<int> &served, doub
     }
     const double stockShare = plan->stockVolume / plan->mixVolume();
     double first = held.value(0);
-    if (first * (1 - stockShare) > bufferCutOff && first * (1 - stockShare) < minimum * (1 - rounding))
+    if (first * (1 - stockShare) > bufferCutOff && first * (1 - stockShare) < minimum * (1 - Tolerance::unitRoundTrip))
         first = minimum / (1 - stockShare);
     held[0] = first;
     for (double volume : held) {
-        if (!(volume * toUl <= limits.tubeCapacity * (1 + rounding)))
+        if (!(volume * toUl <= limits.tubeCapacity * (1 + Tolerance::unitRoundTrip)))
             return;
     }
     const double scale = first / plan->mixVolume();
@@ -183,7 +179,7 @@ Diluent madeDiluent(double share, double drawn, double deadVolume, double minimu
     Diluent made;
     // A share a rounding step from none or from all is that: a trace of
     // vehicle would otherwise call for a tube of no end.
-    made.share = share < 1e-9 ? 0 : share > 1 - 1e-9 ? 1 : share;
+    made.share = share < Tolerance::unitRoundTrip ? 0 : share > 1 - Tolerance::unitRoundTrip ? 1 : share;
     if (!(drawn > 0))
         return made;
     double total = drawn + deadVolume;
@@ -217,7 +213,7 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
     QVector<double> forWells{0};
     auto drawn = [&](double volume) {
         if (volume > 0 && forWells.last() > 0
-            && (forWells.last() + volume + deadVolume) * toUl > limits.tubeCapacity * (1 + rounding))
+            && (forWells.last() + volume + deadVolume) * toUl > limits.tubeCapacity * (1 + Tolerance::unitRoundTrip))
             forWells.append(0);
         forWells.last() += volume;
         return forWells.size() - 1;
@@ -242,8 +238,8 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
     plan->topVehicleFromStock = 100 * fromStock;
     // Compared with a margin: a share typed as reached is not refused for
     // the rounding of the volumes.
-    plan->vehicleBelowTop = inWells < fromStock * (1 - 1e-9);
-    plan->vehicleAboveStock = inWells > inStock * (1 + 1e-9);
+    plan->vehicleBelowTop = inWells < fromStock * (1 - Tolerance::unitRoundTrip);
+    plan->vehicleAboveStock = inWells > inStock * (1 + Tolerance::unitRoundTrip);
     const double mixShare = plan->mixBuffer() > 0
             ? (plan->mixVolume() * inWells - plan->stockVolume * mixSource) / plan->mixBuffer()
             : 0;
@@ -256,48 +252,6 @@ void planDiluents(const DilutionInputs &in, const PipettingLimits &limits, Dilut
 
 } // namespace
 
-QString procedureNumber(double value)
-{
-    const QString general = QString::number(value, 'g', 6);
-    if (!general.contains(QLatin1String("e-")))
-        return general;
-    // A small volume has the same six digits without an exponent:
-    // 0.0000228624, not 2.28624e-05.
-    const double rounded = general.toDouble();
-    const int magnitude = int(std::floor(std::log10(std::abs(rounded))));
-    QString plain = QString::number(rounded, 'f', std::max(0, 5 - magnitude));
-    if (plain.contains(QLatin1Char('.'))) {
-        while (plain.endsWith(QLatin1Char('0')))
-            plain.chop(1);
-        if (plain.endsWith(QLatin1Char('.')))
-            plain.chop(1);
-    }
-    return plain;
-}
-
-QString readableCell(const QVariant &value)
-{
-    if (value.userType() == QMetaType::Double)
-        return procedureNumber(value.toDouble());
-    const QString text = value.toString();
-    bool number = false;
-    const double read = text.toDouble(&number);
-    return number && std::isfinite(read) ? procedureNumber(read) : text;
-}
-
-QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan)
-{
-    // A unit the converter does not know yields no usable volume; a
-    // procedure made of them would read as plain buffer.
-    if (plan.allFinite)
-        return QString();
-    return QCoreApplication::translate("Calculator",
-                                       "The plan holds a volume that is not a finite number. Check the stock "
-                                       "concentration and the units of the selected wells: stock %1 %2, series "
-                                       "unit \"%3\", volume unit \"%4\".")
-            .arg(procedureNumber(in.stockConcentration), in.stockUnit, in.concentrationUnit, in.volumeUnit);
-}
-
 DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits)
 {
     const int n = in.concentrations.size();
@@ -306,7 +260,6 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     DilutionPlan plan;
     plan.commonUnit = Converter::baseUnit(unit);
     plan.amountUnit = Converter::amountUnit(unit);
-    diagnostic() << "userQuantityUnit" << plan.amountUnit;
 
     const double toUl = Converter::toMicrolitres(1, vol);
     const double deadVolume = limits.deadVolume / toUl;
@@ -322,7 +275,7 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     // next level, or stays in the tube after the last.
     double firstVolume = needed.value(0, 0);
     const double bufferShare = 1 - firstInCommon / stockInCommon;
-    if (firstVolume * bufferShare > bufferCutOff && firstVolume * bufferShare < minimum * (1 - rounding))
+    if (firstVolume * bufferShare > bufferCutOff && firstVolume * bufferShare < minimum * (1 - Tolerance::unitRoundTrip))
         firstVolume = minimum / bufferShare;
     plan.totalSubstance = firstInCommon * Converter::toBaseVolume(firstVolume, vol);
     plan.totalAmount = Converter::fromBaseAmount(plan.totalSubstance, plan.amountUnit);
@@ -333,14 +286,8 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
     // Compared in one unit; the margin keeps a sample exactly as strong as
     // its stock from being flagged for the rounding of the conversions.
     plan.sampleAboveStock = Converter::convert(in.concentrations.at(0), unit, plan.commonUnit, molarMass)
-            > stockInCommon * (1 + 1e-12);
-    diagnostic() << "outUnit " << unit;
-    diagnostic() << "commonInUnit " << plan.commonUnit;
-    diagnostic() << "conc in common" << firstInCommon;
-    diagnostic() << "inUnit " << in.stockUnit;
-    diagnostic() << "volumeUnit " << vol;
-    diagnostic() << "iv  " << firstVolume;
-    plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + 1e-12);
+            > stockInCommon * (1 + Tolerance::convertedComparison);
+    plan.stockTooWeak = plan.stockVolume > firstVolume * (1 + Tolerance::convertedComparison);
     plan.allFinite = std::isfinite(plan.stockVolume) && std::isfinite(plan.totalAmount);
 
     double prepared = firstVolume;
@@ -371,7 +318,7 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
                 // Drawn off only once the buffer is in: without an
                 // addition the surplus is the level itself, and stays.
                 const double surplus = prepared - needed.at(level);
-                if (step.bufferAdded > 0 && surplus >= limits.minimumVolume / toUl * (1 - rounding)
+                if (step.bufferAdded > 0 && surplus >= limits.minimumVolume / toUl * (1 - Tolerance::unitRoundTrip)
                     && !isRoundingNoise(surplus, prepared)) {
                     step.discarded = surplus;
                     prepared = needed.at(level);
@@ -386,134 +333,4 @@ DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const Pipe
         preDilute(in, limits, stockInCommon, &plan);
     planDiluents(in, limits, &plan);
     return plan;
-}
-
-
-QString procedureText(const DilutionInputs &in, const DilutionPlan &plan)
-{
-    const int n = plan.steps.size();
-    const QString &vol = in.volumeUnit;
-    auto volume = [&vol](double value) { return procedureNumber(value) + vol; };
-
-    // Without a vehicle the plan dilutes with the buffer itself.
-    auto diluted = [&plan](Diluent::Use use) {
-        static const char *const names[] = {"the diluent for the mix", "the diluent for the wells"};
-        return plan.hasVehicle() ? QLatin1String(names[use]) : QLatin1String("buffer");
-    };
-
-    QString text;
-    // a line or two for each well, reserved at once rather than grown
-    text.reserve(128 * (n + 4));
-    const int wellsTubes = 1 + plan.furtherWellsDiluents.size();
-    for (int use = 0; use < plan.diluents.size(); ++use) {
-        const Diluent &diluent = plan.diluents.at(use);
-        if (diluent.total() == 0)
-            continue;
-        if (use == Diluent::ForWells && wellsTubes > 1) {
-            // Too much for one tube: each tube holds what its steps draw.
-            for (int tube = 0; tube < wellsTubes; ++tube) {
-                const Diluent &made = tube == 0 ? diluent : plan.furtherWellsDiluents.at(tube - 1);
-                text += QStringLiteral("Prepare tube %1 of %2 of %3 (%4% %5): mix %6 of %5 with %7 of buffer.\n")
-                                .arg(QString::number(tube + 1), QString::number(wellsTubes),
-                                     diluted(Diluent::ForWells), procedureNumber(100 * made.share), in.vehicle,
-                                     volume(made.vehicle), volume(made.buffer));
-            }
-            continue;
-        }
-        text += QStringLiteral("Prepare %1 (%2% %3): mix %4 of %3 with %5 of buffer.\n")
-                        .arg(diluted(Diluent::Use(use)), procedureNumber(100 * diluent.share), in.vehicle,
-                             volume(diluent.vehicle), volume(diluent.buffer));
-    }
-    // Where the wells' diluent is in several tubes, the line before the
-    // first draw from the next tube says so.
-    int wellsTube = 0;
-    auto fromTube = [&](int tube) {
-        if (tube == wellsTube)
-            return QString();
-        wellsTube = tube;
-        return QStringLiteral("Take %1 from its tube %2 from here on.\n")
-                .arg(diluted(Diluent::ForWells), QString::number(tube + 1));
-    };
-    for (int k = 0; k < plan.preDilutions.size(); ++k) {
-        const PreDilution &stage = plan.preDilutions.at(k);
-        text += fromTube(stage.diluentTube);
-        text += (k == 0 ? QStringLiteral("Pre-dilute the stock 1:%1: mix %2 of stock solution")
-                        : QStringLiteral("Pre-dilute again 1:%1: mix %2 of the last pre-dilution"))
-                        .arg(QString::number(stage.factor, 'f', 0), volume(stage.taken))
-                + QStringLiteral(" with %1 of %2 to get %3%4.\n")
-                          .arg(volume(stage.buffer), diluted(Diluent::ForWells),
-                               procedureNumber(stage.concentration), in.stockUnit);
-    }
-    if (plan.tubePerLevel)
-        text += QStringLiteral("The levels do not fit one mixing tube: each is made in a tube of its own, numbered "
-                               "from 1.\n");
-    text += QCoreApplication::translate("Calculator", "Total stock consumption for this dilution is: ");
-    text += procedureNumber(plan.totalAmount) + plan.amountUnit
-            + (plan.commonUnit == QLatin1String("M") ? QStringLiteral("ol") : QString()) + QLatin1Char('\n');
-    text += QStringLiteral("You will need  ") + volume(plan.stockVolume)
-            + (plan.preDilutions.isEmpty() ? QStringLiteral(" of stock solution.\n")
-                                           : QStringLiteral(" of the last pre-dilution.\n"));
-    text += QStringLiteral("Add ") + volume(plan.mixBuffer()) + QStringLiteral(" of ") + diluted(Diluent::ForMix);
-    if (plan.tubePerLevel) {
-        text += QStringLiteral(" to get to the liquid volume of ") + volume(plan.mixVolume())
-                + QStringLiteral(" in tube 1.");
-    } else {
-        text += QStringLiteral(" to get to the total liquid volume of ") + volume(plan.mixVolume())
-                + QStringLiteral(" for all dilutions. ");
-    }
-    text += QStringLiteral("\nNow: \n");
-    int tube = 1; // with a tube for each level, the level's tube
-
-    for (int i = 0; i < n; ++i) {
-        const PlanStep &step = plan.steps.at(i);
-        const bool last = i + 1 == n;
-        if (step.fromBuffer || step.bufferAdded > 0)
-            text += fromTube(step.diluentTube);
-        if (step.fromBuffer) {
-            // A blank is filled from the buffer, never from the tube.
-            text += QString::number(i + 1) + QStringLiteral(".)Pipette ") + volume(step.pipetted)
-                    + QStringLiteral("of ") + diluted(Diluent::ForWells) + QStringLiteral(" to well ") + step.well;
-            if (!last)
-                text += QLatin1Char('\n');
-            continue;
-        }
-        if (last) {
-            text += QString::number(n) + QStringLiteral(".)");
-            if (step.prepared > 0)
-                text += QStringLiteral("Pipette ") + volume(step.pipetted) + QStringLiteral(" to well ") + step.well;
-            continue;
-        }
-        text += QString::number(i + 1) + QStringLiteral(".) ");
-        text += QStringLiteral("Pipette") + volume(step.pipetted) + QStringLiteral(" of liquid to well ")
-                + step.well + QStringLiteral(". ");
-        if (step.carried > 0) {
-            ++tube;
-            text += QStringLiteral("Transfer %1 of it to tube %2 and add %3 of %4.\n")
-                            .arg(volume(step.carried), QString::number(tube), volume(step.bufferAdded),
-                                 diluted(Diluent::ForWells));
-            text += QStringLiteral("You now have %1 of liquid in tube %2. Shake rattle and roll! \n\n")
-                            .arg(volume(plan.steps.at(i + 1).prepared), QString::number(tube));
-            continue;
-        }
-        if (step.bufferAdded > 0) {
-            text += QStringLiteral("Add ") + volume(step.bufferAdded) + QStringLiteral(" of ")
-                    + diluted(Diluent::ForWells) + QStringLiteral(" to the remaining ")
-                    + volume(step.remaining) + QStringLiteral(".\n");
-            // With a surplus, what the tube holds now is not yet what the
-            // rest of the dilutions take.
-            if (step.discarded > 0) {
-                text += QStringLiteral("You now have ") + volume(step.remaining + step.bufferAdded)
-                        + QStringLiteral(" of liquid. Shake rattle and roll! \n");
-            } else {
-                text += QStringLiteral("You now have ") + volume(plan.steps.at(i + 1).prepared)
-                        + QStringLiteral(" of liquid for the rest of the dilutions. Shake rattle and roll! \n");
-            }
-        }
-        if (step.discarded > 0) {
-            text += QStringLiteral("Discard ") + volume(step.discarded) + QStringLiteral(" of it to waste: ")
-                    + volume(plan.steps.at(i + 1).prepared) + QStringLiteral(" stay for the rest of the dilutions.\n");
-        }
-        text += QLatin1Char('\n');
-    }
-    return text;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/plan/pipettinglimits.h"
+#include "core/plate/tolerances.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <cmath>
 
@@ -88,14 +88,11 @@ struct Diluent
 // replicates and rounding leave such differences.
 constexpr double bufferCutOff = 1e-08;
 
-// A volume below this share of the volume it is computed from is what the
-// arithmetic of doubles leaves behind, not liquid: it is no volume at all,
-// to be neither pipetted, discarded nor checked.
-constexpr double roundingNoise = 1e-9;
-
+// A volume that is the arithmetic's leftover is no volume at all, to be
+// neither pipetted, discarded nor checked.
 inline bool isRoundingNoise(double volume, double computedFrom)
 {
-    return std::abs(volume) < roundingNoise * std::abs(computedFrom);
+    return std::abs(volume) < Tolerance::arithmeticNoise * std::abs(computedFrom);
 }
 
 // The serial dilution of one series: its totals and every step. The
@@ -158,20 +155,3 @@ struct DilutionPlan
 // fit the mixing tube and a tube for each level would, each level in a
 // tube of its own. The inputs must hold at least one well.
 DilutionPlan planDilution(const DilutionInputs &in, double molarMass, const PipettingLimits &limits);
-
-// The bench procedure for a plan, line by line, without a final line break.
-QString procedureText(const DilutionInputs &in, const DilutionPlan &plan);
-
-// Why no procedure can be made from a plan whose volumes are not all finite
-// numbers, or an empty text when it can.
-QString planRefusal(const DilutionInputs &in, const DilutionPlan &plan);
-
-// Every volume and amount in the procedure and its warnings is written this
-// way: six significant digits, in plain decimals however small.
-QString procedureNumber(double value);
-
-// A cell as a person reads it (the well list, the plate map, the report,
-// tool tips, the table): a number, or text that reads as one as files
-// store it, through procedureNumber; other text as it is. Files keep every
-// digit; a plate read back shows what it showed before it was saved.
-QString readableCell(const QVariant &value);

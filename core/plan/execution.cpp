@@ -1,9 +1,11 @@
 #include "core/plan/execution.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchplaces.h"
 #include "core/plan/dilutionplan.h"
 #include "core/plan/pipettesteps.h"
 #include "core/plate/wellnames.h"
+#include "core/plate/tolerances.h"
 
 #include <QCoreApplication>
 
@@ -12,20 +14,10 @@
 
 namespace {
 
-// A printed volume of six significant digits is within this share of the
-// volume planned: a volume within it of a limit is at the limit.
-constexpr double rounding = 5e-6;
-// how far a well may end from its target, as a share of the target
-constexpr double tolerance = 0.01;
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Execution", text);
-}
-
-QString ul(double volume)
-{
-    return procedureNumber(volume) + QStringLiteral(" ul");
 }
 
 // Places sorted so that what is said of them comes in plate order.
@@ -55,7 +47,7 @@ struct Contents
     double throughput = 0;
 
     // what the printed volumes may have left this place off by
-    double printingSlack() const { return rounding * throughput; }
+    double printingSlack() const { return Tolerance::printedVolume * throughput; }
 };
 
 class Execution
@@ -146,11 +138,11 @@ private:
     // rounding of the volumes that made it.
     double draw(const Place &place, Contents &held, double volume)
     {
-        if (!(volume >= limits.minimumVolume * (1 - rounding)))
+        if (!(volume >= limits.minimumVolume * (1 - Tolerance::printedVolume)))
             fault(place, tr("%1 drawn from %2 is below the minimum pipetting volume of %3")
                                  .arg(ul(volume), placeName(place), ul(limits.minimumVolume)));
         const double available = held.volume - deadVolume(place);
-        if (volume > available + held.printingSlack() + rounding * volume) {
+        if (volume > available + held.printingSlack() + Tolerance::printedVolume * volume) {
             fault(place, tr("%1 drawn from %2, which holds %3 with a dead volume of %4")
                                  .arg(ul(volume), placeName(place), ul(held.volume), ul(deadVolume(place))));
             return 0;
@@ -176,7 +168,7 @@ private:
         QHash<Place, double> moved;
         double movedVehicle = 0;
         if (isSource(source)) {
-            if (!(volume >= limits.minimumVolume * (1 - rounding)))
+            if (!(volume >= limits.minimumVolume * (1 - Tolerance::printedVolume)))
                 fault(source, tr("%1 drawn from %2 is below the minimum pipetting volume of %3")
                                       .arg(ul(volume), placeName(source), ul(limits.minimumVolume)));
             const BenchPlaces::Role role = BenchPlaces::roleOf(source.rack);
@@ -245,7 +237,7 @@ private:
         for (const Place &place : inPlateOrder(targets.keys())) {
             const Contents held = contents.value(place);
             const WellTarget &wanted = targets.value(place);
-            if (!(std::abs(held.volume - wanted.volume) <= tolerance * wanted.volume)) {
+            if (!(std::abs(held.volume - wanted.volume) <= Tolerance::wellTarget * wanted.volume)) {
                 fault(place, tr("well %1 ends with %2 instead of %3")
                                             .arg(exportWellName(place.well), ul(held.volume),
                                                  ul(wanted.volume)));
@@ -262,7 +254,7 @@ private:
             const double share = held.volume > 0 ? held.stocks.value(wanted.stock) / held.volume : 0;
             const bool onTarget = wanted.shareOfStock == 0
                     ? share == 0
-                    : std::abs(share - wanted.shareOfStock) <= tolerance * wanted.shareOfStock;
+                    : std::abs(share - wanted.shareOfStock) <= Tolerance::wellTarget * wanted.shareOfStock;
             if (!onTarget) {
                 fault(place, wanted.shareOfStock == 0
                                   ? tr("blank well %1 ends holding stock").arg(exportWellName(place.well))
@@ -271,7 +263,7 @@ private:
                                             .arg(procedureNumber(100 * share / wanted.shareOfStock)));
             }
             const double vehicle = held.volume > 0 ? held.vehicle / held.volume : 0;
-            if (!(std::abs(vehicle - wanted.vehicleShare) <= tolerance * wanted.vehicleShare)) {
+            if (!(std::abs(vehicle - wanted.vehicleShare) <= Tolerance::wellTarget * wanted.vehicleShare)) {
                 fault(place, tr("well %1 ends at %2% vehicle instead of %3%")
                                      .arg(exportWellName(place.well), procedureNumber(100 * vehicle),
                                           procedureNumber(100 * wanted.vehicleShare)));

@@ -2,15 +2,13 @@
 
 #include "core/plan/pipettinglimits.h"
 #include "core/plan/planoperations.h"
+#include "core/plate/tolerances.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Six significant digits leave a volume planned at a limit this share of
-// it away.
-constexpr double printedRounding = 5e-6;
 
 } // namespace
 
@@ -20,7 +18,7 @@ bool holds(const PipetteRange &pipette, double volume)
     // rounding above its maximum; a minimum is the bench's own limit too,
     // which a volume planned at it meets within the printing's rounding.
     const double printed = worklistVolume(volume).toDouble();
-    return printed >= pipette.minimum * (1 - printedRounding) && printed <= pipette.maximum;
+    return printed >= pipette.minimum * (1 - Tolerance::printedVolume) && printed <= pipette.maximum;
 }
 
 int pipetteFor(double volume, const QList<PipetteRange> &pipettes)

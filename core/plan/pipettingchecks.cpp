@@ -1,10 +1,12 @@
 #include "core/plan/pipettingchecks.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchplaces.h"
 #include "core/plate/converter.h"
 #include "core/plate/model.h"
 #include "core/plan/pipettesteps.h"
 #include "core/plan/planoperations.h"
+#include "core/plate/tolerances.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -13,25 +15,17 @@
 
 namespace {
 
-// Volumes pass through base units on their way here; a volume exactly at a
-// limit may come back a rounding step past it and is not a finding.
-constexpr double rounding = 1e-9;
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("PipettingChecks", text);
 }
 
-QString ul(double volume)
-{
-    return procedureNumber(volume) + QStringLiteral(" ul");
-}
-
 // The smallest power of ten by which the stock is diluted first so that a
 // stock volume reaches the minimum.
 double preDilution(double stockVolumeUl, double minimum)
 {
-    return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - 1e-9));
+    return std::pow(10.0, std::ceil(std::log10(minimum / stockVolumeUl) - Tolerance::unitRoundTrip));
 }
 
 class Checker
@@ -61,7 +55,7 @@ public:
             add(well, column, inUl, 0, Finding::Wording::Negative, what);
             return false;
         }
-        if (inUl > 0 && inUl < limits.minimumVolume * (1 - rounding)) {
+        if (inUl > 0 && inUl < limits.minimumVolume * (1 - Tolerance::unitRoundTrip)) {
             add(well, column, inUl, limits.minimumVolume, Finding::Wording::BelowMinimum, what);
             return true;
         }
@@ -72,7 +66,7 @@ public:
               const QString &container)
     {
         const double inUl = volume * toUl;
-        if (inUl > capacity * (1 + rounding)) {
+        if (inUl > capacity * (1 + Tolerance::unitRoundTrip)) {
             add(well, column, inUl, capacity, Finding::Wording::AboveCapacity, what);
             findings.last().container = container;
         }
@@ -84,7 +78,7 @@ public:
     void advisePreDilution(double stockVolume, double mixedVolume)
     {
         const double factor = preDilution(stockVolume * toUl, limits.minimumVolume);
-        if (!(stockVolume * factor <= mixedVolume * (1 + rounding)))
+        if (!(stockVolume * factor <= mixedVolume * (1 + Tolerance::unitRoundTrip)))
             return;
         Finding &finding = findings.last();
         finding.preDilution = factor;
@@ -481,9 +475,4 @@ QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits 
     for (const SeriesPlan &plan : plans)
         findings += checkSeries(plan, limits);
     return findings;
-}
-
-QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits)
-{
-    return checkPlans(planSeries(findSeries(rows), limits), limits);
 }

@@ -69,6 +69,3 @@ QList<Finding> checkPlateSeries(const Series &series, const PipettingLimits &lim
 
 // Checks the serial dilution of each plan, in the plans' order.
 QList<Finding> checkPlans(const QList<SeriesPlan> &plans, const PipettingLimits &limits);
-
-// Checks every series of the rows.
-QList<Finding> checkPlate(const QList<SeriesRow> &rows, const PipettingLimits &limits);

@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <cmath>
+
 namespace {
 
 // The 96-well capacity keeps the key it always had.
@@ -65,9 +67,20 @@ PipettingLimits PipettingLimits::load(const PlateFormat &format)
     limits.tubeCapacity = settings.value(QStringLiteral("limits/tubeCapacity"), limits.tubeCapacity).toDouble();
     limits.deadVolume = settings.value(QStringLiteral("limits/deadVolume"), limits.deadVolume).toDouble();
     // A worklist mixes at least once: no setting makes a mix a bare wash.
-    limits.mixCycles = qBound(1, settings.value(QStringLiteral("limits/mixCycles"), limits.mixCycles).toInt(), 20);
+    limits.mixCycles = qBound(fewestMixCycles, settings.value(QStringLiteral("limits/mixCycles"), limits.mixCycles).toInt(),
+                              mostMixCycles);
     limits.labware = loadLabware(settings);
     return limits;
+}
+
+bool PipettingLimits::mixCyclesAllowed(int cycles)
+{
+    return cycles >= fewestMixCycles && cycles <= mostMixCycles;
+}
+
+bool PipettingLimits::volumeAllowed(double PipettingLimits::*volume, double value)
+{
+    return std::isfinite(value) && (volume == &PipettingLimits::deadVolume ? value >= 0 : value > 0);
 }
 
 bool PipettingLimits::operator==(const PipettingLimits &other) const

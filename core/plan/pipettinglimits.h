@@ -20,6 +20,14 @@ struct PipettingLimits
     int mixCycles = 3;
     BenchLabware labware;
 
+    // The range of each limit, one rule for every place that reads one:
+    // the mixing cycles a whole number from the fewest to the most, the
+    // dead volume a finite 0 or more, every other volume finite above 0.
+    static constexpr int fewestMixCycles = 1;
+    static constexpr int mostMixCycles = 20;
+    static bool mixCyclesAllowed(int cycles);
+    static bool volumeAllowed(double PipettingLimits::*volume, double value);
+
     // the limits of a bench that nobody has set, with the total volume of a
     // standard flat-bottom well of the plate size
     static PipettingLimits defaults(const PlateFormat &format);

@@ -1,5 +1,6 @@
 #include "core/plan/planoperations.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plan/benchplaces.h"
 #include "core/plate/converter.h"
 #include "core/plan/dilutionplan.h"

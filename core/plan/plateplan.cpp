@@ -1,5 +1,6 @@
 #include "core/plan/plateplan.h"
 
+#include "core/plate/readablenumbers.h"
 #include "core/plan/platechecks.h"
 
 #include <QCoreApplication>

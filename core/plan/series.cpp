@@ -159,7 +159,7 @@ QString cellWhat(int column)
 
 bool SeriesRow::isControl() const
 {
-    return role == controlRole;
+    return role == WellRole::Control;
 }
 
 bool sameNumber(double a, double b)
@@ -218,7 +218,7 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table)
         series.stockUnit = cell(PlateColumn::StockConcUnits).toString();
         series.molarMass = rowMolarMass(table, row);
         series.vehicle = cell(PlateColumn::Vehicle).toString();
-        series.role = cell(PlateColumn::Role).toString();
+        series.role = roleOfCell(cell(PlateColumn::Role).toString());
     }
     return rows;
 }
@@ -250,25 +250,6 @@ QList<Series> findSeries(const QList<SeriesRow> &rows)
     for (Series &one : series)
         orderForPlan(&one);
     return series;
-}
-
-QList<SeriesRow> plateOrdered(QList<SeriesRow> rows)
-{
-    // Each name read once, not once for every comparison.
-    QVector<QPair<int, int>> places(rows.size());
-    for (int k = 0; k < rows.size(); ++k) {
-        int row = 0;
-        int column = 0;
-        const bool well = parseWellName(rows.at(k).well, &row, &column);
-        places[k] = {well ? row * largestPlateColumns + column : largestPlateRows * largestPlateColumns, k};
-    }
-    std::stable_sort(places.begin(), places.end(),
-                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
-    QList<SeriesRow> ordered;
-    ordered.reserve(rows.size());
-    for (const auto &place : qAsConst(places))
-        ordered.append(rows.at(place.second));
-    return ordered;
 }
 
 QStringList unreadableNumberTexts(const QList<SeriesRow> &rows)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plan/dilutionplan.h"
+#include "core/plate/wellrole.h"
 
 #include <QList>
 #include <QString>
@@ -40,9 +41,8 @@ struct SeriesRow
     QString vehicle;
     double vehicleInStock = 0;
     double vehicleInWells = 0;
-    // what the well is for: "control" for a vehicle control beside its
-    // series, empty for a sample of the series
-    QString role;
+    // what the well is for, as its Role cell says
+    WellRole role = WellRole::Sample;
     // the number cells whose text reads as no finite number; each of them
     // reads as 0 above, which must never be planned or exported
     QList<UnreadableNumber> unreadableNumbers;
@@ -91,9 +91,6 @@ QList<SeriesRow> seriesRows(const QAbstractItemModel *table);
 // without a concentration belong to none. Within a series, rows of equal
 // concentration keep their given order.
 QList<Series> findSeries(const QList<SeriesRow> &rows);
-
-// The rows in plate order, whatever order a view shows them in.
-QList<SeriesRow> plateOrdered(QList<SeriesRow> rows);
 
 // What is said of each cell of the rows' series that holds no number, such
 // as "well volume of A1 is not a number: '1,5'", in the rows' order. Rows

@@ -1,6 +1,5 @@
 #include "core/plan/seriesfill.h"
 
-#include "core/plate/diagnostics.h"
 #include "core/plate/plateformat.h"
 
 #include <QString>
@@ -27,7 +26,7 @@ double exponentialFactor(double minVal, double maxVal, int count)
 
 } // namespace
 
-QList<double> seriesValues(byte mode, double minVal, double maxVal, int count)
+QList<double> seriesValues(FillMode mode, double minVal, double maxVal, int count)
 {
     QList<double> values;
     if (count <= 0)
@@ -40,15 +39,12 @@ QList<double> seriesValues(byte mode, double minVal, double maxVal, int count)
 
     // The first and last wells hold exactly what was entered; the wells
     // between step from the first.
-    if (mode == linearMode) {
-        diagnostic() << "linear mode is set";
+    if (mode == FillMode::Linear) {
         const double step = (maxVal - minVal) / (count - 1);
         for (int k = 0; k + 1 < count; ++k)
             values.append(k * step + minVal);
     } else {
-        diagnostic() << "exponential mode is set";
         const double factor = exponentialFactor(minVal, maxVal, count);
-        diagnostic() << "factor" << factor;
         for (int k = 0; k + 1 < count; ++k)
             values.append(std::pow(factor, k) * minVal);
     }
@@ -68,7 +64,7 @@ QList<int> fillOrdered(QList<int> wells, FillOrder order, const PlateFormat &for
 }
 
 QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order,
-                                        const PlateFormat &format, byte mode,
+                                        const PlateFormat &format, FillMode mode,
                                         double minVal, double maxVal)
 {
     QList<QPair<int, double>> fill;

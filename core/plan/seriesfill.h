@@ -6,16 +6,14 @@
 
 class PlateFormat;
 
-// The series mode travels as an 8-bit value: 1 means linear steps, any other
-// value exponential steps.
-using byte = quint8;
-constexpr byte linearMode = 1;
-constexpr byte exponentialMode = 0;
+// How a series steps from its lowest concentration to its highest: by a
+// constant ratio, or evenly.
+enum class FillMode { Exponential, Linear };
 
 // The concentrations of a series of count wells from minVal to maxVal, the
 // first well receiving minVal. Linear series step evenly, exponential ones by
 // a constant ratio; a minimum above the maximum gives a descending series.
-QList<double> seriesValues(byte mode, double minVal, double maxVal, int count);
+QList<double> seriesValues(FillMode mode, double minVal, double maxVal, int count);
 
 // How replicates are laid out: along the rows (plate order: A1, A2, ...
 // B1, ...) or down the columns (A1, B1, ... H1, A2, ...).
@@ -30,7 +28,7 @@ QList<int> fillOrdered(QList<int> wells, FillOrder order, const PlateFormat &for
 // of well and concentration, in fill order; none when the number of wells
 // is not a multiple of replicates.
 QList<QPair<int, double>> replicateFill(const QList<int> &wells, int replicates, FillOrder order,
-                                        const PlateFormat &format, byte mode,
+                                        const PlateFormat &format, FillMode mode,
                                         double minVal, double maxVal);
 
 // The wells of a selection that hold vehicle controls: the last `controls`

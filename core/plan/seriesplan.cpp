@@ -1,5 +1,6 @@
 #include "core/plan/seriesplan.h"
 
+#include "core/plan/proceduretext.h"
 #include "core/plan/planoperations.h"
 
 namespace {

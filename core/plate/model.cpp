@@ -1,9 +1,10 @@
 #include "core/plate/model.h"
 
+#include "core/plate/columnnames.h"
 #include "core/plate/converter.h"
 #include "core/plate/diagnostics.h"
 
-const QString controlRole = QStringLiteral("control");
+
 
 double rowMolarMass(const QAbstractItemModel *table, int row)
 {
@@ -27,13 +28,9 @@ QHash<const QAbstractItemModel *, Model *> &recomputers()
 
 Model::Model(QObject *parent)
     : QObject(parent)
-    , keys({QStringLiteral("Well"), QStringLiteral("Dilution_name"), QStringLiteral("Sample"),
-            QStringLiteral("Buffer"), QStringLiteral("Concentration"), QStringLiteral("Concunits"),
-            QStringLiteral("Stock_volume"), QStringLiteral("Buffer_volume"),
-            QStringLiteral("Well_volume"), QStringLiteral("Volume_units"),
-            QStringLiteral("Stock_conc"), QStringLiteral("Stock_conc_units"), QStringLiteral("Vehicle"),
-            QStringLiteral("Vehicle_in_stock"), QStringLiteral("Vehicle_in_wells"), QStringLiteral("Role")})
 {
+    for (int column = 0; column < PlateColumn::Count; ++column)
+        keys.append(ColumnName::of(column).fileKey);
 }
 
 Model::~Model()
@@ -95,8 +92,7 @@ void Model::updateLine(int row)
 {
     if (announcing)
         return;
-    diagnostic() << "updateLIne";
-    diagnostic() << "indexfromitem" << row;
+    diagnostic() << "recomputing row" << row;
     // Writing the volumes tells of a change in this row again; a result
     // that is NaN or infinite never compares equal to itself, so without
     // this guard the nested runs would not end.

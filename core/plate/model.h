@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plate/platetable.h"
+#include "core/plate/wellrole.h"
 
 #include <QObject>
 #include <QStringList>
@@ -34,8 +35,7 @@ enum {
 };
 }
 
-// What the Role cell holds for a control well.
-extern const QString controlRole;
+
 
 // The molar mass (g/mol) of the series a row belongs to is kept with the
 // row, in this role of its Well cell rather than in a column of its own.

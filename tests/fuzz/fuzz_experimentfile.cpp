@@ -6,6 +6,7 @@
 
 #include "fuzzcheck.h"
 
+#include "core/file/platetablewrites.h"
 #include "core/plate/bulkwrite.h"
 #include "core/file/experimentfile.h"
 #include "core/plate/model.h"

@@ -8,6 +8,7 @@
 #include "fuzzcheck.h"
 
 #include "core/file/experimentfile.h"
+#include "core/file/platetablewrites.h"
 #include "core/plate/model.h"
 #include "core/plate/plateformat.h"
 #include "core/plate/wellnames.h"

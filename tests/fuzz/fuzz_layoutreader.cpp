@@ -9,6 +9,7 @@
 
 #include "core/file/experimentfile.h"
 #include "core/file/layoutimport.h"
+#include "core/file/platetablewrites.h"
 #include "core/outputs/layout.h"
 #include "core/plate/model.h"
 #include "core/plate/plateformat.h"

@@ -1,5 +1,6 @@
-#include "app/clitable.h"
+#include "cli/clitable.h"
 
+#include "cli/clicommands.h"
 #include "core/outputs/picklist.h"
 
 #include <QCoreApplication>
@@ -86,45 +87,100 @@ const QList<Command> &commands()
     static const QList<Command> all = {
         {"procedure", "FILE",
          tr("Prints the bench procedure of each series, each after a heading \"== NAME: WELLS\"; a single series "
-            "named with --wells prints its procedure alone, as the window's Calculate shows it.")},
+            "named with --wells prints its procedure alone, as the window's Calculate shows it."),
+         tr("procedure takes one experiment file."), CliCommands::procedure},
         {"check", "FILE",
          tr("Prints every volume that cannot be pipetted or does not fit, one line each; exit status 1 when "
-            "there is any.")},
+            "there is any."),
+         tr("check takes one experiment file."), CliCommands::check},
         {"export", "FORMAT FILE",
          tr("Writes the plate or its plan in one of the formats below. Transfers, worklists, protocols and "
             "picklists are not written from a plan that cannot be pipetted (exit status 1) unless --force is "
-            "given.")},
+            "given."),
+         tr("export takes a format and one experiment file."), CliCommands::exportFile},
         {"import", "LAYOUT",
          tr("Reads a plate layout (CSV: a table of wells, or plate-shaped grids) and writes it as an experiment "
-            "file of the smallest standard plate that holds its wells.")},
+            "file of the smallest standard plate that holds its wells."),
+         tr("import takes one experiment file."), CliCommands::importLayout},
         {"design", "LIST",
          tr("Lays whole plates out from a compound list (CSV: Compound, Stock, Stock_units, Molar_mass (optional), "
             "Vehicle, Vehicle_in_stock, Top, Top_units, Factor, Points) and writes each plate, planned and checked, "
             "as an experiment file that keeps the design, with its layout (CSV) beside it: -o PLATE.tessaro, then "
-            "PLATE-2.tessaro, ... for the compounds that do not fit, a compound never split. Prints the seed.")},
+            "PLATE-2.tessaro, ... for the compounds that do not fit, a compound never split. Prints the seed."),
+         tr("design takes one compound list."), CliCommands::design},
         {"labware", QString(),
          tr("Lists every labware type, tip rack, pipette and droplet plate the bench may name, with its places "
             "and volumes: the shipped catalogue, then the user's own types from Tessaro/labware.csv in the "
-            "user's data folder.")}};
+            "user's data folder."),
+         tr("labware takes no file."), CliCommands::labware}};
     return all;
 }
 
 const QList<Format> &formats()
 {
     static const QList<Format> all = {
-        {"platemap", tr("the grid of concentrations, a line for each row of the plate (CSV)")},
-        {"wells", tr("one line for each well that holds a series (CSV)")},
-        {"layout", tr("every well of the plate as a table, to read back with import (CSV)")},
-        {"transfers", tr("a transfer list of the serial dilution, or of each well straight from the stock (CSV)")},
-        {"gwl", tr("a worklist for a liquid-handling robot, saying first what to load where")},
-        {"protocol",
-         tr("a Python protocol for a pipetting robot, with its deck map; it needs a type for every rack it uses, "
-            "--pipette and --tip-rack")},
+        {"platemap", tr("the grid of concentrations, a line for each row of the plate (CSV)"), Output::PlateMap, {}},
+        {"wells", tr("one line for each well that holds a series (CSV)"), Output::WellList, {}},
+        {"layout", tr("every well of the plate as a table, to read back with import (CSV)"), Output::Layout, {}},
+        {"transfers", tr("a transfer list of the serial dilution, or of each well straight from the stock (CSV)"),
+         Output::Transfers, {}},
+        {"gwl", tr("a worklist for a liquid-handling robot, saying first what to load where"), Output::Worklist, {}},
         {"picklist",
          tr("a droplet dispenser's picklist in nl, with NAME-fill.csv, NAME-sources.csv and NAME-achieved.csv "
-            "beside it; -o is needed")},
-        {"pdf", tr("the report; -o is needed")}};
+            "beside it; -o is needed"),
+         Output::Picklist,
+         tr("A picklist is written to a file, with its achieved concentrations and source plate beside it: name "
+            "it with -o.")},
+        {"protocol",
+         tr("a Python protocol for a pipetting robot, with its deck map; it needs a type for every rack it uses, "
+            "--pipette and --tip-rack"),
+         Output::Protocol, {}},
+        {"pdf", tr("the report; -o is needed"), Output::Pdf, tr("A PDF is written to a file: name it with -o.")}};
     return all;
+}
+
+const Command *command(const QString &name)
+{
+    for (const Command &known : commands()) {
+        if (known.name == name)
+            return &known;
+    }
+    return nullptr;
+}
+
+const Format *format(const QString &name)
+{
+    for (const Format &known : formats()) {
+        if (known.name == name)
+            return &known;
+    }
+    return nullptr;
+}
+
+namespace {
+
+QString sentenceList(const QStringList &names, const QString &last)
+{
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QLatin1Char(' ') + last + QLatin1Char(' ')
+            + names.last();
+}
+
+} // namespace
+
+QString commandNames(const QString &last)
+{
+    QStringList names;
+    for (const Command &known : commands())
+        names.append(known.name);
+    return sentenceList(names, last);
+}
+
+QString formatNames(const QString &last)
+{
+    QStringList names;
+    for (const Format &known : formats())
+        names.append(known.name);
+    return sentenceList(names, last);
 }
 
 const QList<Option> &options()
@@ -138,7 +194,10 @@ const QList<Option> &options()
         {{"well-capacity"}, "UL", tr("What a well holds, in ul.")},
         {{"tube-capacity"}, "UL", tr("What the mixing tube holds, in ul.")},
         {{"dead-volume"}, "UL", tr("What stays in a tube whenever liquid is drawn from it, in ul.")},
-        {{"mix-cycles"}, "COUNT", tr("How many times a worklist draws up and dispenses to mix a tube (1 to 20).")},
+        {{"mix-cycles"}, "COUNT",
+         tr("How many times a worklist draws up and dispenses to mix a tube (%1 to %2).")
+                 .arg(PipettingLimits::fewestMixCycles)
+                 .arg(PipettingLimits::mostMixCycles)},
         {{"tip-policy"}, "POLICY",
          tr("per-transfer (a new tip for every transfer, the default) or per-source (one tip per source liquid).")},
         {{"stock-label"}, "LABEL", tr("The label of the stock rack (Stock).")},

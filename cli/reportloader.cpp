@@ -1,4 +1,4 @@
-#include "app/reportloader.h"
+#include "cli/reportloader.h"
 
 #include "core/outputs/reportmodule.h"
 
