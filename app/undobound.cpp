@@ -10,10 +10,12 @@ UndoBound::UndoBound(QUndoStack *history, QObject *parent)
     : QObject(parent)
     , stack(history)
 {
-    // An undo crosses the step at the index it reaches, a redo the one
-    // before it.
+    // An undo crosses the step at the index it reaches. A redo crosses the
+    // one before its index, which an undo since the last push reached
+    // first: steps are redone only after they were undone, so the lowest
+    // index the history reaches is the first step crossed.
     connect(stack, &QUndoStack::indexChanged, this, [this](int index) {
-        firstCrossed = qMin(firstCrossed, qMax(index - 1, 0));
+        firstCrossed = qMin(firstCrossed, index);
     });
 }
 
