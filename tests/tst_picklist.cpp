@@ -82,7 +82,7 @@ QByteArray sourcesFile(const Picklist &picklist, const PicklistSettings &setting
 
 PicklistSettings defaultSettings()
 {
-    return picklistSettings(BenchLabware(), PlateFormat(8, 12));
+    return picklistSettings(PipettingLimits::defaults(PlateFormat(8, 12)), PlateFormat(8, 12));
 }
 
 } // namespace
@@ -229,17 +229,19 @@ void PicklistTest::sourceLiquidsSpreadOverWells()
 }
 
 // A dilution is made in a tube of what its wells are loaded with and what
-// the next dilution takes of it, and of at least a source well's minimum,
-// so that the tenth of its parent it takes can be measured; a dilution no
-// well fires is still made when the next is made of it.
+// the next dilution takes of it, and of at least a source well's minimum
+// and ten times the bench's least volume, so that the tenth of its parent
+// it takes can be measured; a dilution no well fires is still made when
+// the next is made of it.
 void PicklistTest::dilutionsAreMadeForAllThatTakesThem_data()
 {
     QTest::addColumn<double>("concentration");
+    QTest::addColumn<double>("leastVolume");
     QTest::addColumn<QByteArray>("expected");
     const QByteArray header = "Source Plate Name,Source Well,Liquid,Made From,From (ul),Diluent,Diluent (ul),"
                               "Concentration,Unit,Vehicle (%),Volume (ul)\r\n";
     // 0.1 uM in 50 ul: 2 droplets (5 nl) of 1:10 above the well's 20 ul
-    QTest::newRow("one dilution") << 0.1
+    QTest::newRow("one dilution") << 0.1 << 0.5
                                   << header + ",,Assay buffer,,,,,,,0,18.0045\r\n"
                                               ",,Cpd stock,,,,,10000,uM,0,2.0005\r\n"
                                               ",,Cpd 1:10,Cpd stock,2.0005,Assay buffer,18.0045,1000,uM,0,20.005\r\n"
@@ -247,21 +249,33 @@ void PicklistTest::dilutionsAreMadeForAllThatTakesThem_data()
     // 0.01 uM: 2 droplets of 1:100; the 1:10 it is made of fires nothing,
     // is made of 20 ul and gives 2.0005 ul of it
     QTest::newRow("a dilution no well fires")
-            << 0.01
+            << 0.01 << 0.5
             << header + ",,Assay buffer,,,,,,,0,36.0045\r\n"
                         ",,Cpd stock,,,,,10000,uM,0,2\r\n"
                         ",,Cpd 1:10,Cpd stock,2,Assay buffer,18,1000,uM,0,20\r\n"
                         ",,Cpd 1:100,Cpd 1:10,2.0005,Assay buffer,18.0045,100,uM,0,20.005\r\n"
+                        "Source1,A1,Cpd 1:100,,,,,100,uM,0,20.005\r\n";
+    // a bench that measures 5 ul at least makes 50 ul of each dilution
+    QTest::newRow("a bench of 5 ul at least")
+            << 0.01 << 5.0
+            << header + ",,Assay buffer,,,,,,,0,90\r\n"
+                        ",,Cpd stock,,,,,10000,uM,0,5\r\n"
+                        ",,Cpd 1:10,Cpd stock,5,Assay buffer,45,1000,uM,0,50\r\n"
+                        ",,Cpd 1:100,Cpd 1:10,5,Assay buffer,45,100,uM,0,50\r\n"
                         "Source1,A1,Cpd 1:100,,,,,100,uM,0,20.005\r\n";
 }
 
 void PicklistTest::dilutionsAreMadeForAllThatTakesThem()
 {
     QFETCH(double, concentration);
+    QFETCH(double, leastVolume);
     QFETCH(QByteArray, expected);
-    const Picklist picklist = picklistOf({wellOf(concentration, QString(), 0, 0)}, defaultSettings());
+    PipettingLimits bench = PipettingLimits::defaults(PlateFormat(8, 12));
+    bench.minimumVolume = leastVolume;
+    const PicklistSettings settings = picklistSettings(bench, PlateFormat(8, 12));
+    const Picklist picklist = picklistOf({wellOf(concentration, QString(), 0, 0)}, settings);
     QVERIFY(picklist.findings.isEmpty());
-    QCOMPARE(sourcesFile(picklist, defaultSettings()), expected);
+    QCOMPARE(sourcesFile(picklist, settings), expected);
 }
 
 // The top well of a dose-response, its picklist spoilt one way at a time:
@@ -334,9 +348,9 @@ void PicklistTest::refusals()
     QFETCH(QString, destinationType);
     QFETCH(int, sourcePlates);
     QFETCH(QString, refusal);
-    BenchLabware bench;
-    bench.sourceType = sourceType;
-    bench.destinationType = destinationType;
+    PipettingLimits bench = PipettingLimits::defaults(PlateFormat(8, 12));
+    bench.labware.sourceType = sourceType;
+    bench.labware.destinationType = destinationType;
     PicklistSettings settings = picklistSettings(bench, PlateFormat(8, 12));
     settings.mostSourcePlates = sourcePlates;
     const Picklist picklist = picklistOf({wellOf(10, "DMSO", 100, 0.5)}, settings);

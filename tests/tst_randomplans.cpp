@@ -968,8 +968,8 @@ void RandomPlansTest::acceptedPlatesFireAsPicklists()
             const QList<SeriesPlan> plans = planSeries(findSeries(plate.rows()), plate.limits);
             if (!planRefusals(plans).isEmpty() || !checkPlans(plans, plate.limits).isEmpty())
                 continue;
-            BenchLabware bench = plate.limits.labware;
-            bench.sourceType = sourceType;
+            PipettingLimits bench = plate.limits;
+            bench.labware.sourceType = sourceType;
             const PicklistSettings settings = picklistSettings(bench, plate.format);
             const Picklist picklist = planPicklist(plans, settings);
             if (!picklist.refusal.isEmpty()) {

@@ -33,7 +33,7 @@ RobotExport robotExport(const Report &report, const QList<Finding> &serialFindin
         return made;
     }
     if (file == RobotFile::Picklist) {
-        const PicklistSettings settings = picklistSettings(report.limits.labware, report.format, naming);
+        const PicklistSettings settings = picklistSettings(report.limits, report.format, naming);
         const Picklist picklist = planPicklist(report.plans, settings);
         if (!picklist.refusal.isEmpty()) {
             made.stop = RobotExport::Stop::Refused;

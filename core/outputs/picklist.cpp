@@ -332,8 +332,9 @@ QString defaultSourceType()
     return QStringLiteral("Labcyte_384PP_StdV");
 }
 
-PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate, const BenchNaming &naming)
+PicklistSettings picklistSettings(const PipettingLimits &limits, const PlateFormat &plate, const BenchNaming &naming)
 {
+    const BenchLabware &bench = limits.labware;
     PicklistSettings settings;
     const LabwareCatalogue &catalogue = LabwareCatalogue::installed();
     const BenchLabware unnamed;
@@ -344,6 +345,7 @@ PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &
     if (!settings.problem.isEmpty())
         return settings;
     settings.sourceType = *catalogue.find(source);
+    settings.leastMadeUl = std::max(settings.sourceType.minimumVolume, 10 * limits.minimumVolume);
     if (!bench.destinationType.isEmpty()) {
         settings.problem = catalogue.problemOf(bench.destinationType, {LabwareType::Kind::Destination},
                                                tr("the droplet destination plate"));
@@ -446,7 +448,7 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
         }
     }
     picklist.sources = sources.loaded();
-    picklist.liquids = sourceLiquids(picklist.sources, seriesLiquids, settings.sourceType.minimumVolume);
+    picklist.liquids = sourceLiquids(picklist.sources, seriesLiquids, settings.leastMadeUl);
 
     // The picklist as the dispenser would run it: what it puts wrong in a
     // well that is not yet a finding is one now.

@@ -4,6 +4,7 @@
 #include "core/plan/benchnaming.h"
 #include "core/plan/labwarecatalogue.h"
 #include "core/plan/pipettingchecks.h"
+#include "core/plan/pipettinglimits.h"
 #include "core/plan/seriesplan.h"
 #include "core/plate/plateformat.h"
 
@@ -35,6 +36,10 @@ struct PicklistSettings
     LabwareType destinationType;
     // the source plates one run of the dispenser is loaded with
     int mostSourcePlates = 10;
+    // the least of a dilution made in a tube before the source wells are
+    // loaded: a source well's minimum, and ten times the bench's least
+    // volume, so that the tenth of its parent it takes can be measured
+    double leastMadeUl = 0;
     // why no picklist can be made on this bench, or empty
     QString problem;
 };
@@ -46,15 +51,15 @@ QString defaultSourceType();
 // destination types, or the picklist's own (the first destination type of
 // the plate's shape); the destination is named as the bench's plate.
 // A destination type that is missing is asked for as the interface names it.
-PicklistSettings picklistSettings(const BenchLabware &bench, const PlateFormat &plate,
+PicklistSettings picklistSettings(const PipettingLimits &limits, const PlateFormat &plate,
                                   const BenchNaming &naming = BenchNaming());
 
 // A liquid made or measured out before the source wells are loaded: a
 // stock, a dilution of it by 10, 100, ... made of a tenth of its parent and
 // the rest diluent, or a diluent (the vehicle, or the buffer without one).
 // Its volume is all that its source wells and the dilutions made of it
-// take; a dilution is made of at least one source well's minimum, so that
-// its parent's tenth can be measured.
+// take; a dilution is made of at least the settings' least, so that its
+// parent's tenth can be measured.
 struct SourceLiquid
 {
     QString liquid;
