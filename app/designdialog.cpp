@@ -215,8 +215,14 @@ void DesignDialog::chooseList()
     const bool read = readRegularFile(fileName, tr("compound lists"), &bytes, &error)
                       && readCompoundList(bytes, &list, &error);
     listError = read ? QString() : tr("Cannot design plates from %1:\n%2.").arg(fileName, error);
+    listPath = fileName;
     setCompounds(list, fileName, referenceBox->currentData().toString());
     redesign();
+}
+
+QString DesignDialog::listFile() const
+{
+    return listPath;
 }
 
 void DesignDialog::setCompounds(const QList<Compound> &list, const QString &source, const QString &reference)

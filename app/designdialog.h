@@ -33,6 +33,8 @@ public:
     const DesignedFiles &files() const { return designed; }
     // the plate size the plates were designed for
     PlateFormat designedFormat() const;
+    // the compound list's file, or empty when the compounds came from a plate's design
+    QString listFile() const;
 
 signals:
     // Apply was pressed with plates to apply
@@ -51,6 +53,8 @@ private:
     QList<Compound> compounds;
     // the list's file, or what else the compounds came from
     QString listSource;
+    // the list's file, empty when the compounds came from a plate's design
+    QString listPath;
     QString listError;
     DesignedFiles designed;
 

@@ -55,12 +55,17 @@ bool PlateDesigner::apply(DesignDialog *dialog)
             return false;
         firstFile = fileDialog.selectedFiles().constFirst();
         LastFolder::remember(firstFile);
+        // Every plate's layout goes beside it, for the plate reader's
+        // analysis, as the command writes them; the window keeps the first plate.
         QList<QPair<QString, QByteArray>> others;
+        if (!designedFileSet(designed, firstFile, FirstPlate::Kept, dialog->listFile(), &others, &error)) {
+            QMessageBox::warning(dialog, tr("Cannot apply the design"), tr("%1.").arg(error));
+            return false;
+        }
         QStringList existing;
-        for (int k = 1; k < designed.plates.size(); ++k) {
-            others.append({designedFileName(firstFile, k + 1), designed.plates.at(k)});
-            if (QFileInfo::exists(others.last().first))
-                existing.append(QFileInfo(others.last().first).fileName());
+        for (const auto &other : qAsConst(others)) {
+            if (QFileInfo::exists(other.first))
+                existing.append(QFileInfo(other.first).fileName());
         }
         // The dialog asked about the first file only.
         if (!existing.isEmpty()
@@ -78,7 +83,7 @@ bool PlateDesigner::apply(DesignDialog *dialog)
     files->putDesignedPlate(first, firstFile);
     emit statusMessage(designed.plates.size() == 1
                                ? tr("The designed plate is in the window")
-                               : tr("Plate 1 of %1 is in the window; %2 to %3 written beside it")
+                               : tr("Plate 1 of %1 is in the window; %2 to %3 and the layouts written beside it")
                                          .arg(designed.plates.size())
                                          .arg(QFileInfo(designedFileName(firstFile, 2)).fileName(),
                                               QFileInfo(designedFileName(firstFile, designed.plates.size())).fileName()),

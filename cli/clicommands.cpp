@@ -472,9 +472,9 @@ int design(const CliRun &run)
         return failed;
     }
     QList<QPair<QString, QByteArray>> set;
-    for (int k = 0; k < files.plates.size(); ++k) {
-        set.append({designedFileName(run.target(), k + 1), files.plates.at(k)});
-        set.append({designedFileName(run.target(), k + 1, QStringLiteral("csv")), files.layouts.at(k)});
+    if (!designedFileSet(files, run.target(), FirstPlate::Written, run.fileName(), &set, &error)) {
+        say(stderr, tr("Cannot write the plates:\n%1.\n").arg(error));
+        return failed;
     }
     QString failedFile;
     if (!writeFileSet(set, &failedFile, &error)) {

@@ -464,21 +464,26 @@ void DesignTest::commandLineRefuses_data()
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("plate");
 
     QTest::newRow("missing column") << QByteArray("Compound,Stock\nA,1\n") << QStringList()
-                                    << "has no column Stock_units";
-    QTest::newRow("bad row") << header + "A,x,mM,,,,10,uM,3,8\n" << QStringList() << "line 2: Stock is not";
+                                    << "has no column Stock_units" << "plate.tessaro";
+    QTest::newRow("bad row") << header + "A,x,mM,,,,10,uM,3,8\n" << QStringList() << "line 2: Stock is not" << "plate.tessaro";
     QTest::newRow("duplicate") << header + "A,1,mM,,,,1,uM,3,8\nA,1,mM,,,,1,uM,3,8\n" << QStringList()
-                               << "the compound A is given again";
+                               << "the compound A is given again" << "plate.tessaro";
     QTest::newRow("no room after the rings")
             << screenList(1, 40) << QStringList{"--avoid-edge", "2", "--replicates", "2"}
-            << "C1 needs 80 wells, more than a plate of 96 wells (8 x 12) holds with 2 rings left empty";
+            << "C1 needs 80 wells, more than a plate of 96 wells (8 x 12) holds with 2 rings left empty" << "plate.tessaro";
     QTest::newRow("reference not in the list") << screenList(2) << QStringList{"--reference", "C9"}
-                                               << "The reference compound C9 is not in the list";
+                                               << "The reference compound C9 is not in the list" << "plate.tessaro";
     QTest::newRow("a series that cannot be pipetted")
-            << header + "Weak,1,mM,,DMSO,100,100,uM,3,4\n" << QStringList() << "The design cannot be pipetted";
+            << header + "Weak,1,mM,,DMSO,100,100,uM,3,4\n" << QStringList() << "The design cannot be pipetted" << "plate.tessaro";
     QTest::newRow("bad placement") << screenList(1) << QStringList{"--placement", "diagonal"}
-                                   << "--placement takes blocks or random";
+                                   << "--placement takes blocks or random" << "plate.tessaro";
+    // the first plate's layout would be written over the list
+    QTest::newRow("plates named after the list")
+            << screenList(1) << QStringList() << "list.csv is the compound list the plates are designed from"
+            << "list.tessaro";
 }
 
 void DesignTest::commandLineRefuses()
@@ -490,13 +495,16 @@ void DesignTest::commandLineRefuses()
     QVERIFY(file.open(QFile::WriteOnly) && file.write(list) > 0);
     file.close();
     QProcess cli;
-    cli.start(program(), QStringList{"design", file.fileName(), "-o", dir.filePath("plate.tessaro")} + options);
+    QFETCH(QString, plate);
+    cli.start(program(), QStringList{"design", file.fileName(), "-o", dir.filePath(plate)} + options);
     QVERIFY(cli.waitForFinished(-1));
     QCOMPARE(cli.exitCode(), 2);
     QFETCH(QString, said);
     const QString told = QString::fromUtf8(cli.readAllStandardError());
     QVERIFY2(told.contains(said), qPrintable(told));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.csv"});
+    QVERIFY(file.open(QFile::ReadOnly));
+    QCOMPARE(file.readAll(), list);
 }
 
 QTEST_GUILESS_MAIN(DesignTest)

@@ -316,7 +316,7 @@ void DesignInWindowTest::platesOfAnotherSizeBesideTheFirst()
     QByteArray bytes = header;
     for (int k = 1; k <= 13; ++k)
         bytes += QStringLiteral("C%1,10,mM,300,DMSO,100,10,uM,3,8\n").arg(k).toUtf8();
-    const QString list = writeList(dir, "screen.csv", bytes);
+    const QString list = writeList(dir, "compounds.csv", bytes);
     const QString first = dir.filePath("screen.tessaro");
     MainWindow *window = PlateHarness::showMainWindow();
     ModalBoxes boxes;
@@ -341,13 +341,21 @@ void DesignInWindowTest::platesOfAnotherSizeBesideTheFirst()
         QCOMPARE(field<QLabel>(dialog, "designSummary")->text(), QStringLiteral("Seed 2026: 2 plates"));
         QCOMPARE(field<DesignPreview>(dialog, "designPreview")->plateCount(), 2);
         secondPlate = dialog->files().plates.value(1);
+        // Plates named after the list would write the first plate's layout over it.
+        boxes.answerFileDialogs({dir.filePath("compounds.tessaro")});
+        QTest::mouseClick(field<QPushButton>(dialog, "designApply"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes.last().text.startsWith(list + " is the compound list the plates are designed from"),
+                 qPrintable(boxes.boxes.last().text));
+        QCOMPARE(fileBytes(list), bytes);
         // A second plate's file that is there already is replaced only when the user says so.
         writeList(dir, "screen-2.tessaro", "old");
         boxes.answerFileDialogs({first});
         boxes.answerBoxes({"No"});
         QTest::mouseClick(field<QPushButton>(dialog, "designApply"), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.size(), 2);
         QCOMPARE(boxes.boxes.last().text, QStringLiteral("screen-2.tessaro already exist. Replace them?"));
         QCOMPARE(fileBytes(dir.filePath("screen-2.tessaro")), QByteArray("old"));
         QCOMPARE(window->model()->plateTable()->rowCount(), 96);
@@ -401,6 +409,9 @@ void DesignInWindowTest::platesOfAnotherSizeBesideTheFirst()
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(fileBytes(first), fileBytes(dir.filePath("cli/screen.tessaro")));
     QCOMPARE(written, fileBytes(dir.filePath("cli/screen-2.tessaro")));
+    // and so are the layouts written beside them
+    for (const QString &layout : {QStringLiteral("screen.csv"), QStringLiteral("screen-2.csv")})
+        QCOMPARE(fileBytes(dir.filePath(layout)), fileBytes(dir.filePath("cli/" + layout)));
     window->undoAct()->trigger();
     QCOMPARE(filledWells(window), QStringList());
     QVERIFY(!window->undoAct()->isEnabled());

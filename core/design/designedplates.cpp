@@ -67,3 +67,27 @@ QString designedFileName(const QString &firstPlate, int number, const QString &s
             ? name
             : first.path() + QLatin1Char('/') + name;
 }
+
+bool designedFileSet(const DesignedFiles &files, const QString &firstPlate, FirstPlate first,
+                     const QString &compoundList, QList<QPair<QString, QByteArray>> *set, QString *error)
+{
+    QList<QPair<QString, QByteArray>> made;
+    for (int k = 0; k < files.plates.size(); ++k) {
+        if (k > 0 || first == FirstPlate::Written)
+            made.append({designedFileName(firstPlate, k + 1), files.plates.at(k)});
+        made.append({designedFileName(firstPlate, k + 1, QStringLiteral("csv")), files.layouts.at(k)});
+    }
+    const QFileInfo list(compoundList);
+    for (const auto &file : qAsConst(made)) {
+        const QFileInfo target(file.first);
+        if (!compoundList.isEmpty()
+            && (target.absoluteFilePath() == list.absoluteFilePath()
+                || (target.exists() && target.canonicalFilePath() == list.canonicalFilePath()))) {
+            *error = tr("%1 is the compound list the plates are designed from: name the plates otherwise")
+                             .arg(file.first);
+            return false;
+        }
+    }
+    *set = made;
+    return true;
+}
