@@ -177,6 +177,14 @@ public:
         return tube;
     }
 
+    // Executes the operations as planned, then as each output prints them,
+    // when nothing else was found: a plan found wrong already is not proven.
+    void prove(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
+               const QString &volumeUnit, bool procedurePrinted);
+
+    const QList<Finding> &found() const { return findings; }
+
+private:
     const Series &series;
     const PipettingLimits &limits;
     double toUl;
@@ -227,36 +235,34 @@ const QList<ProvenOutput> provenOutputs = {
     {PlanOutput::Worklist, protocolSteps, protocolPipettes,
      QT_TRANSLATE_NOOP("PipettingChecks", " (as the robot protocol prints it)")}};
 
-// Executes the operations as planned, then as each output prints them,
-// when nothing else was found: a plan found wrong already is not proven.
-void prove(Checker &check, const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
-           const QString &volumeUnit, bool procedurePrinted)
+void Checker::prove(const LiquidOperations &operations, const QHash<Place, WellTarget> &targets,
+                    const QString &volumeUnit, bool procedurePrinted)
 {
-    if (!check.findings.isEmpty())
+    if (!findings.isEmpty())
         return;
     // An output prints the same operations with its own volumes; one that
     // prints every volume as an execution that found nothing already did
     // would find nothing either, and is not executed again.
     QVector<QVector<double>> foundRight;
-    auto execute = [&](const LiquidOperations &printed, const QList<PipetteRange> &pipettes, const QString &told) {
+    auto executeOnce = [&](const LiquidOperations &printed, const QList<PipetteRange> &pipettes, const QString &told) {
         QVector<double> volumes(printed.size());
         for (int k = 0; k < printed.size(); ++k)
             volumes[k] = printed.at(k).volume;
         if (pipettes.isEmpty() && foundRight.contains(volumes))
             return;
-        const int found = check.findings.size();
-        check.execute(printed, targets, pipettes, told);
-        if (check.findings.size() == found && pipettes.isEmpty())
+        const int before = findings.size();
+        execute(printed, targets, pipettes, told);
+        if (findings.size() == before && pipettes.isEmpty())
             foundRight.append(volumes);
     };
-    execute(operations, {}, QString());
+    executeOnce(operations, {}, QString());
     for (const ProvenOutput &output : provenOutputs) {
-        const QList<PipetteRange> pipettes = output.pipettes(check.limits);
+        const QList<PipetteRange> pipettes = output.pipettes(limits);
         // A bench that names no pipette writes no protocol.
         if ((output.printing == PlanOutput::Procedure && !procedurePrinted)
             || (output.pipettes == protocolPipettes && pipettes.isEmpty()))
             continue;
-        execute(asPrinted(output.steps(operations, check.limits), output.printing, volumeUnit), pipettes,
+        executeOnce(asPrinted(output.steps(operations, limits), output.printing, volumeUnit), pipettes,
                 tr(output.told));
     }
 }
@@ -365,7 +371,7 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
     const DilutionInputs &in = series.inputs;
 
     if (check.incomplete())
-        return check.findings;
+        return check.found();
 
     if (plan.sampleAboveStock) {
         check.addWorded(in.wellNames.value(0), PlateColumn::StockConc, in.stockConcentration,
@@ -436,8 +442,8 @@ QList<Finding> checkSeries(const SeriesPlan &planned, const PipettingLimits &lim
             check.fits(step.well, PlateColumn::Well, diluted, step.remaining + step.bufferAdded, limits.tubeCapacity,
                        mixingTubeCapacity);
     }
-    prove(check, planned.operations, planned.targets, in.volumeUnit, true);
-    return check.findings;
+    check.prove(planned.operations, planned.targets, in.volumeUnit, true);
+    return check.found();
 }
 
 QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &limits)
@@ -449,7 +455,7 @@ QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &lim
     const QString inWell = tr("in the well");
     const QString wellCapacity = tr("well capacity");
     if (check.incomplete())
-        return check.findings;
+        return check.found();
     checkVehicleShare(check, series.inputs, planned.plan);
     for (const SeriesRow &row : series.rows) {
         if (check.pipetted(row.well, PlateColumn::StockVolume, stock, row.stockVolume))
@@ -460,8 +466,8 @@ QList<Finding> checkDirect(const SeriesPlan &planned, const PipettingLimits &lim
         check.pipetted(row.well, PlateColumn::VehicleInWells, row.vehicle, vehicle);
         check.fits(row.well, PlateColumn::WellVolume, inWell, row.wellVolume, limits.wellCapacity, wellCapacity);
     }
-    prove(check, planned.directOperations, planned.targets, series.inputs.volumeUnit, false);
-    return check.findings;
+    check.prove(planned.directOperations, planned.targets, series.inputs.volumeUnit, false);
+    return check.found();
 }
 
 QList<Finding> checkPlateSeries(const Series &series, const PipettingLimits &limits)
