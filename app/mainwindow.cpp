@@ -407,14 +407,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedFile(event->mimeData()).isEmpty())
+    // A drag is no input the waits hold back: while an action waits, no
+    // file is taken, so that none opens under the action.
+    if (!windowIsWaiting() && !droppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
     const QString fileName = droppedFile(event->mimeData());
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || windowIsWaiting())
         return;
     event->acceptProposedAction();
     if (maybeSave())

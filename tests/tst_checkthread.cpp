@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSettings>
@@ -41,6 +42,7 @@ private slots:
     void saveDuringCheckAgreesWithFindings();
     void openSaysWhatItOpens();
     void closeDuringAWaitWaitsForIt();
+    void dropDuringAWaitIsRefused();
 
 private:
     // the worked example over A1 to A4 from a stock of this strength: 50
@@ -226,6 +228,30 @@ void CheckThreadTest::closeDuringAWaitWaitsForIt()
     QVERIFY(openAfterClose);
     QVERIFY(window->isVisible());
     QTRY_VERIFY(!window->isVisible());
+}
+
+// A file dropped while the window waits (Save for the check, Calculate for
+// its plan) would open under the action, which then saves or shows the
+// other plate: it is refused, and the plate stays.
+void CheckThreadTest::dropDuringAWaitIsRefused()
+{
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(QFINDTESTDATA("data/two-series.xml"))});
+    QSemaphore working;
+    bool entered = true;
+    QTimer::singleShot(0, window, [this, &working, &dropped, &entered] {
+        const QPoint centre = window->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        entered = enter.isAccepted();
+        QDropEvent drop(centre, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        working.release();
+    });
+    runAside([&working] { working.acquire(); });
+    QVERIFY(!entered);
+    QVERIFY(PlateHarness::plateCell(window, "B1", PlateColumn::Sample).toString().isEmpty());
+    QVERIFY(boxes->boxes.isEmpty());
 }
 
 QTEST_MAIN(CheckThreadTest)
