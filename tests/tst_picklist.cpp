@@ -31,6 +31,7 @@ private slots:
     void sourceLiquidsSpreadOverWells();
     void dilutionsAreMadeForAllThatTakesThem_data();
     void dilutionsAreMadeForAllThatTakesThem();
+    void seriesOfOneNameAreToldApart();
     void runFindsWhatGoesWrong_data();
     void runFindsWhatGoesWrong();
     void refusals_data();
@@ -276,6 +277,22 @@ void PicklistTest::dilutionsAreMadeForAllThatTakesThem()
     const Picklist picklist = picklistOf({wellOf(concentration, QString(), 0, 0)}, settings);
     QVERIFY(picklist.findings.isEmpty());
     QCOMPARE(sourcesFile(picklist, settings), expected);
+}
+
+// Two series of one name from stocks of 10 and 5 mM: each series' liquids
+// are its own, the second's told apart by its number.
+void PicklistTest::seriesOfOneNameAreToldApart()
+{
+    SeriesRow strong = wellOf(10, QString(), 0, 0);
+    SeriesRow weak = wellOf(10, QString(), 0, 0);
+    weak.well = QStringLiteral("B1");
+    weak.stockConcentration = 5;
+    const Picklist picklist = picklistOf({strong, weak}, defaultSettings());
+    QVERIFY(picklist.findings.isEmpty());
+    const QByteArray sources = sourcesFile(picklist, defaultSettings());
+    // 50 nl of 10 mM and 100 nl of 5 mM above the wells' 20 ul
+    QVERIFY2(sources.contains(",,Cpd stock,,,,,10000,uM,0,20.05\r\n"), sources.constData());
+    QVERIFY2(sources.contains(",,Cpd #2 stock,,,,,5000,uM,0,20.1\r\n"), sources.constData());
 }
 
 // The top well of a dose-response, its picklist spoilt one way at a time:

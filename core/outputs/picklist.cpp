@@ -395,10 +395,16 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
     const double droplet = settings.sourceType.dropletVolume;
     const double capacityUl = settings.destinationType.maximumVolume;
     QList<SeriesLiquids> seriesLiquids;
+    QHash<QString, int> namesTaken;
     for (int s = 0; s < plans.size(); ++s) {
         const Series &series = plans.at(s).series;
         seriesLiquids.append(SeriesLiquids(series));
-        const SeriesLiquids &liquids = seriesLiquids.last();
+        SeriesLiquids &liquids = seriesLiquids.last();
+        // Series of one name from another stock are other liquids: each
+        // later one is told apart by its number.
+        const int taken = ++namesTaken[liquids.name];
+        if (taken > 1)
+            liquids.name += QStringLiteral(" #%1").arg(taken);
         for (const SeriesRow &row : series.rows) {
             const double target = row.concentration.toDouble();
             const double wellNl = Converter::toMicrolitres(row.wellVolume, row.volumeUnit) * 1000;
