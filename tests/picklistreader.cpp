@@ -92,7 +92,8 @@ struct Well
 } // namespace
 
 QStringList PicklistReader::fire(const QByteArray &picklist, const QByteArray &sources, const QByteArray &fill,
-                                 const LabwareType &sourceType, const QHash<QString, DropletStock> &stocks,
+                                 const LabwareType &sourceType, double tubeDeadUl,
+                                 const QHash<QString, DropletStock> &stocks,
                                  const QHash<QString, DropletTarget> &targets)
 {
     QStringList faults;
@@ -182,7 +183,8 @@ QStringList PicklistReader::fire(const QByteArray &picklist, const QByteArray &s
                                       .arg(place).arg(liquid.shareOfStock).arg(named.shareOfStock));
         }
         made.insert(name, liquid);
-        left.insert(name, volume);
+        // a dilution made in a tube leaves its dead volume there
+        left.insert(name, parentName.isEmpty() ? volume : volume - tubeDeadUl);
         madeUl.insert(name, volume);
     }
 

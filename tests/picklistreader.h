@@ -29,12 +29,12 @@ struct DropletStock
 // and runs them: the liquids the sources file lists made in its order (a
 // stock and a diluent as they are, a dilution of what its recipe names,
 // made before it), each source well loaded from its liquid, none taking
-// more than was made, the bulk fill, then every droplet. Returns what goes
+// more than was made (a dilution's tube keeping its dead volume), the bulk fill, then every droplet. Returns what goes
 // wrong, or nothing; a file it cannot read is one line saying why.
 namespace PicklistReader {
 
 QStringList fire(const QByteArray &picklist, const QByteArray &sources, const QByteArray &fill,
-                 const LabwareType &sourceType, const QHash<QString, DropletStock> &stocks,
+                 const LabwareType &sourceType, double tubeDeadUl, const QHash<QString, DropletStock> &stocks,
                  const QHash<QString, DropletTarget> &targets);
 
 } // namespace PicklistReader

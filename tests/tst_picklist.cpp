@@ -238,11 +238,12 @@ void PicklistTest::dilutionsAreMadeForAllThatTakesThem_data()
 {
     QTest::addColumn<double>("concentration");
     QTest::addColumn<double>("leastVolume");
+    QTest::addColumn<double>("deadVolume");
     QTest::addColumn<QByteArray>("expected");
     const QByteArray header = "Source Plate Name,Source Well,Liquid,Made From,From (ul),Diluent,Diluent (ul),"
                               "Concentration,Unit,Vehicle (%),Volume (ul)\r\n";
     // 0.1 uM in 50 ul: 2 droplets (5 nl) of 1:10 above the well's 20 ul
-    QTest::newRow("one dilution") << 0.1 << 0.5
+    QTest::newRow("one dilution") << 0.1 << 0.5 << 0.0
                                   << header + ",,Assay buffer,,,,,,,0,18.0045\r\n"
                                               ",,Cpd stock,,,,,10000,uM,0,2.0005\r\n"
                                               ",,Cpd 1:10,Cpd stock,2.0005,Assay buffer,18.0045,1000,uM,0,20.005\r\n"
@@ -250,7 +251,7 @@ void PicklistTest::dilutionsAreMadeForAllThatTakesThem_data()
     // 0.01 uM: 2 droplets of 1:100; the 1:10 it is made of fires nothing,
     // is made of 20 ul and gives 2.0005 ul of it
     QTest::newRow("a dilution no well fires")
-            << 0.01 << 0.5
+            << 0.01 << 0.5 << 0.0
             << header + ",,Assay buffer,,,,,,,0,36.0045\r\n"
                         ",,Cpd stock,,,,,10000,uM,0,2\r\n"
                         ",,Cpd 1:10,Cpd stock,2,Assay buffer,18,1000,uM,0,20\r\n"
@@ -258,11 +259,20 @@ void PicklistTest::dilutionsAreMadeForAllThatTakesThem_data()
                         "Source1,A1,Cpd 1:100,,,,,100,uM,0,20.005\r\n";
     // a bench that measures 5 ul at least makes 50 ul of each dilution
     QTest::newRow("a bench of 5 ul at least")
-            << 0.01 << 5.0
+            << 0.01 << 5.0 << 0.0
             << header + ",,Assay buffer,,,,,,,0,90\r\n"
                         ",,Cpd stock,,,,,10000,uM,0,5\r\n"
                         ",,Cpd 1:10,Cpd stock,5,Assay buffer,45,1000,uM,0,50\r\n"
                         ",,Cpd 1:100,Cpd 1:10,5,Assay buffer,45,100,uM,0,50\r\n"
+                        "Source1,A1,Cpd 1:100,,,,,100,uM,0,20.005\r\n";
+    // a dilution's tube keeps 10 ul: the 1:100 is made of 30.005 ul, and
+    // the 1:10 of the 3.0005 ul it gives and 10 ul, within the least 20
+    QTest::newRow("a dead volume in the tubes")
+            << 0.01 << 0.5 << 10.0
+            << header + ",,Assay buffer,,,,,,,0,45.0045\r\n"
+                        ",,Cpd stock,,,,,10000,uM,0,2\r\n"
+                        ",,Cpd 1:10,Cpd stock,2,Assay buffer,18,1000,uM,0,20\r\n"
+                        ",,Cpd 1:100,Cpd 1:10,3.0005,Assay buffer,27.0045,100,uM,0,30.005\r\n"
                         "Source1,A1,Cpd 1:100,,,,,100,uM,0,20.005\r\n";
 }
 
@@ -270,9 +280,11 @@ void PicklistTest::dilutionsAreMadeForAllThatTakesThem()
 {
     QFETCH(double, concentration);
     QFETCH(double, leastVolume);
+    QFETCH(double, deadVolume);
     QFETCH(QByteArray, expected);
     PipettingLimits bench = PipettingLimits::defaults(PlateFormat(8, 12));
     bench.minimumVolume = leastVolume;
+    bench.deadVolume = deadVolume;
     const PicklistSettings settings = picklistSettings(bench, PlateFormat(8, 12));
     const Picklist picklist = picklistOf({wellOf(concentration, QString(), 0, 0)}, settings);
     QVERIFY(picklist.findings.isEmpty());

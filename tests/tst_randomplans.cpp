@@ -992,7 +992,8 @@ void RandomPlansTest::acceptedPlatesFireAsPicklists()
             for (const auto &file : picklistFiles(picklist, settings))
                 files.insert(file.first, file.second);
             const QStringList faults = PicklistReader::fire(files.value(QString()), files.value("sources"),
-                                                            files.value("fill"), settings.sourceType, stocks,
+                                                            files.value("fill"), settings.sourceType,
+                                                            plate.limits.deadVolume, stocks,
                                                             targets);
             QSet<QString> found;
             for (const Finding &finding : picklist.findings)

@@ -227,11 +227,12 @@ private:
 // The liquids the source wells are loaded from, worked back from the
 // deepest dilution a series fires: each dilution takes what its wells are
 // loaded with and the tenth of it its own dilution is made of, and is made
-// of at least the least made volume. The diluents come first, then each
+// of that and its tube's dead volume, at least the least made volume. The
+// stock and the diluents are the lab's own, and give what is drawn. The diluents come first, then each
 // series' stock and dilutions in order, so that each liquid follows what it
 // is made of.
 QList<SourceLiquid> sourceLiquids(const QList<SourceWell> &wells, const QList<SeriesLiquids> &series,
-                                  double leastMadeUl)
+                                  const PicklistSettings &settings)
 {
     QStringList diluents;
     QHash<QString, SourceLiquid> diluentOf;
@@ -264,7 +265,7 @@ QList<SourceLiquid> sourceLiquids(const QList<SourceWell> &wells, const QList<Se
         QVector<double> made(loads.size());
         for (int k = loads.size() - 1; k >= 0; --k) {
             const double taken = loads.at(k) + (k + 1 < made.size() ? made.at(k + 1) / 10 : 0);
-            made[k] = k == 0 ? taken : std::max(taken, leastMadeUl);
+            made[k] = k == 0 ? taken : std::max(taken + settings.tubeDeadUl, settings.leastMadeUl);
         }
         for (int k = 0; k < made.size(); ++k) {
             SourceLiquid liquid;
@@ -346,6 +347,7 @@ PicklistSettings picklistSettings(const PipettingLimits &limits, const PlateForm
         return settings;
     settings.sourceType = *catalogue.find(source);
     settings.leastMadeUl = std::max(settings.sourceType.minimumVolume, 10 * limits.minimumVolume);
+    settings.tubeDeadUl = limits.deadVolume;
     if (!bench.destinationType.isEmpty()) {
         settings.problem = catalogue.problemOf(bench.destinationType, {LabwareType::Kind::Destination},
                                                tr("the droplet destination plate"));
@@ -454,7 +456,7 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
         }
     }
     picklist.sources = sources.loaded();
-    picklist.liquids = sourceLiquids(picklist.sources, seriesLiquids, settings.leastMadeUl);
+    picklist.liquids = sourceLiquids(picklist.sources, seriesLiquids, settings);
 
     // The picklist as the dispenser would run it: what it puts wrong in a
     // well that is not yet a finding is one now.

@@ -40,6 +40,8 @@ struct PicklistSettings
     // loaded: a source well's minimum, and ten times the bench's least
     // volume, so that the tenth of its parent it takes can be measured
     double leastMadeUl = 0;
+    // what stays in the tube a dilution is made in: the bench's dead volume
+    double tubeDeadUl = 0;
     // why no picklist can be made on this bench, or empty
     QString problem;
 };
@@ -58,7 +60,7 @@ PicklistSettings picklistSettings(const PipettingLimits &limits, const PlateForm
 // stock, a dilution of it by 10, 100, ... made of a tenth of its parent and
 // the rest diluent, or a diluent (the vehicle, or the buffer without one).
 // Its volume is all that its source wells and the dilutions made of it
-// take; a dilution is made of at least the settings' least, so that its
+// take, and for a dilution the tube's dead volume; a dilution is made of at least the settings' least, so that its
 // parent's tenth can be measured.
 struct SourceLiquid
 {

@@ -66,6 +66,8 @@ QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPl
     // Each liquid made as the sources file says, from what was made before
     // it, then taken by the source wells loaded with it.
     QHash<QString, double> madeUl;
+    // what may be taken of a liquid: a dilution's tube keeps its dead volume
+    QHash<QString, double> givesUl;
     QHash<QString, double> takenUl;
     QHash<QString, double> concentrationOf;
     for (const SourceLiquid &liquid : picklist.liquids) {
@@ -82,16 +84,17 @@ QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPl
                                                            procedureNumber(liquid.concentration))});
         }
         madeUl.insert(liquid.liquid, liquid.volumeUl);
+        givesUl.insert(liquid.liquid, liquid.volumeUl - (liquid.parent.isEmpty() ? 0 : settings.tubeDeadUl));
         concentrationOf.insert(liquid.liquid, liquid.concentration);
     }
     for (const SourceWell &source : picklist.sources)
         takenUl[source.liquid] += source.loadUl;
     for (auto taken = takenUl.cbegin(); taken != takenUl.cend(); ++taken) {
-        const double made = madeUl.value(taken.key());
-        if (taken.value() > made * (1 + Tolerance::readBackVolume))
-            faults.append({taken.key(), tr("%1 is taken for %2 ul, more than the %3 ul made")
+        const double gives = givesUl.value(taken.key());
+        if (taken.value() > gives + madeUl.value(taken.key()) * Tolerance::readBackVolume)
+            faults.append({taken.key(), tr("%1 is taken for %2 ul, more than the %3 ul made give")
                                                 .arg(taken.key(), procedureNumber(taken.value()),
-                                                     procedureNumber(made))});
+                                                     procedureNumber(madeUl.value(taken.key())))});
     }
 
     QVector<double> remainingNl;
