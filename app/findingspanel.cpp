@@ -81,7 +81,11 @@ void FindingsPanel::refresh()
         }
     }
 
-    static_cast<FindingsModel *>(model())->setFindings(problems);
+    // The findings of the whole plate shown again as they stand are listed
+    // already: no need to compare them text by text.
+    auto *listed = static_cast<FindingsModel *>(model());
+    if (!problems.isSharedWith(listed->findings()))
+        listed->setFindings(problems);
     bool anySeries = false;
     for (int row = 0; row < rows.size() && !anySeries; ++row)
         anySeries = shown.at(row) && rows.at(row).holdsSeries();

@@ -70,13 +70,6 @@ void ProcedurePanel::showProcedure(const QString &procedure)
 {
     text->setPlainText(procedure);
     notice->hide();
-    checkingNote->setObjectName(QStringLiteral("checkingNote"));
-    // Its line stays when it hides: the procedure below is not laid out
-    // again every time a check starts and arrives.
-    QSizePolicy keepsItsLine = checkingNote->sizePolicy();
-    keepsItsLine.setRetainSizeWhenHidden(true);
-    checkingNote->setSizePolicy(keepsItsLine);
-    checkingNote->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); padding: 2px 4px; }"));
     checkingNote->hide();
 }
 
