@@ -53,6 +53,8 @@ private:
     QString listSource;
     QString listError;
     DesignedFiles designed;
+    // counts the designs asked for: one that a newer overtook is dropped
+    quint64 designsAsked = 0;
 
     QLineEdit *listEdit = nullptr;
     QPushButton *chooseButton = nullptr;

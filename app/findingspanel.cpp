@@ -94,10 +94,10 @@ void FindingsPanel::refresh()
     if (problems.isEmpty())
         checkSummary = anySeries ? tr("All volumes can be pipetted") : tr("Ready");
     else if (problems.size() == 1)
-        checkSummary = tr("1 problem: %1").arg(problems.first().text());
+        checkSummary = tr("1 problem: %1").arg(problems.constFirst().text());
     else
         checkSummary = tr("%1 problems: %2 (and %3 more under Findings)")
                                .arg(problems.size())
-                               .arg(problems.first().text())
+                               .arg(problems.constFirst().text())
                                .arg(problems.size() - 1);
 }
