@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 
 ExperimentFiles::ExperimentFiles(PlateState *plateState, ExperimentDocument *experiment, PlateView *view,
                                  RecentFiles *recent, QWidget *parent)
@@ -222,6 +223,9 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *digest)
     }
     if (readable)
         showContent(content);
+    // The records are thousands of small texts, now in the table: they are
+    // let go on a thread of the pool, not between two frames of the window.
+    QThreadPool::globalInstance()->start([records = std::move(content.records)] { Q_UNUSED(records) });
     QApplication::restoreOverrideCursor();
     if (!readable) {
         emit statusMessage(QString(), 0);
