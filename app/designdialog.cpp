@@ -1,6 +1,7 @@
 #include "app/designdialog.h"
 
 #include "app/designpreview.h"
+#include "app/runaside.h"
 #include "app/lastfolder.h"
 #include "core/design/compoundlist.h"
 #include "core/design/designfile.h"
@@ -286,9 +287,19 @@ void DesignDialog::redesign()
         refuse(tr("The seed takes a whole number from 0 to 4294967295, not %1.").arg(seedEdit->text()));
         return;
     }
+    // Designed on a thread of the pool while the dialog keeps drawing: a
+    // large plate takes longer than a frame. A field that changes meanwhile,
+    // as a held spin box arrow changes it, asks for a newer design, and
+    // this one is dropped.
+    const quint64 asked = ++designsAsked;
+    const QList<Compound> list = compounds;
     DesignedFiles made;
     QString error;
-    if (!makeDesignedFiles(compounds, options, &made, &error)) {
+    bool madeAll = false;
+    runAside([&] { madeAll = makeDesignedFiles(list, options, &made, &error); });
+    if (asked != designsAsked)
+        return;
+    if (!madeAll) {
         refuse(tr("Cannot design plates from %1:\n%2.").arg(listSource, error));
         return;
     }

@@ -57,6 +57,8 @@ private:
     QString listPath;
     QString listError;
     DesignedFiles designed;
+    // counts the designs asked for: one that a newer overtook is dropped
+    quint64 designsAsked = 0;
 
     QLineEdit *listEdit = nullptr;
     QPushButton *chooseButton = nullptr;

@@ -13,15 +13,6 @@
 #include <QFile>
 #include <QUndoStack>
 
-namespace {
-
-QByteArray digest(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-} // namespace
-
 ExperimentDocument::ExperimentDocument(PlateState *plateState, QObject *parent)
     : QObject(parent)
     , plate(plateState)
@@ -115,9 +106,14 @@ void ExperimentDocument::markSaved()
     setModified(false);
 }
 
-void ExperimentDocument::remember(const QString &fileName, const QByteArray &bytes)
+void ExperimentDocument::remember(const QString &fileName, const QByteArray &digest)
 {
-    knownContents.insert(fileName, digest(bytes));
+    knownContents.insert(fileName, digest);
+}
+
+QByteArray ExperimentDocument::digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 bool ExperimentDocument::changedOnDisk(const QString &fileName) const
@@ -134,7 +130,7 @@ bool ExperimentDocument::changedOnDisk(const QString &fileName) const
 
 void ExperimentDocument::saved(const QString &fileName, const QByteArray &bytes)
 {
-    remember(fileName, bytes);
+    remember(fileName, digestOf(bytes));
     documentFiles[currentDocument] = fileName;
     setFileName(fileName);
     markSaved();

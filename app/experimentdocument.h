@@ -43,9 +43,12 @@ public:
     // the plate now matches its file: the undo stack's clean state
     void markSaved();
 
-    // The bytes of this file as this window last read or wrote them, so
-    // that a save notices another program's change of the same size and time.
-    void remember(const QString &fileName, const QByteArray &bytes);
+    // The bytes of this file as this window last read or wrote them, by
+    // their digest, so that a save notices another program's change of the
+    // same size and time.
+    void remember(const QString &fileName, const QByteArray &digest);
+    // the digest remember() keeps of a file's bytes; made on any thread
+    static QByteArray digestOf(const QByteArray &bytes);
     // whether the file on disk holds other bytes than this window last read
     // or wrote; false for a file this window never knew or that is gone
     bool changedOnDisk(const QString &fileName) const;

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 
 ExperimentFiles::ExperimentFiles(PlateState *plateState, ExperimentDocument *experiment, PlateView *view,
                                  RecentFiles *recent, QWidget *parent)
@@ -188,17 +189,17 @@ bool ExperimentFiles::writeExperiment(const QString &fileName)
 
 void ExperimentFiles::loadFile(const QString &fileName)
 {
-    QByteArray bytes;
-    if (!readFile(fileName, &bytes))
+    QByteArray digest;
+    if (!readFile(fileName, &digest))
         return;
-    document->remember(fileName, bytes);
+    document->remember(fileName, digest);
     document->startDocument(fileName);
     document->recordStep(tr("Open %1").arg(QFileInfo(fileName).fileName()));
     document->markSaved();
     recentFiles->add(fileName);
 }
 
-bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
+bool ExperimentFiles::readFile(const QString &fileName, QByteArray *digest)
 {
     // Said at once: the menu closes and the status bar tells what opens
     // while the file is read and understood on a thread of its own.
@@ -210,8 +211,11 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
     bool found = false;
     bool readable = false;
     runAside([&] {
-        found = readExperimentFile(fileName, bytes, &error);
-        readable = found && readExperiment(*bytes, keys, &content, &error);
+        QByteArray bytes;
+        found = readExperimentFile(fileName, &bytes, &error);
+        if (found)
+            *digest = ExperimentDocument::digestOf(bytes);
+        readable = found && readExperiment(bytes, keys, &content, &error);
     });
     if (!found) {
         QApplication::restoreOverrideCursor();
@@ -221,6 +225,9 @@ bool ExperimentFiles::readFile(const QString &fileName, QByteArray *bytes)
     }
     if (readable)
         showContent(content);
+    // The records are thousands of small texts, now in the table: they are
+    // let go on a thread of the pool, not between two frames of the window.
+    QThreadPool::globalInstance()->start([records = std::move(content.records)] { Q_UNUSED(records) });
     QApplication::restoreOverrideCursor();
     if (!readable) {
         emit statusMessage(QString(), 0);
@@ -283,8 +290,8 @@ bool ExperimentFiles::offerRecovery()
             continue;
         }
         // A file that cannot be read is kept: readFile has said why.
-        QByteArray bytes;
-        if (box.clickedButton() != restore || !readFile(orphan, &bytes))
+        QByteArray digest;
+        if (box.clickedButton() != restore || !readFile(orphan, &digest))
             continue;
         document->recoveryFile()->adopt(orphan);
         // Restored work is not saved anywhere yet.

@@ -58,8 +58,9 @@ private:
     // the plate takes the content's size, wells, limits and design
     void showContent(const ExperimentContent &content);
     bool writeExperiment(const QString &fileName);
-    // reads a file into the plate; its bytes, when read, for the document to remember
-    bool readFile(const QString &fileName, QByteArray *bytes);
+    // reads a file into the plate; the digest of its bytes, when read, for
+    // the document to remember
+    bool readFile(const QString &fileName, QByteArray *digest);
     void warnUnreadable(const QString &fileName, const QString &reason);
 
     PlateState *plate;

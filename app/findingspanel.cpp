@@ -81,7 +81,11 @@ void FindingsPanel::refresh()
         }
     }
 
-    static_cast<FindingsModel *>(model())->setFindings(problems);
+    // The findings of the whole plate shown again as they stand are listed
+    // already: no need to compare them text by text.
+    auto *listed = static_cast<FindingsModel *>(model());
+    if (!problems.isSharedWith(listed->findings()))
+        listed->setFindings(problems);
     bool anySeries = false;
     for (int row = 0; row < rows.size() && !anySeries; ++row)
         anySeries = shown.at(row) && rows.at(row).holdsSeries();
@@ -90,10 +94,10 @@ void FindingsPanel::refresh()
     if (problems.isEmpty())
         checkSummary = anySeries ? tr("All volumes can be pipetted") : tr("Ready");
     else if (problems.size() == 1)
-        checkSummary = tr("1 problem: %1").arg(problems.first().text());
+        checkSummary = tr("1 problem: %1").arg(problems.constFirst().text());
     else
         checkSummary = tr("%1 problems: %2 (and %3 more under Findings)")
                                .arg(problems.size())
-                               .arg(problems.first().text())
+                               .arg(problems.constFirst().text())
                                .arg(problems.size() - 1);
 }

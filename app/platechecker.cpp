@@ -25,8 +25,12 @@ quint64 PlateChecker::check(const QList<Series> &series, const PipettingLimits &
         if (request != latest.load())
             return;
         const PlateNotes notes(checks.check(series, limits), format, limits);
+        const bool same = notes.limits() == lastNotes.limits() && notes == lastNotes;
+        const quint64 sameAs = same ? lastRequest : 0;
+        lastNotes = notes;
+        lastRequest = request;
         // Queued to the window thread, where the receivers live.
-        emit checked(request, notes);
+        emit checked(request, notes, sameAs);
     });
     return request;
 }

@@ -16,7 +16,9 @@
 // passes over a request a newer one has overtaken before it started, and
 // hands back every finished check with its number: the window shows only
 // the newest. The thread keeps the checks' memory of the last two plates,
-// so an apply to one series checks that series alone.
+// so an apply to one series checks that series alone, and the findings it
+// handed back last: it compares each check with them, so that the window
+// need not compare a plate's findings text by text to learn they stand.
 class PlateChecker : public QObject
 {
     Q_OBJECT
@@ -35,12 +37,16 @@ public:
     void waitUntilIdle();
 
 signals:
-    // a check finished, with the number of its request
-    void checked(quint64 request, const PlateNotes &notes);
+    // A check finished, with the number of its request; sameAs is the
+    // number of the check handed back before it when both found the same
+    // findings under the same limits, else 0.
+    void checked(quint64 request, const PlateNotes &notes, quint64 sameAs);
 
 private:
     // touched only on the thread
     PlateChecks checks;
+    PlateNotes lastNotes;
+    quint64 lastRequest = 0;
     std::atomic<quint64> latest{0};
     QThreadPool thread;
 };

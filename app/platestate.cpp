@@ -11,6 +11,37 @@
 
 #include <algorithm>
 
+namespace {
+
+// Which cells of each well are marked: a bit for each column with a note.
+QVector<quint32> cellMarks(const PlateNotes &notes, int wells)
+{
+    QVector<quint32> marks(wells, 0);
+    const QList<Finding> &found = notes.findings();
+    for (int k = 0; k < found.size(); ++k) {
+        const int well = notes.wellOf(k);
+        if (well >= 0 && well < wells)
+            marks[well] |= quint32(1) << std::clamp(found.at(k).column, 0, 31);
+    }
+    return marks;
+}
+
+// The wells whose cells are marked otherwise in the one than in the other:
+// a pass over the findings of each, and no text compared.
+QVector<int> wellsMarkedOtherwise(const PlateNotes &before, const PlateNotes &after, int wells)
+{
+    const QVector<quint32> was = cellMarks(before, wells);
+    const QVector<quint32> is = cellMarks(after, wells);
+    QVector<int> moved;
+    for (int well = 0; well < wells; ++well) {
+        if (was.at(well) != is.at(well))
+            moved.append(well);
+    }
+    return moved;
+}
+
+} // namespace
+
 PlateState::PlateState(Model *model, ModQSortProxyModel *shownTable, QObject *parent)
     : QObject(parent), plateModel(model), shown(shownTable), plateChecker(new PlateChecker(this))
 {
@@ -124,7 +155,7 @@ void PlateState::waitForChecks()
     disconnect(arrived);
 }
 
-void PlateState::checkArrived(quint64 request, const PlateNotes &notes)
+void PlateState::checkArrived(quint64 request, const PlateNotes &notes, quint64 sameAs)
 {
     // A newer check is on its way.
     if (request != plateChecker->newest())
@@ -136,7 +167,7 @@ void PlateState::checkArrived(quint64 request, const PlateNotes &notes)
     }
     // Shown as checked: what the findings' views read now is the plate's own.
     checking = false;
-    showNotes(notes);
+    showNotes(request, notes, sameAs);
     emit checkingChanged(false);
 }
 
@@ -148,12 +179,18 @@ void PlateState::setChecking(bool now)
     emit checkingChanged(checking);
 }
 
-void PlateState::showNotes(const PlateNotes &notes)
+void PlateState::showNotes(quint64 request, const PlateNotes &notes, quint64 sameAs)
 {
-    // The table repaints its marks only when they moved.
-    const bool moved = !(notes == plateNotes);
-    plateNotes = notes;
-    if (moved)
-        shown->setCellNotes(&plateNotes);
+    // The checker's thread compared the findings with those it found before:
+    // when those are the ones shown and stand, they stay, and every view of
+    // them sees at a glance that they are its own.
+    const bool stand = sameAs != 0 && sameAs == shownRequest;
+    shownRequest = request;
+    if (!stand) {
+        const PlateNotes before = plateNotes;
+        plateNotes = notes;
+        // The table repaints the cells whose marks moved, if any.
+        shown->setCellNotes(&plateNotes, wellsMarkedOtherwise(before, plateNotes, format().wellCount()));
+    }
     emit notesChanged(plateNotes);
 }

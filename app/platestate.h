@@ -82,9 +82,10 @@ signals:
 
 private:
     // a finished check: shown when it is the newest and the plate and its
-    // limits are as they were when it was asked for, else dropped
-    void checkArrived(quint64 request, const PlateNotes &notes);
-    void showNotes(const PlateNotes &notes);
+    // limits are as they were when it was asked for, else dropped; sameAs
+    // names the check it found the same as, or is 0
+    void checkArrived(quint64 request, const PlateNotes &notes, quint64 sameAs);
+    void showNotes(quint64 request, const PlateNotes &notes, quint64 sameAs);
     void setChecking(bool now);
 
     Model *plateModel;
@@ -92,6 +93,8 @@ private:
     PipettingLimits benchLimits;
     DesignAttributes plateDesign;
     PlateNotes plateNotes;
+    // the check whose findings are shown, 0 before the first
+    quint64 shownRequest = 0;
     // the checks of what the window plans itself, one plan at a time
     PlateChecks checks;
     PlateChecker *plateChecker;

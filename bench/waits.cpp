@@ -500,7 +500,11 @@ int main(int argc, char *argv[])
     if (only != QLatin1String("memory"))
         std::printf("| wait | wells | findings | wall least / median / most | thread CPU least / median / most "
                     "| floor wall | floor thread CPU | ratio | goal |\n|---|---|---|---|---|---|---|---|---|\n");
+    // a third argument runs that plate size alone
+    const int onlyWells = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0;
     for (int wells : {96, 384, 1536}) {
+        if (onlyWells > 0 && wells != onlyWells)
+            continue;
         for (bool many : {false, true}) {
             for (const auto &row : rows) {
                 if (only.isEmpty() || only == row.first)

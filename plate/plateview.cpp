@@ -324,8 +324,10 @@ void PlateView::updateColors(const QList<SeriesRow> &rows, const QList<Series> &
 
 void PlateView::setWellNotes(const PlateNotes &notes)
 {
-    if (notes == wellNotes)
+    // The notes shown again as they stand: the wells are marked already.
+    if (notes.findings().isSharedWith(wellNotes.findings()))
         return;
+    // Each well's mark is compared as it is set; the findings' texts are not.
     wellNotes = notes;
     for (int r = 0; r < plateItem->format().wellCount(); ++r) {
         WellLook look = plateItem->look(r);

@@ -7,6 +7,7 @@
 #include "core/plan/platechecks.h"
 #include "core/plan/platenotes.h"
 #include "core/plate/model.h"
+#include "core/plate/modqsortproxymodel.h"
 #include "core/plate/platetable.h"
 #include "dilution/dilutiondefiner.h"
 #include "dilution/dilutiondefinerui.h"
@@ -39,6 +40,8 @@ private slots:
     void cleanup();
     void onlyTheNewestCheckShows_data();
     void onlyTheNewestCheckShows();
+    void findingsLikeAnOvertakenCheckShow();
+    void tableRepaintsOnlyMovedMarks();
     void saveDuringCheckAgreesWithFindings();
     void openSaysWhatItOpens();
     void closeDuringAWaitWaitsForIt();
@@ -49,6 +52,8 @@ private:
     // cannot reach the top of the series, 1000 can
     void applyWorkedExample(const QString &stock);
     QStringList listedFindings() const;
+    // the rows of the shown table with a marked cell
+    QSet<int> markedRows() const;
 
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -142,6 +147,79 @@ void CheckThreadTest::onlyTheNewestCheckShows()
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
     for (int well = 0; well < 4; ++well)
         QVERIFY(!window->plateView()->plate()->look(well).findingMark);
+}
+
+QSet<int> CheckThreadTest::markedRows() const
+{
+    QSet<int> rows;
+    const QAbstractItemModel *table = plate->shownTable();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (table->index(row, column).data(Qt::BackgroundRole).isValid())
+                rows.insert(row);
+        }
+    }
+    return rows;
+}
+
+// The checks' thread finds a plate's findings the same as those of a check
+// the window dropped, unlike the findings shown: the window shows them.
+void CheckThreadTest::findingsLikeAnOvertakenCheckShow()
+{
+    applyWorkedExample("50");
+    QVERIFY(!window->notes().findings().isEmpty());
+    applyWorkedExample("1000");
+    plate->checker()->waitUntilIdle();
+    const quint64 overtakenCheck = plate->checker()->newest();
+    // found as the overtaken check found it: nothing
+    applyWorkedExample("2000");
+    QVERIFY(plate->checker()->newest() > overtakenCheck);
+
+    QVERIFY(window->notes().findings().isEmpty());
+    QCOMPARE(listedFindings(), QStringList());
+    QCOMPARE(markedRows(), QSet<int>());
+    for (int well = 0; well < 4; ++well)
+        QVERIFY(!window->plateView()->plate()->look(well).findingMark);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("All volumes can be pipetted"));
+}
+
+// The table is told of the cells whose marks moved, and of none when the
+// findings stand: a cell is repainted for its mark only when it changed.
+void CheckThreadTest::tableRepaintsOnlyMovedMarks()
+{
+    auto announcedRows = [](const QSignalSpy &spy) {
+        QSet<int> rows;
+        for (const QList<QVariant> &change : spy) {
+            if (!change.at(2).value<QVector<int>>().contains(Qt::BackgroundRole))
+                continue;
+            for (int row = change.at(0).toModelIndex().row(); row <= change.at(1).toModelIndex().row(); ++row)
+                rows.insert(row);
+        }
+        return rows;
+    };
+    applyWorkedExample("1000");
+    QVERIFY(window->notes().findings().isEmpty());
+    QSignalSpy toStock50(plate->shownTable(), &QAbstractItemModel::dataChanged);
+    applyWorkedExample("50");
+    QVERIFY(!window->notes().findings().isEmpty());
+    const QSet<int> marked = markedRows();
+    QVERIFY(!marked.isEmpty());
+    QVERIFY(announcedRows(toStock50).contains(marked));
+
+    // a well of no series written: the findings stand
+    const QModelIndex b1 = plate->table()->index(plate->format().wellIndex("B1"), PlateColumn::Sample);
+    QVERIFY(plate->table()->setData(b1, QStringLiteral("elsewhere")));
+    QSignalSpy standing(plate->shownTable(), &QAbstractItemModel::dataChanged);
+    QVERIFY(!window->notes().findings().isEmpty());
+    QVERIFY(plate->checker()->newest() > 0);
+    QCOMPARE(announcedRows(standing), QSet<int>());
+    QCOMPARE(markedRows(), marked);
+
+    QSignalSpy toStock1000(plate->shownTable(), &QAbstractItemModel::dataChanged);
+    applyWorkedExample("1000");
+    QVERIFY(window->notes().findings().isEmpty());
+    QCOMPARE(markedRows(), QSet<int>());
+    QVERIFY(announcedRows(toStock1000).contains(marked));
 }
 
 // Save waits for the check that runs, saying so, and writes the plate it

@@ -45,6 +45,7 @@ private slots:
     void badListStaysInTheDialog_data();
     void badListStaysInTheDialog();
     void platesOfAnotherSizeBesideTheFirst();
+    void aChangeWhileDesigningShowsTheNewest();
     void openAndSaveKeepTheDesign();
 
 private:
@@ -415,6 +416,36 @@ void DesignInWindowTest::platesOfAnotherSizeBesideTheFirst()
     window->undoAct()->trigger();
     QCOMPARE(filledWells(window), QStringList());
     QVERIFY(!window->undoAct()->isEnabled());
+    delete window;
+}
+
+// A field that changes while the plates are designed, as a held spin box
+// arrow changes it, asks for a newer design: the dialog shows that one, and
+// the design it overtook never replaces it.
+void DesignInWindowTest::aChangeWhileDesigningShowsTheNewest()
+{
+    // Thirteen compounds of 8 points: two plates of 96 wells, three in duplicate.
+    QByteArray bytes = header;
+    for (int k = 1; k <= 13; ++k)
+        bytes += QStringLiteral("C%1,10,mM,300,DMSO,100,10,uM,3,8\n").arg(k).toUtf8();
+    const QString list = writeList(dir, "overtaken.csv", bytes);
+    MainWindow *window = PlateHarness::showMainWindow();
+    ModalBoxes boxes;
+    throughTheDialog(window, [&](DesignDialog *dialog) {
+        chooseList(dialog, &boxes, list);
+        auto *replicates = field<QSpinBox>(dialog, "designReplicates");
+        auto *summary = field<QLabel>(dialog, "designSummary");
+        QCOMPARE(replicates->value(), 1);
+        typeSeed(dialog, "2026");
+        QCOMPARE(summary->text(), QStringLiteral("Seed 2026: 2 plates"));
+        // The arrow steps once the design of the seed typed is under way.
+        QTimer::singleShot(0, replicates, [replicates] { replicates->stepUp(); });
+        typeSeed(dialog, "7");
+        QCOMPARE(replicates->value(), 2);
+        QCOMPARE(summary->text(), QStringLiteral("Seed 7: 3 plates"));
+        QCOMPARE(field<DesignPreview>(dialog, "designPreview")->plateCount(), 3);
+        QCOMPARE(dialog->files().plates.size(), 3);
+    });
     delete window;
 }
 

@@ -29,11 +29,28 @@ void ModQSortProxyModel::setNoteMark(const QVariant &background)
     noteMark = background;
 }
 
-void ModQSortProxyModel::setCellNotes(const CellNotes *notes)
+void ModQSortProxyModel::setCellNotes(const CellNotes *notes, const QVector<int> &markMoved)
 {
     cellNotes = notes;
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+    // A tool tip is worded when it shows; a mark that stayed needs no repaint.
+    const QAbstractItemModel *plate = sourceModel();
+    QVector<int> rows;
+    for (int well : markMoved) {
+        const QModelIndex row = plate ? mapFromSource(plate->index(well, 0)) : QModelIndex();
+        if (row.isValid())
+            rows.append(row.row());
+    }
+    if (rows.isEmpty())
+        return;
+    const QVector<int> roles{Qt::BackgroundRole, Qt::ToolTipRole};
+    // Many rows are announced as one change.
+    constexpr int rowsAnnouncedApart = 32;
+    if (rows.size() > rowsAnnouncedApart) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), roles);
+        return;
+    }
+    for (int row : qAsConst(rows))
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), roles);
 }
 
 bool ModQSortProxyModel::refuses(int column, const QVariant &value)

@@ -27,8 +27,9 @@ public:
     void beginBatch();
     void endBatch();
     // The notes by cell of the plate table, kept by their owner: each time
-    // they change, the owner hands them again (or none).
-    void setCellNotes(const CellNotes *notes);
+    // they change, the owner hands them again (or none), with the wells
+    // (rows of the plate table) whose cells' marks moved: only those repaint.
+    void setCellNotes(const CellNotes *notes, const QVector<int> &markMoved);
     // the background of a cell with a note, as the view draws it (a brush)
     void setNoteMark(const QVariant &background);
 
