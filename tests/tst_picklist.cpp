@@ -291,20 +291,26 @@ void PicklistTest::dilutionsAreMadeForAllThatTakesThem()
     QCOMPARE(sourcesFile(picklist, settings), expected);
 }
 
-// Two series of one name from stocks of 10 and 5 mM: each series' liquids
-// are its own, the second's told apart by its number.
+// Two series of one name from stocks of 10 and 5 mM, and one named as the
+// second would be numbered, from 1 mM: each series' liquids are its own,
+// the second's told apart by the first number free.
 void PicklistTest::seriesOfOneNameAreToldApart()
 {
     SeriesRow strong = wellOf(10, QString(), 0, 0);
     SeriesRow weak = wellOf(10, QString(), 0, 0);
     weak.well = QStringLiteral("B1");
     weak.stockConcentration = 5;
-    const Picklist picklist = picklistOf({strong, weak}, defaultSettings());
+    SeriesRow numbered = wellOf(10, QString(), 0, 0);
+    numbered.well = QStringLiteral("C1");
+    numbered.stockConcentration = 1;
+    numbered.dilutionName = QStringLiteral("Cpd #2");
+    const Picklist picklist = picklistOf({strong, weak, numbered}, defaultSettings());
     QVERIFY(picklist.findings.isEmpty());
     const QByteArray sources = sourcesFile(picklist, defaultSettings());
-    // 50 nl of 10 mM and 100 nl of 5 mM above the wells' 20 ul
+    // 50 nl of 10 mM, 100 nl of 5 mM and 500 nl of 1 mM above the wells' 20 ul
     QVERIFY2(sources.contains(",,Cpd stock,,,,,10000,uM,0,20.05\r\n"), sources.constData());
-    QVERIFY2(sources.contains(",,Cpd #2 stock,,,,,5000,uM,0,20.1\r\n"), sources.constData());
+    QVERIFY2(sources.contains(",,Cpd #3 stock,,,,,5000,uM,0,20.1\r\n"), sources.constData());
+    QVERIFY2(sources.contains(",,Cpd #2 stock,,,,,1000,uM,0,20.5\r\n"), sources.constData());
 }
 
 // The top well of a dose-response, its picklist spoilt one way at a time:

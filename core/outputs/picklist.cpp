@@ -397,16 +397,23 @@ Picklist planPicklist(const QList<SeriesPlan> &plans, const PicklistSettings &se
     const double droplet = settings.sourceType.dropletVolume;
     const double capacityUl = settings.destinationType.maximumVolume;
     QList<SeriesLiquids> seriesLiquids;
-    QHash<QString, int> namesTaken;
+    // Series of one name from another stock are other liquids: each later
+    // one takes the first number free, among the series' own names too.
+    QSet<QString> namesTaken;
+    for (const SeriesPlan &plan : plans)
+        namesTaken.insert(plan.series.dilutionName());
+    QSet<QString> namesGiven;
     for (int s = 0; s < plans.size(); ++s) {
         const Series &series = plans.at(s).series;
         seriesLiquids.append(SeriesLiquids(series));
         SeriesLiquids &liquids = seriesLiquids.last();
-        // Series of one name from another stock are other liquids: each
-        // later one is told apart by its number.
-        const int taken = ++namesTaken[liquids.name];
-        if (taken > 1)
-            liquids.name += QStringLiteral(" #%1").arg(taken);
+        if (namesGiven.contains(liquids.name)) {
+            const QString name = liquids.name;
+            for (int number = 2; namesTaken.contains(liquids.name); ++number)
+                liquids.name = QStringLiteral("%1 #%2").arg(name).arg(number);
+            namesTaken.insert(liquids.name);
+        }
+        namesGiven.insert(liquids.name);
         for (const SeriesRow &row : series.rows) {
             const double target = row.concentration.toDouble();
             const double wellNl = Converter::toMicrolitres(row.wellVolume, row.volumeUnit) * 1000;
