@@ -26,11 +26,6 @@ QString tr(const char *text)
 // No sample is diluted further than 1:10^12.
 constexpr int deepestDilution = 12;
 
-bool withinTolerance(double value, double target)
-{
-    return target == 0 ? value == 0 : std::abs(value - target) <= Tolerance::wellTarget * target;
-}
-
 // A volume in whole droplets, in nl, written exactly.
 QString nl(double volume)
 {
@@ -158,8 +153,8 @@ WellDroplets dropletsFor(double shareOfStock, double wellNl, double droplet, con
     well.sampleVehicle = sampleVehicleNl / wellNl;
     well.vehicleShare = (sampleVehicleNl + well.vehicle * droplet) / wellNl;
     well.fillNl = wellNl - sampleNl - well.vehicle * droplet;
-    well.concentrationReached = withinTolerance(well.shareOfStock, shareOfStock);
-    well.vehicleReached = withinTolerance(well.vehicleShare, liquids.wellsVehicle);
+    well.concentrationReached = Tolerance::onTarget(well.shareOfStock, shareOfStock);
+    well.vehicleReached = Tolerance::onTarget(well.vehicleShare, liquids.wellsVehicle);
     return well;
 }
 

@@ -17,9 +17,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("PicklistRun", text);
 }
 
+// A well's figure as the files print it, on its target.
 bool within(double value, double target)
 {
-    return target == 0 ? value == 0 : std::abs(value - target) <= Tolerance::wellTarget * target * (1 + Tolerance::readBackVolume);
+    return Tolerance::onTarget(value, target, Tolerance::readBackVolume);
 }
 
 // What a well of the plan asks for, in nl and the series' unit, and what it

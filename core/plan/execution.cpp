@@ -237,7 +237,7 @@ private:
         for (const Place &place : inPlateOrder(targets.keys())) {
             const Contents held = contents.value(place);
             const WellTarget &wanted = targets.value(place);
-            if (!(std::abs(held.volume - wanted.volume) <= Tolerance::wellTarget * wanted.volume)) {
+            if (!Tolerance::onTarget(held.volume, wanted.volume)) {
                 fault(place, tr("well %1 ends with %2 instead of %3")
                                             .arg(exportWellName(place.well), ul(held.volume),
                                                  ul(wanted.volume)));
@@ -252,10 +252,7 @@ private:
             if (wanted.volume == 0 && held.volume == 0)
                 continue;
             const double share = held.volume > 0 ? held.stocks.value(wanted.stock) / held.volume : 0;
-            const bool onTarget = wanted.shareOfStock == 0
-                    ? share == 0
-                    : std::abs(share - wanted.shareOfStock) <= Tolerance::wellTarget * wanted.shareOfStock;
-            if (!onTarget) {
+            if (!Tolerance::onTarget(share, wanted.shareOfStock)) {
                 fault(place, wanted.shareOfStock == 0
                                   ? tr("blank well %1 ends holding stock").arg(exportWellName(place.well))
                                   : tr("well %1 ends at %2% of its target concentration")
@@ -263,7 +260,7 @@ private:
                                             .arg(procedureNumber(100 * share / wanted.shareOfStock)));
             }
             const double vehicle = held.volume > 0 ? held.vehicle / held.volume : 0;
-            if (!(std::abs(vehicle - wanted.vehicleShare) <= Tolerance::wellTarget * wanted.vehicleShare)) {
+            if (!Tolerance::onTarget(vehicle, wanted.vehicleShare)) {
                 fault(place, tr("well %1 ends at %2% vehicle instead of %3%")
                                      .arg(exportWellName(place.well), procedureNumber(100 * vehicle),
                                           procedureNumber(100 * wanted.vehicleShare)));

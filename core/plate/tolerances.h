@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // How far apart two figures may be and still be the same, each named once
 // with what it means. Every comparison against a limit or a target takes
 // one of these, never a bare number.
@@ -24,5 +26,13 @@ constexpr double arithmeticNoise = 1e-9;
 // How far a well may end from its target concentration or vehicle share,
 // as a share of the target.
 constexpr double wellTarget = 0.01;
+
+// Whether a well's figure is on its target: within wellTarget of it, and
+// this share of it more for the digits a file prints it with. A target of
+// 0 is met by 0 alone, and a figure that is not a number meets none.
+inline bool onTarget(double value, double target, double printedSlack = 0)
+{
+    return target == 0 ? value == 0 : std::abs(value - target) <= wellTarget * target * (1 + printedSlack);
+}
 
 } // namespace Tolerance
