@@ -159,61 +159,75 @@ QString wellName(int row, int column)
     return rowLetters(row) + (column < 9 ? QString() : QStringLiteral("_")) + QString::number(column + 1);
 }
 
-// The wells' last records in plate order, the limits and the plate's size.
-bool readPlate(const QString &fileName, QList<Row> *rows, Limits *limits, int *plateRows, int *plateColumns)
+// A plate file as its records give it: the plate's own attributes, its
+// size, and each well's last record in plate order (empty for a well the
+// file does not name).
+struct PlateRecords
+{
+    int rows = 8;
+    int columns = 12;
+    QXmlStreamAttributes plate;
+    QVector<QXmlStreamAttributes> wells;
+};
+
+bool readRecords(const QString &fileName, PlateRecords *records)
 {
     QFile file(fileName);
     if (!file.open(QFile::ReadOnly))
         return false;
     QXmlStreamReader reader(file.readAll());
     QHash<QString, int> index;
-    QVector<QXmlStreamAttributes> records;
-    QVector<bool> given;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (reader.name() == QLatin1String("TessaroDoc")) {
+            records->plate = attributes;
             if (attributes.hasAttribute(QLatin1String("Rows"))) {
-                *plateRows = attributes.value(QLatin1String("Rows")).toInt();
-                *plateColumns = attributes.value(QLatin1String("Columns")).toInt();
+                records->rows = attributes.value(QLatin1String("Rows")).toInt();
+                records->columns = attributes.value(QLatin1String("Columns")).toInt();
             }
-            const int wells = *plateRows * *plateColumns;
-            limits->wellCapacity = wells == 384 ? 112 : wells == 1536 ? 12.5 : 360;
-            using Limit = QPair<const char *, double Limits::*>;
-            for (const Limit &limit : {Limit("MinimumVolume", &Limits::minimumVolume),
-                                       Limit("WellCapacity", &Limits::wellCapacity),
-                                       Limit("TubeCapacity", &Limits::tubeCapacity),
-                                       Limit("DeadVolume", &Limits::deadVolume)}) {
-                if (attributes.hasAttribute(QLatin1String(limit.first)))
-                    limits->*limit.second = attributes.value(QLatin1String(limit.first)).toDouble();
-            }
-            if (attributes.hasAttribute(QLatin1String("MixCycles")))
-                limits->mixCycles = attributes.value(QLatin1String("MixCycles")).toInt();
-            for (int row = 0; row < *plateRows; ++row) {
-                for (int column = 0; column < *plateColumns; ++column)
+            for (int row = 0; row < records->rows; ++row) {
+                for (int column = 0; column < records->columns; ++column)
                     index.insert(wellName(row, column), index.size());
             }
-            records.resize(index.size());
-            given.resize(index.size());
+            records->wells.resize(index.size());
         } else if (reader.name() == QLatin1String("Well")) {
             const int well = index.value(attributes.value(QLatin1String("Well")).toString(), -1);
-            if (well >= 0) {
-                records[well] = attributes;
-                given[well] = true;
-            }
+            if (well >= 0)
+                records->wells[well] = attributes;
         }
     }
-    QVector<QString> wells(index.size());
-    for (auto name = index.cbegin(); name != index.cend(); ++name)
-        wells[name.value()] = name.key();
-    for (int well = 0; well < records.size(); ++well) {
-        const QXmlStreamAttributes &record = records.at(well);
-        if (!given.at(well) || record.value(QLatin1String("Concentration")).isEmpty())
+    return !reader.hasError();
+}
+
+// The wells' last records in plate order, the limits and the plate's size.
+bool readPlate(const QString &fileName, QList<Row> *rows, Limits *limits, int *plateRows, int *plateColumns)
+{
+    PlateRecords records;
+    if (!readRecords(fileName, &records))
+        return false;
+    *plateRows = records.rows;
+    *plateColumns = records.columns;
+    const int wells = records.rows * records.columns;
+    limits->wellCapacity = wells == 384 ? 112 : wells == 1536 ? 12.5 : 360;
+    using Limit = QPair<const char *, double Limits::*>;
+    for (const Limit &limit : {Limit("MinimumVolume", &Limits::minimumVolume),
+                               Limit("WellCapacity", &Limits::wellCapacity),
+                               Limit("TubeCapacity", &Limits::tubeCapacity),
+                               Limit("DeadVolume", &Limits::deadVolume)}) {
+        if (records.plate.hasAttribute(QLatin1String(limit.first)))
+            limits->*limit.second = records.plate.value(QLatin1String(limit.first)).toDouble();
+    }
+    if (records.plate.hasAttribute(QLatin1String("MixCycles")))
+        limits->mixCycles = records.plate.value(QLatin1String("MixCycles")).toInt();
+    for (int well = 0; well < records.wells.size(); ++well) {
+        const QXmlStreamAttributes &record = records.wells.at(well);
+        if (record.value(QLatin1String("Concentration")).isEmpty())
             continue;
         Row row;
-        row.well = wells.at(well);
-        row.position = (well % *plateColumns) * *plateRows + well / *plateColumns + 1;
+        row.well = wellName(well / records.columns, well % records.columns);
+        row.position = (well % records.columns) * records.rows + well / records.columns + 1;
         row.concentration = record.value(QLatin1String("Concentration")).toDouble();
         row.wellVolume = record.value(QLatin1String("Well_volume")).toDouble();
         row.stock = record.value(QLatin1String("Stock_conc")).toDouble();
@@ -227,7 +241,7 @@ bool readPlate(const QString &fileName, QList<Row> *rows, Limits *limits, int *p
         row.stockUnit = record.value(QLatin1String("Stock_conc_units")).toString();
         rows->append(row);
     }
-    return !reader.hasError();
+    return true;
 }
 
 QList<QList<Row>> findSeries(const QList<Row> &rows)
@@ -584,42 +598,18 @@ QString csvField(QString field)
 // Every well of the plate, its last record's texts as the file gives them.
 bool layout(const QString &fileName, QString *text)
 {
-    QFile file(fileName);
-    if (!file.open(QFile::ReadOnly))
+    PlateRecords plate;
+    if (!readRecords(fileName, &plate))
         return false;
-    QXmlStreamReader reader(file.readAll());
-    int plateRows = 8, plateColumns = 12;
-    QHash<QString, int> index;
-    QVector<QXmlStreamAttributes> records;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        if (reader.name() == QLatin1String("TessaroDoc")) {
-            if (attributes.hasAttribute(QLatin1String("Rows"))) {
-                plateRows = attributes.value(QLatin1String("Rows")).toInt();
-                plateColumns = attributes.value(QLatin1String("Columns")).toInt();
-            }
-            for (int row = 0; row < plateRows; ++row) {
-                for (int column = 0; column < plateColumns; ++column)
-                    index.insert(wellName(row, column), index.size());
-            }
-            records.resize(index.size());
-        } else if (reader.name() == QLatin1String("Well")) {
-            const int well = index.value(attributes.value(QLatin1String("Well")).toString(), -1);
-            if (well >= 0)
-                records[well] = attributes;
-        }
-    }
     *text = QStringLiteral("Well,Row,Column,Dilution_name,Sample,Concentration,Concentration_units,Well_volume,"
                            "Volume_units,Stock_concentration,Stock_units,Molar_mass,Role,Buffer,Vehicle,"
                            "Vehicle_in_stock,Vehicle_in_wells\r\n");
     const char *attributes[] = {"Dilution_name", "Sample", "Concentration", "Concunits", "Well_volume",
                                 "Volume_units", "Stock_conc", "Stock_conc_units", "Molar_mass"};
-    for (int well = 0; well < records.size(); ++well) {
-        const int row = well / plateColumns;
-        const int column = well % plateColumns;
-        const QXmlStreamAttributes &record = records.at(well);
+    for (int well = 0; well < plate.wells.size(); ++well) {
+        const int row = well / plate.columns;
+        const int column = well % plate.columns;
+        const QXmlStreamAttributes &record = plate.wells.at(well);
         QStringList fields{QString(wellName(row, column)).remove(QLatin1Char('_')), rowLetters(row),
                            QString::number(column + 1)};
         for (const char *name : attributes)
@@ -629,7 +619,7 @@ bool layout(const QString &fileName, QString *text)
                << csvField(record.value(QLatin1String("Buffer")).toString()) << QString() << QString() << QString();
         *text += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
-    return !reader.hasError();
+    return true;
 }
 
 // The fields of one line of CSV.
