@@ -65,37 +65,41 @@ QList<PicklistFault> firePicklist(const Picklist &picklist, const QList<SeriesPl
     }
 
     // Each liquid made as the sources file says, from what was made before
-    // it, then taken by the source wells loaded with it.
-    QHash<QString, double> madeUl;
-    // what may be taken of a liquid: a dilution's tube keeps its dead volume
-    QHash<QString, double> givesUl;
+    // it, then taken by the dilutions made of it and the source wells
+    // loaded with it; a dilution's tube keeps its dead volume.
+    QHash<QString, const SourceLiquid *> made;
     QHash<QString, double> takenUl;
-    QHash<QString, double> concentrationOf;
     for (const SourceLiquid &liquid : picklist.liquids) {
         if (!liquid.parent.isEmpty()) {
-            if (!madeUl.contains(liquid.parent) || !madeUl.contains(liquid.diluent))
+            const SourceLiquid *parent = made.value(liquid.parent);
+            if (!parent || !made.contains(liquid.diluent))
                 faults.append({liquid.liquid, tr("%1 is made of %2 and %3 before they are made")
                                                       .arg(liquid.liquid, liquid.parent, liquid.diluent)});
             takenUl[liquid.parent] += liquid.parentUl;
             takenUl[liquid.diluent] += liquid.diluentUl;
-            const double made = concentrationOf.value(liquid.parent) * liquid.parentUl / liquid.volumeUl;
-            if (!within(made, liquid.concentration))
+            const double strength = parent ? parent->concentration * liquid.parentUl / liquid.volumeUl : 0;
+            if (!within(strength, liquid.concentration))
                 faults.append({liquid.liquid, tr("%1 is made at %2 instead of %3")
-                                                      .arg(liquid.liquid, procedureNumber(made),
+                                                      .arg(liquid.liquid, procedureNumber(strength),
                                                            procedureNumber(liquid.concentration))});
         }
-        madeUl.insert(liquid.liquid, liquid.volumeUl);
-        givesUl.insert(liquid.liquid, liquid.volumeUl - (liquid.parent.isEmpty() ? 0 : settings.tubeDeadUl));
-        concentrationOf.insert(liquid.liquid, liquid.concentration);
+        made.insert(liquid.liquid, &liquid);
     }
-    for (const SourceWell &source : picklist.sources)
+    QStringList takenInOrder;
+    for (const SourceWell &source : picklist.sources) {
+        if (!made.contains(source.liquid) && !takenInOrder.contains(source.liquid))
+            takenInOrder.append(source.liquid);
         takenUl[source.liquid] += source.loadUl;
-    for (auto taken = takenUl.cbegin(); taken != takenUl.cend(); ++taken) {
-        const double gives = givesUl.value(taken.key());
-        if (taken.value() > gives + madeUl.value(taken.key()) * Tolerance::readBackVolume)
-            faults.append({taken.key(), tr("%1 is taken for %2 ul, more than the %3 ul made give")
-                                                .arg(taken.key(), procedureNumber(taken.value()),
-                                                     procedureNumber(madeUl.value(taken.key())))});
+    }
+    for (const SourceLiquid &liquid : picklist.liquids)
+        takenInOrder.append(liquid.liquid);
+    for (const QString &name : qAsConst(takenInOrder)) {
+        const SourceLiquid *liquid = made.value(name);
+        const double madeUl = liquid ? liquid->volumeUl : 0;
+        const double givesUl = madeUl - (liquid && !liquid->parent.isEmpty() ? settings.tubeDeadUl : 0);
+        if (takenUl.value(name) > givesUl + madeUl * Tolerance::readBackVolume)
+            faults.append({name, tr("%1 is taken for %2 ul, more than the %3 ul made give")
+                                         .arg(name, procedureNumber(takenUl.value(name)), procedureNumber(madeUl))});
     }
 
     QVector<double> remainingNl;
